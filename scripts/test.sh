@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors (the core and its
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/deps.sh" --test
+build="$root/build/test"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLVEX_WERROR=ON -DTALLVEX_SANITIZE=ON >/dev/null
+cmake --build "$build"
+cd "$build"
+export QT_QPA_PLATFORM=offscreen TZ=Europe/Madrid
+ctest --output-on-failure -j2 "$@"

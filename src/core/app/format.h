@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// A digit pattern such as "##0.00##########" or "###,##0.00": '0' digits always print,
+// '#' digits only when significant, ',' in the integer part turns on grouping by thousands.
+struct TNumberPattern {
+    int minIntDigits = 1;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    bool grouping = false;
+
+    static TNumberPattern parse(const QString& pattern);
+};
+
+// Formats x with the pattern, rounding half away from zero on the value's shortest decimal
+// form, grouping by three digits, with the given separators. A value that rounds to zero
+// prints without a minus sign.
+QString formatNumber(double x, const TNumberPattern& pattern, QChar decimalPoint, QChar groupSeparator);
+// The same with the separators of the default QLocale.
+QString formatLocal(double x, const QString& pattern);
+
+// x rounded half away from zero to the given number of decimals, on its shortest decimal form.
+double roundDecimals(double x, int decimals);
+
+// "##0.00##########" with "." in every separator's place: 2 to 12 decimals, no grouping.
+QString formatAmount(double x);
+// "###,##0.00" with "." in both the decimal and the grouping place: 1234.5 -> "1.234.50".
+QString formatMoney(double x);
+// "###0.000000000000" with "." as decimal point: exactly 12 decimals.
+QString formatSqlNumber(double x);
+// The number the formatAmount text of x stands for: x rounded to 12 decimals.
+double amountPrecision(double x);
+// The number the formatSqlNumber text of x stands for.
+double sqlNumberPrecision(double x);
+
+// Reads a typed or stored number: "." and "," both read as the decimal point on every locale;
+// surrounding blanks are ignored; a text with more than one separator is not a number.
+// Throws TConversionError.
+double parseNumber(const QString& s);
+// Reads a whole number (32-bit signed). Throws TConversionError.
+int parseInteger(const QString& s);
+
+// Every double quote, then every apostrophe, becomes the acute accent U+00B4.
+QString escapeQuotes(const QString& s);
+
+// The folder of the running executable, ending in exactly one path separator.
+QString getAppFolder();
+// An empty text stays empty; a text ending in the path separator stays; otherwise one is added.
+QString withTrailingBackslash(const QString& s);
+
+// Keys that amount fields accept: digits, ".", Enter (13) and Backspace (8).
+bool isNumericKey(QChar c);
+
+// Leading and trailing characters of code 32 or below removed.
+QString trimControl(const QString& s);
+// Cuts the text at every separator; an empty remainder after a final separator is no field.
+QStringList splitFields(const QString& line, QChar separator);

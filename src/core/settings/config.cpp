@@ -1,0 +1,79 @@
+#include "config.h"
+
+#include "app/errors.h"
+#include "app/format.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <memory>
+
+void TConfig::LoadFromFile(const QString& fileName) {
+    if (!QFile::exists(fileName)) {
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : normalized.split(QLatin1Char('\n'))) {
+        ApplyLine(line);
+    }
+}
+
+void TConfig::ApplyLine(const QString& line) {
+    const QStringList parts = splitFields(line, QLatin1Char('='));
+    if (parts.size() != 2) {
+        return;
+    }
+    const QString& key = parts[0];
+    const QString& value = parts[1];
+    if (key == QLatin1String("useMarketSync")) {
+        useMarketSync_ = value == QLatin1String("true");
+    } else if (key == QLatin1String("useCurrencyEuro")) {
+        useCurrencyEuro_ = value == QLatin1String("true");
+    } else if (key == QLatin1String("contableType")) {
+        if (value == QLatin1String("FIFO")) {
+            contableType_ = FIFO;
+        } else if (value == QLatin1String("LIFO")) {
+            contableType_ = LIFO;
+        } else if (value == QLatin1String("PMP")) {
+            contableType_ = PMP;
+        }
+    } else if (key == QLatin1String("marketDataUrl")) {
+        marketDataUrl_ = value;
+    } else if (key == QLatin1String("donationBitcoin")) {
+        donationBitcoin_ = value;
+    } else if (key == QLatin1String("donationEthereum")) {
+        donationEthereum_ = value;
+    } else if (key == QLatin1String("donationBitcoinCash")) {
+        donationBitcoinCash_ = value;
+    }
+}
+
+namespace {
+std::unique_ptr<TConfig>& configRef() {
+    static std::unique_ptr<TConfig> config;
+    return config;
+}
+} // namespace
+
+TConfig& getConfig() {
+    auto& config = configRef();
+    if (!config) {
+        auto loaded = std::make_unique<TConfig>();
+        loaded->LoadFromFile(QStringLiteral("config.cfg"));
+        config = std::move(loaded);
+    }
+    return *config;
+}
+
+void resetConfig() { configRef().reset(); }
+
+QString currencySymbol() {
+    return getConfig().useCurrencyEuro() ? QStringLiteral(" \u20AC") : QStringLiteral(" $");
+}
+

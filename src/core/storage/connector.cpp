@@ -1,0 +1,337 @@
+#include "connector.h"
+
+#include "app/errors.h"
+#include "app/format.h"
+
+#include <QFile>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// How a column's declared type shapes the values read back.
+struct TReadRule {
+    bool money = false; // numeric(16, 2) and numeric(10, 2): rounded to 4 decimals
+    int charLimit = -1; // char(n): at most n bytes
+};
+
+TReadRule ruleFor(const char* declared) {
+    TReadRule rule;
+    if (declared == nullptr) {
+        return rule;
+    }
+    std::string t;
+    for (const char* p = declared; *p; ++p) {
+        if (*p != ' ') {
+            t.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+        }
+    }
+    if (t == "numeric(16,2)" || t == "numeric(10,2)") {
+        rule.money = true;
+    } else if (t.rfind("char(", 0) == 0 && t.back() == ')') {
+        rule.charLimit = std::atoi(t.c_str() + 5);
+    }
+    return rule;
+}
+
+// The first n bytes of a UTF-8 text, never cutting inside a character.
+std::string cutUtf8(std::string s, size_t n) {
+    if (s.size() <= n) {
+        return s;
+    }
+    size_t end = n;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    s.resize(end);
+    return s;
+}
+
+TDatabaseError databaseError(const std::exception& e) { return TDatabaseError(QString::fromUtf8(e.what())); }
+
+} // namespace
+
+TField TField::integer(qint64 v) {
+    TField f;
+    f.kind_ = Kind::Integer;
+    f.i_ = v;
+    f.d_ = static_cast<double>(v);
+    return f;
+}
+
+TField TField::real(double v) {
+    TField f;
+    f.kind_ = Kind::Float;
+    f.d_ = v;
+    f.i_ = static_cast<qint64>(v);
+    return f;
+}
+
+TField TField::text(std::string v) {
+    TField f;
+    f.kind_ = Kind::Text;
+    f.s_ = std::move(v);
+    return f;
+}
+
+QString TField::asString() const {
+    switch (kind_) {
+    case Kind::Null:
+        return {};
+    case Kind::Integer:
+        return QString::number(i_);
+    case Kind::Float:
+        return QString::number(d_, 'g', 17);
+    case Kind::Text:
+        return QString::fromUtf8(s_);
+    }
+    return {};
+}
+
+qint64 TField::asInteger() const {
+    switch (kind_) {
+    case Kind::Null:
+        return 0;
+    case Kind::Integer:
+    case Kind::Float:
+        return i_;
+    case Kind::Text:
+        return parseInteger(QString::fromUtf8(s_));
+    }
+    return 0;
+}
+
+double TField::asFloat() const {
+    switch (kind_) {
+    case Kind::Null:
+        return 0;
+    case Kind::Integer:
+    case Kind::Float:
+        return d_;
+    case Kind::Text:
+        return parseNumber(QString::fromUtf8(s_));
+    }
+    return 0;
+}
+
+bool TResultSet::firstFieldIsNull() const { return eof() || names_.empty() || field(0).isNull(); }
+
+int TResultSet::columnIndex(const QString& name) const {
+    const std::string key = lower(name.toStdString());
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == key) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const TField& TResultSet::field(int column) const {
+    static const TField empty;
+    if (eof() || column < 0 || column >= columnCount()) {
+        return empty;
+    }
+    return cells_[static_cast<size_t>(row_) * names_.size() + static_cast<size_t>(column)];
+}
+
+const TField& TResultSet::fieldByName(const QString& name) const {
+    const int column = columnIndex(name);
+    if (column < 0) {
+        throw TDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    }
+    return field(column);
+}
+
+TDatabaseConnector::TDatabaseConnector(const QString& fileName)
+    : databaseName_(fileName.isEmpty() ? QStringLiteral("localdata.data") : fileName) {
+    const bool exists = QFile::exists(databaseName_);
+    try {
+        db_ = std::make_unique<SQLite::Database>(databaseName_.toStdString(),
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // The seed statements quote their texts with double quotes.
+        sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+        sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+    } catch (const std::exception& e) {
+        throw databaseError(e);
+    }
+    if (!exists) {
+        build();
+    }
+    try {
+        db_->exec(versionStatement());
+        SQLite::Statement version(*db_, "select max(version) from dbversion ");
+        version.executeStep();
+    } catch (const std::exception& e) {
+        throw databaseError(e);
+    }
+}
+
+TDatabaseConnector::~TDatabaseConnector() {
+    cache_.clear();
+    db_.reset();
+}
+
+// A new file gets its whole schema in one transaction; when that fails the half-made file
+// is removed, so the next start tries again instead of finding a file without tables.
+void TDatabaseConnector::build() {
+    try {
+        SQLite::Transaction tx(*db_);
+        for (const QString& statement : schemaStatements()) {
+            db_->exec(statement.toStdString());
+        }
+        tx.commit();
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        db_.reset();
+        QFile::remove(databaseName_);
+        throw TDatabaseError(message);
+    }
+}
+
+bool TDatabaseConnector::isConnected() const { return db_ != nullptr; }
+
+SQLite::Database& TDatabaseConnector::database() { return *db_; }
+
+SQLite::Statement& TDatabaseConnector::prepared(const std::string& sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        try {
+            it = cache_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
+        } catch (const std::exception& e) {
+            throw databaseError(e);
+        }
+    } else {
+        it->second->tryReset();
+        it->second->clearBindings();
+    }
+    return *it->second;
+}
+
+void TDatabaseConnector::bindAll(SQLite::Statement& st, const QVariantList& params) {
+    int index = 1;
+    for (const QVariant& v : params) {
+        if (v.isNull()) {
+            st.bind(index);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+                st.bind(index, static_cast<int64_t>(v.toLongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                st.bind(index, v.toDouble());
+                break;
+            default:
+                st.bind(index, v.toString().toStdString());
+                break;
+            }
+        }
+        ++index;
+    }
+}
+
+void TDatabaseConnector::execSQL(const QString& sql, const QVariantList& params) {
+    SQLite::Statement& st = prepared(sql.toStdString());
+    try {
+        bindAll(st, params);
+        st.exec();
+        st.tryReset();
+    } catch (const std::exception& e) {
+        st.tryReset();
+        throw databaseError(e);
+    }
+}
+
+TResultSet TDatabaseConnector::openQuery(const QString& sql, const QVariantList& params) {
+    TResultSet rs;
+    if (trimControl(sql).isEmpty()) {
+        return rs;
+    }
+    SQLite::Statement& st = prepared(sql.toStdString());
+    try {
+        bindAll(st, params);
+        const int columns = st.getColumnCount();
+        std::vector<TReadRule> rules(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            rs.names_.push_back(lower(st.getColumnName(c)));
+            try {
+                rules[static_cast<size_t>(c)] = ruleFor(st.getColumnDeclaredType(c));
+            } catch (const std::exception&) {
+                // an expression has no declared type: its values come back as stored
+            }
+        }
+        while (st.executeStep()) {
+            for (int c = 0; c < columns; ++c) {
+                const SQLite::Column col = st.getColumn(c);
+                const TReadRule& rule = rules[static_cast<size_t>(c)];
+                switch (col.getType()) {
+                case SQLITE_INTEGER:
+                    rs.cells_.push_back(TField::integer(col.getInt64()));
+                    break;
+                case SQLITE_FLOAT:
+                    rs.cells_.push_back(TField::real(rule.money ? roundDecimals(col.getDouble(), 4) : col.getDouble()));
+                    break;
+                case SQLITE_TEXT:
+                case SQLITE_BLOB: {
+                    std::string s = col.getString();
+                    if (rule.charLimit >= 0) {
+                        s = cutUtf8(std::move(s), static_cast<size_t>(rule.charLimit));
+                    }
+                    rs.cells_.push_back(TField::text(std::move(s)));
+                    break;
+                }
+                default:
+                    rs.cells_.emplace_back();
+                    break;
+                }
+            }
+            ++rs.rowCount_;
+        }
+        st.tryReset();
+    } catch (const TError&) {
+        st.tryReset();
+        throw;
+    } catch (const std::exception& e) {
+        st.tryReset();
+        throw databaseError(e);
+    }
+    return rs;
+}
+
+TTransaction::TTransaction(TDatabaseConnector& connector) : connector_(connector) {
+    outer_ = connector_.transactionDepth_ == 0;
+    if (outer_) {
+        connector_.execSQL(QStringLiteral("BEGIN"));
+    }
+    ++connector_.transactionDepth_;
+}
+
+TTransaction::~TTransaction() {
+    --connector_.transactionDepth_;
+    if (outer_ && !done_) {
+        try {
+            connector_.execSQL(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // the connection already ended the transaction
+        }
+    }
+}
+
+void TTransaction::commit() {
+    if (outer_ && !done_) {
+        connector_.execSQL(QStringLiteral("COMMIT"));
+    }
+    done_ = true;
+}

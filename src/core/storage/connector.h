@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
+
+// One value of a result set, already adjusted to its column's read-back rule.
+class TField {
+public:
+    enum class Kind { Null, Integer, Float, Text };
+
+    TField() = default;
+    static TField integer(qint64 v);
+    static TField real(double v);
+    static TField text(std::string v);
+
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
+    QString asString() const;
+    qint64 asInteger() const;
+    double asFloat() const;
+
+private:
+    Kind kind_ = Kind::Null;
+    qint64 i_ = 0;
+    double d_ = 0;
+    std::string s_;
+};
+
+// The rows of a query, read whole when it is opened. Columns are found by name without
+// regard to letter case. Money columns (numeric(16, 2), numeric(10, 2)) come back rounded to
+// 4 decimals; char(n) texts are cut to n bytes at a UTF-8 character boundary.
+class TResultSet {
+public:
+    bool eof() const { return row_ >= rowCount_; }
+    void next() { ++row_; }
+    int rowCount() const { return rowCount_; }
+    int columnCount() const { return static_cast<int>(names_.size()); }
+    bool isEmpty() const { return rowCount_ == 0; }
+    // True when the current row's first field is empty (NULL), or there is no row.
+    bool firstFieldIsNull() const;
+    // Index of a column, -1 when the result has none of that name.
+    int columnIndex(const QString& name) const;
+    const TField& field(int column) const;
+    // The field of the current row; throws TDatabaseError for an unknown column.
+    const TField& fieldByName(const QString& name) const;
+
+private:
+    friend class TDatabaseConnector;
+    std::vector<std::string> names_; // lower case
+    std::vector<TField> cells_;
+    int rowCount_ = 0;
+    int row_ = 0;
+};
+
+// The program's one door to its SQLite file. Each execSQL commits on its own unless a
+// TTransaction is open on the connector.
+class TDatabaseConnector {
+public:
+    // Opens (and, when the file is missing, creates with schema and seed rows) the database.
+    // Throws TDatabaseError when the file cannot be opened or built.
+    explicit TDatabaseConnector(const QString& fileName);
+    ~TDatabaseConnector();
+    TDatabaseConnector(const TDatabaseConnector&) = delete;
+    TDatabaseConnector& operator=(const TDatabaseConnector&) = delete;
+
+    const QString& databaseName() const { return databaseName_; }
+    bool isConnected() const;
+
+    // Runs one statement that returns no rows, the values bound as parameters.
+    void execSQL(const QString& sql, const QVariantList& params = {});
+    // Runs a query and returns its rows. A blank statement gives an empty result; a statement
+    // the database cannot run raises its error.
+    TResultSet openQuery(const QString& sql, const QVariantList& params = {});
+
+    // A prepared statement kept for reuse, reset and with its bindings cleared.
+    SQLite::Statement& prepared(const std::string& sql);
+    SQLite::Database& database();
+
+    // The statements that build a new database, in order.
+    static const std::vector<QString>& schemaStatements();
+    static const char* versionStatement();
+
+private:
+    friend class TTransaction;
+    void build();
+    void bindAll(SQLite::Statement& st, const QVariantList& params);
+
+    QString databaseName_;
+    std::unique_ptr<SQLite::Database> db_;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> cache_;
+    int transactionDepth_ = 0;
+};
+
+// Runs every statement between its creation and commit() in one transaction; destroyed
+// without commit() it rolls everything back. Nested transactions join the outer one.
+class TTransaction {
+public:
+    explicit TTransaction(TDatabaseConnector& connector);
+    ~TTransaction();
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+    void commit();
+
+private:
+    TDatabaseConnector& connector_;
+    bool outer_ = false;
+    bool done_ = false;
+};

@@ -1,0 +1,45 @@
+#include "fifo.h"
+
+#include "app/format.h"
+#include "connector.h"
+
+void TFifoController::SaveLots(const TFifoList& list) {
+    if (list.Count() == 0) {
+        return;
+    }
+    const QString key = list.Get(0)->fifo_pk;
+    DeleteWallet(key);
+    int n = 0;
+    for (const auto& lot : list) {
+        if (lot->fifo_amount == 0) {
+            continue;
+        }
+        ++n;
+        connector_.execSQL(QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
+                                          "fifo_buyfee) values (?, ?, ?, ?, ?)"),
+                           {key, n, amountPrecision(lot->fifo_amount), amountPrecision(lot->fifo_value),
+                            amountPrecision(lot->fifo_buyfee)});
+    }
+}
+
+void TFifoController::DeleteWallet(const QString& key) {
+    connector_.execSQL(QStringLiteral("delete from fifowallet where fifo_pk = ?"), {key});
+}
+
+TFifoList TFifoController::ListWallet(const QString& key) {
+    TResultSet rs =
+        connector_.openQuery(QStringLiteral("select * from fifowallet where fifo_pk = ? order by fifo_id"), {key});
+    TFifoList list;
+    for (; !rs.eof(); rs.next()) {
+        TFifo lot;
+        lot.fifo_pk = rs.fieldByName(QStringLiteral("fifo_pk")).asString();
+        lot.fifo_id = static_cast<int>(rs.fieldByName(QStringLiteral("fifo_id")).asInteger());
+        lot.fifo_amount = rs.fieldByName(QStringLiteral("fifo_amount")).asFloat();
+        lot.fifo_value = rs.fieldByName(QStringLiteral("fifo_value")).asFloat();
+        lot.fifo_buyfee = rs.fieldByName(QStringLiteral("fifo_buyfee")).asFloat();
+        list.Add(std::move(lot));
+    }
+    return list;
+}
+
+void TFifoController::DeleteAll() { connector_.execSQL(QStringLiteral(R"(delete from "fifowallet")")); }

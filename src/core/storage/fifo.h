@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ownedlist.h"
+
+#include <QString>
+
+class TDatabaseConnector;
+
+// One lot of a wallet's first-in first-out queue.
+class TFifo {
+public:
+    QString fifo_pk;
+    int fifo_id = 0; // position in the queue, 1 = oldest
+    double fifo_amount = 0;
+    double fifo_value = 0;
+    double fifo_buyfee = 0;
+};
+
+using TFifoList = TOwnedList<TFifo>;
+
+class TFifoController {
+public:
+    explicit TFifoController(TDatabaseConnector& connector) : connector_(connector) {}
+
+    // Replaces the stored lots of the first item's wallet by the list's lots with a non-zero
+    // amount, numbered from 1. An empty list writes nothing.
+    void SaveLots(const TFifoList& list);
+    void DeleteWallet(const QString& key);
+    TFifoList ListWallet(const QString& key);
+    void DeleteAll();
+
+private:
+    TDatabaseConnector& connector_;
+};

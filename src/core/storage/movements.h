@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ownedlist.h"
+
+#include <QString>
+#include <QStringList>
+
+class TDatabaseConnector;
+
+// A purchase (0), transfer (1) or sale (2); codes 3 to 7 are kept but never replayed.
+class TMovement {
+public:
+    enum { Buy = 0, Transfer = 1, Sell = 2 };
+
+    int move_id = 0;
+    int move_type = Buy;
+    double move_datetime = 0;
+    QString move_concept;
+    QString move_wallet_output;
+    QString move_wallet_input;
+    double move_cefi_input = 0;
+    double move_cefi_output = 0;
+    double move_comision_buy = 0;
+    double move_comision_shell = 0;
+    double move_contable_value_output = 0;
+    double move_contable_value_input = 0;
+    double move_input_fee = 0;
+    double move_output_fee = 0;
+    double move_input_cryptos = 0;
+    double move_output_cryptos = 0;
+
+    int TypeCode() const { return move_type; }
+    // Codes outside 0 to 7 leave the type unchanged.
+    void SetTypeCode(int code);
+    void Save();
+    // Sixteen fields, each followed by "^".
+    void ExportLine(QStringList& lines) const;
+    // Exactly sixteen fields fill the record; any other number leaves it as it was.
+    void ImportLine(const QString& line);
+};
+
+using TMovementList = TOwnedList<TMovement>;
+
+class TMovementsController {
+public:
+    explicit TMovementsController(TDatabaseConnector& connector) : connector_(connector) {}
+
+    int NextId();
+    void Delete(int id);
+    void DeleteAll();
+    void Save(TMovement* movement);
+    TMovement Load(int id);
+    // Every movement in replay order: ascending move_datetime, ties as the database lists them.
+    TMovementList List();
+
+private:
+    TDatabaseConnector& connector_;
+};

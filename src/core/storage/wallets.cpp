@@ -1,0 +1,104 @@
+#include "wallets.h"
+
+#include "app/format.h"
+#include "app/services.h"
+#include "connector.h"
+
+namespace {
+
+TWallet fromRow(const TResultSet& rs) {
+    TWallet w;
+    w.wallet_pk = rs.fieldByName(QStringLiteral("Wallet_pk")).asString();
+    w.wallet_name = rs.fieldByName(QStringLiteral("wallet_name")).asString();
+    w.wallet_crypto = static_cast<int>(rs.fieldByName(QStringLiteral("wallet_crypto")).asInteger());
+    w.wallet_user = static_cast<int>(rs.fieldByName(QStringLiteral("wallet_user")).asInteger());
+    return w;
+}
+
+} // namespace
+
+double TWallet::Balance() {
+    if (!sums_loaded) {
+        LoadSums();
+    }
+    return balance;
+}
+
+double TWallet::Value() {
+    if (!sums_loaded) {
+        LoadSums();
+    }
+    return value;
+}
+
+void TWallet::LoadSums() {
+    sums_loaded = true;
+    const TFifoList lots = fifoController->ListWallet(wallet_pk);
+    balance = 0;
+    value = 0;
+    buyfee = 0;
+    for (const auto& lot : lots) {
+        balance += lot->fifo_amount;
+        value += lot->fifo_value;
+        buyfee += lot->fifo_buyfee;
+    }
+}
+
+void TWallet::Save() { walletController->Save(this); }
+
+void TWallet::ExportLine(QStringList& lines) const {
+    lines.append(wallet_pk + QLatin1Char('^') + wallet_name + QLatin1Char('^') + QString::number(wallet_user) +
+                 QLatin1Char('^') + QString::number(wallet_crypto));
+}
+
+void TWallet::ImportLine(const QString& line) {
+    const QStringList fields = splitFields(line, QLatin1Char('^'));
+    if (fields.size() != 4) {
+        return;
+    }
+    wallet_pk = fields[0];
+    wallet_name = fields[1];
+    wallet_user = parseInteger(fields[2]);
+    wallet_crypto = parseInteger(fields[3]);
+}
+
+void TWalletController::DeleteAll() { connector_.execSQL(QStringLiteral(R"(delete from "Wallets")")); }
+
+void TWalletController::Save(TWallet* wallet) {
+    if (wallet == nullptr || wallet->wallet_pk.isEmpty() || wallet->wallet_crypto <= 0) {
+        return;
+    }
+    const bool exists =
+        !connector_.openQuery(QStringLiteral("select wallet_pk from Wallets where Wallet_pk = ?"), {wallet->wallet_pk})
+             .isEmpty();
+    if (exists) {
+        connector_.execSQL(
+            QStringLiteral("update Wallets set wallet_crypto = ?, wallet_name = ?, wallet_user = ? where wallet_pk = ?"),
+            {wallet->wallet_crypto, wallet->wallet_name, wallet->wallet_user, wallet->wallet_pk});
+    } else {
+        connector_.execSQL(QStringLiteral("insert into Wallets (wallet_pk, wallet_name, wallet_crypto, wallet_user) "
+                                          "values (?, ?, ?, ?)"),
+                           {wallet->wallet_pk, wallet->wallet_name, wallet->wallet_crypto, wallet->wallet_user});
+    }
+}
+
+void TWalletController::Delete(const QString& pk) {
+    if (pk.isEmpty()) {
+        return;
+    }
+    connector_.execSQL(QStringLiteral("delete from Wallets where wallet_pk = ?"), {pk});
+}
+
+TWallet TWalletController::Load(const QString& pk) {
+    const TResultSet rs = connector_.openQuery(QStringLiteral("select * from Wallets where Wallet_pk = ?"), {pk});
+    return rs.eof() ? TWallet{} : fromRow(rs);
+}
+
+TWalletList TWalletController::List() {
+    TResultSet rs = connector_.openQuery(QStringLiteral(R"(select * from "Wallets" order by Wallet_pk)"));
+    TWalletList list;
+    for (; !rs.eof(); rs.next()) {
+        list.Add(fromRow(rs));
+    }
+    return list;
+}

@@ -1,0 +1,3 @@
+#include "metrobutton.h"
+
+TMetroButton::TMetroButton(QWidget* parent) : QToolButton(parent) {}

@@ -1,0 +1,118 @@
+#include "app/errors.h"
+#include "fixture.h"
+#include "storage/connector.h"
+
+#include <QFile>
+
+using ConnectorTest = TempDirTest;
+
+TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    EXPECT_TRUE(db.isConnected());
+    TResultSet rs = db.openQuery(QStringLiteral("select name, sql from sqlite_master order by rowid"));
+    QStringList created;
+    for (; !rs.eof(); rs.next()) {
+        created << rs.fieldByName(QStringLiteral("sql")).asString();
+    }
+    QStringList expected;
+    for (const QString& s : TDatabaseConnector::schemaStatements()) {
+        if (s.startsWith(QLatin1String("CREATE"))) {
+            // sqlite_master keeps the text up to the closing parenthesis
+            QString t = s.trimmed();
+            if (t.endsWith(QLatin1Char(';'))) {
+                t.chop(1);
+            }
+            expected << t;
+        }
+    }
+    created.removeAll(QString()); // automatic indexes of the primary keys have no text
+    ASSERT_EQ(created.size(), expected.size() + 1);
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(created[i], expected[i]);
+    }
+    EXPECT_TRUE(created.back().startsWith(QLatin1String("CREATE TABLE dbversion(")));
+
+    TResultSet coins = db.openQuery(QStringLiteral("select * from cryptocurrency order by crypto_id"));
+    ASSERT_EQ(coins.rowCount(), 24);
+    EXPECT_EQ(coins.fieldByName(QStringLiteral("crypto_name")).asString(), QStringLiteral("Bitcoin"));
+    EXPECT_EQ(coins.fieldByName(QStringLiteral("CRYPTO_SHORT")).asString(), QStringLiteral("BTC"));
+    EXPECT_EQ(coins.fieldByName(QStringLiteral("crypto_usesync")).asInteger(), 0);
+    for (int i = 0; i < 23; ++i) {
+        coins.next();
+    }
+    EXPECT_EQ(coins.fieldByName(QStringLiteral("crypto_id")).asInteger(), 24);
+    EXPECT_EQ(coins.fieldByName(QStringLiteral("Crypto_Name")).asString(), QStringLiteral("The Graph"));
+}
+
+TEST_F(ConnectorTest, ExistingFileRunsNoSchemaStatementAgain) {
+    {
+        TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+        db.execSQL(QStringLiteral("drop table users"));
+        db.execSQL(QStringLiteral("drop table dbversion"));
+    }
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from sqlite_master where name = 'users'")).field(0).asInteger(), 0);
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from sqlite_master where name = 'dbversion'")).field(0).asInteger(), 1);
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 24);
+}
+
+TEST_F(ConnectorTest, FileThatIsNotADatabaseRaisesAndIsKept) {
+    writeFile(QStringLiteral("myfile.sql3"), QByteArray(4096, 'x'));
+    EXPECT_THROW(TDatabaseConnector(QStringLiteral("myfile.sql3")), TDatabaseError);
+    EXPECT_EQ(readFile(QStringLiteral("myfile.sql3")), QByteArray(4096, 'x'));
+}
+
+TEST_F(ConnectorTest, FailedBuildRemovesTheHalfMadeFile) {
+    // a folder of that name makes the file impossible to create
+    EXPECT_THROW(TDatabaseConnector(QStringLiteral("missing-folder/myfile.sql3")), TDatabaseError);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("missing-folder/myfile.sql3")));
+}
+
+TEST_F(ConnectorTest, ReadBackRules) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    db.execSQL(QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, fifo_buyfee) "
+                              "values (?, 1, ?, ?, ?)"),
+               {QString(QStringLiteral("ab") + QString(60, QChar(0x20AC))), 0.123456789012, 1.23456, 7});
+    TResultSet rs = db.openQuery(QStringLiteral("select * from FIFOWALLET"));
+    EXPECT_EQ(rs.fieldByName(QStringLiteral("fifo_amount")).asFloat(), 0.123456789012);
+    EXPECT_EQ(rs.fieldByName(QStringLiteral("fifo_value")).asFloat(), 1.2346);
+    EXPECT_EQ(rs.fieldByName(QStringLiteral("fifo_buyfee")).asFloat(), 7);
+    // 2 + 60 * 3 bytes cut to 100 bytes: 2 + 32 whole euro signs (98 bytes), never half a sign
+    EXPECT_EQ(rs.fieldByName(QStringLiteral("Fifo_Pk")).asString(), QStringLiteral("ab") + QString(32, QChar(0x20AC)));
+    EXPECT_THROW(rs.fieldByName(QStringLiteral("nothing")), TDatabaseError);
+}
+
+TEST_F(ConnectorTest, FailedStatementsRaiseAndLaterOnesCommit) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    EXPECT_THROW(db.execSQL(QStringLiteral("insert into nowhere values (1)")), TDatabaseError);
+    EXPECT_THROW(db.openQuery(QStringLiteral("select * from nowhere")), TDatabaseError);
+    EXPECT_THROW(db.openQuery(QStringLiteral("selec 1")), TDatabaseError);
+    db.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = ?"), {1});
+    TDatabaseConnector other(QStringLiteral("myfile.sql3"));
+    EXPECT_EQ(other.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 23);
+    const TResultSet blank = db.openQuery(QStringLiteral(" \t\n"));
+    EXPECT_TRUE(blank.eof());
+    EXPECT_EQ(blank.columnCount(), 0);
+}
+
+TEST_F(ConnectorTest, TransactionRollsBackUnlessCommitted) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    try {
+        TTransaction tx(db);
+        db.execSQL(QStringLiteral("delete from cryptocurrency"));
+        {
+            TTransaction inner(db);
+            db.execSQL(QStringLiteral("delete from moves"));
+            inner.commit();
+        }
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 24);
+    {
+        TTransaction tx(db);
+        db.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id > 20"));
+        tx.commit();
+    }
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 20);
+}

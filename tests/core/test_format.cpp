@@ -1,0 +1,170 @@
+#include "app/datetime.h"
+#include "app/errors.h"
+#include "app/format.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct LocaleScope {
+    explicit LocaleScope(const QLocale& l) : saved(QLocale()) { QLocale::setDefault(l); }
+    ~LocaleScope() { QLocale::setDefault(saved); }
+    QLocale saved;
+};
+
+const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+} // namespace
+
+TEST(Format, DotNormalisedHelpersIgnoreTheLocale) {
+    struct Case {
+        double x;
+        const char* amount;
+        const char* money;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {2, "2.00", "2.00", "2.000000000000"},
+        {1234.5, "1234.50", "1.234.50", "1234.500000000000"},
+        {0.123456789, "0.123456789", "0.12", "0.123456789000"},
+        {1.0 / 3.0, "0.333333333333", "0.33", "0.333333333333"},
+        {0, "0.00", "0.00", "0.000000000000"},
+        {-2.5, "-2.50", "-2.50", "-2.500000000000"},
+        {0.1234567890123456, "0.123456789012", "0.12", "0.123456789012"},
+        {999.999, "999.999", "1.000.00", "999.999000000000"},
+        {1.005, "1.005", "1.01", "1.005000000000"},
+        {12.5, "12.50", "12.50", "12.500000000000"},
+        {1234567.891, "1234567.891", "1.234.567.89", "1234567.891000000000"},
+        {1, "1.00", "1.00", "1.000000000000"},
+        {-0.001, "-0.001", "0.00", "-0.001000000000"},
+        {-0.0000000000001, "0.00", "0.00", "0.000000000000"},
+        {0.0000005, "0.0000005", "0.00", "0.000000500000"},
+        {1e20, "100000000000000000000.00", "100.000.000.000.000.000.000.00", "100000000000000000000.000000000000"},
+        {0.9999999999995, "1.00", "1.00", "1.000000000000"},
+        {45.5, "45.50", "45.50", "45.500000000000"},
+    };
+    for (const QLocale& locale : {spanish, english}) {
+        LocaleScope scope(locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.x);
+            EXPECT_EQ(formatAmount(c.x).toStdString(), c.amount);
+            EXPECT_EQ(formatMoney(c.x).toStdString(), c.money);
+            EXPECT_EQ(formatSqlNumber(c.x).toStdString(), c.sql);
+        }
+    }
+}
+
+TEST(Format, LocalPatternUsesTheLocaleSeparatorsAndGroupsItself) {
+    {
+        LocaleScope scope(spanish);
+        EXPECT_EQ(formatLocal(12.5, QStringLiteral("##0.00")), QStringLiteral("12,50"));
+        EXPECT_EQ(formatLocal(1234.5, QStringLiteral("###,##0.00")), QStringLiteral("1.234,50"));
+        EXPECT_EQ(formatLocal(1234567.5, QStringLiteral("###,##0.00")), QStringLiteral("1.234.567,50"));
+        EXPECT_EQ(formatLocal(40010, QStringLiteral("##0.00")), QStringLiteral("40010,00"));
+        EXPECT_EQ(formatLocal(-0.004, QStringLiteral("##0.00")), QStringLiteral("0,00"));
+    }
+    {
+        LocaleScope scope(english);
+        EXPECT_EQ(formatLocal(1234.5, QStringLiteral("###,##0.00")), QStringLiteral("1,234.50"));
+        EXPECT_EQ(formatLocal(12.5, QStringLiteral("##0.00")), QStringLiteral("12.50"));
+    }
+}
+
+TEST(Format, PrecisionHelpersGiveTheNumberOfTheirText) {
+    EXPECT_EQ(amountPrecision(0.1234567890123456), 0.123456789012);
+    EXPECT_EQ(amountPrecision(1.0 / 3.0), 0.333333333333);
+    EXPECT_EQ(amountPrecision(0.1), 0.1);
+    EXPECT_EQ(amountPrecision(-2.0000000000005), -2.000000000001);
+    EXPECT_EQ(amountPrecision(4e-13), 0.0);
+    EXPECT_EQ(roundDecimals(1.23456, 4), 1.2346);
+    EXPECT_EQ(roundDecimals(1.00005, 4), 1.0001);
+}
+
+TEST(Format, ParseNumberReadsPointAndCommaOnEveryLocale) {
+    for (const QLocale& locale : {spanish, english}) {
+        LocaleScope scope(locale);
+        EXPECT_EQ(parseNumber(QStringLiteral("1.5")), 1.5);
+        EXPECT_EQ(parseNumber(QStringLiteral("1,5")), 1.5);
+        EXPECT_EQ(parseNumber(QStringLiteral("  15 ")), 15);
+        EXPECT_EQ(parseNumber(QStringLiteral("-2.25")), -2.25);
+        EXPECT_EQ(parseNumber(QStringLiteral(".5")), 0.5);
+        EXPECT_EQ(parseNumber(QStringLiteral("0.123456789012")), 0.123456789012);
+        for (const char* bad : {"1.234,5", "1.2.3", "", " ", "abc", "1e5", "--1", "1-", ".", "1 000"}) {
+            SCOPED_TRACE(bad);
+            EXPECT_THROW(parseNumber(QString::fromLatin1(bad)), TConversionError);
+        }
+    }
+    try {
+        parseNumber(QStringLiteral("x"));
+        FAIL();
+    } catch (const TConversionError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'x' is not a valid floating point value"));
+    }
+}
+
+TEST(Format, ExportedAmountsReadBackEqual) {
+    for (double x : {0.1, 0.3, 1.0 / 3.0, 123456.789012345678, 1e-12, 2.675, 99999999.999999999}) {
+        const double stored = amountPrecision(x);
+        EXPECT_EQ(parseNumber(formatAmount(x)), stored) << x;
+        EXPECT_EQ(amountPrecision(stored), stored) << x;
+    }
+}
+
+TEST(Format, EscapeQuotes) {
+    EXPECT_EQ(escapeQuotes(QStringLiteral("plain text")), QStringLiteral("plain text"));
+    EXPECT_EQ(escapeQuotes(QStringLiteral("it's \"my\" coin")), QString::fromUtf8("it\u00B4s \u00B4my\u00B4 coin"));
+}
+
+TEST(Format, TrailingSeparatorAndAppFolder) {
+    EXPECT_EQ(withTrailingBackslash(QString()), QString());
+    EXPECT_EQ(withTrailingBackslash(QStringLiteral("/tmp/")), QStringLiteral("/tmp/"));
+    EXPECT_EQ(withTrailingBackslash(QStringLiteral("/tmp")), QStringLiteral("/tmp/"));
+    const QString folder = getAppFolder();
+    EXPECT_TRUE(folder.endsWith(QLatin1Char('/')));
+    EXPECT_FALSE(folder.endsWith(QStringLiteral("//")));
+}
+
+TEST(Format, NumericKeys) {
+    for (char c : std::string("0123456789.")) {
+        EXPECT_TRUE(isNumericKey(QLatin1Char(c))) << c;
+    }
+    EXPECT_TRUE(isNumericKey(QChar(13)));
+    EXPECT_TRUE(isNumericKey(QChar(8)));
+    for (char c : std::string(",- eE+a")) {
+        EXPECT_FALSE(isNumericKey(QLatin1Char(c))) << c;
+    }
+}
+
+TEST(Format, SplitFields) {
+    EXPECT_EQ(splitFields(QStringLiteral("a^b^c"), QLatin1Char('^')).size(), 3);
+    EXPECT_EQ(splitFields(QStringLiteral("7^^ETH"), QLatin1Char('^')).size(), 3);
+    EXPECT_EQ(splitFields(QStringLiteral("7^Foo^"), QLatin1Char('^')).size(), 2);
+    EXPECT_EQ(splitFields(QString(), QLatin1Char('^')).size(), 0);
+    EXPECT_EQ(splitFields(QStringLiteral("^"), QLatin1Char('^')).size(), 1);
+}
+
+TEST(DateTime, DayCountsAreLocalWallClockTimes) {
+    LocaleScope scope(spanish);
+    EXPECT_EQ(dateTimeText(0), QStringLiteral("30/12/1899 00:00:00"));
+    EXPECT_EQ(dateTimeText(45.5), QStringLiteral("13/02/1900 12:00:00"));
+    // 2024-03-31 02:30 does not exist in Madrid; 2024-10-27 02:30 exists twice: the day
+    // count is the wall clock, not a duration.
+    const QDateTime summer(QDate(2024, 7, 1), QTime(12, 0, 1));
+    const double days = dateTimeToDayCount(summer);
+    EXPECT_EQ(dayCountToDateTime(days), summer);
+    EXPECT_EQ(dateTimeText(sqlNumberPrecision(days)), QStringLiteral("01/07/2024 12:00:01"));
+    EXPECT_EQ(dateTimeToDayCount(QDateTime(QDate(2024, 1, 1), QTime(0, 0))), 45292.0);
+    // a count just below the next second reads as that second
+    EXPECT_EQ(dateTimeText(45292.0 + 0.99999999999 / 86400.0), QStringLiteral("01/01/2024 00:00:01"));
+}
+
+TEST(DateTime, InjectedClock) {
+    setClock([] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+    EXPECT_EQ(dateTimeText(nowDayCount()), QStringLiteral("02/01/2026 03:04:05"));
+    setClock(nullptr);
+}
