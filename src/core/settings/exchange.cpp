@@ -1,0 +1,146 @@
+#include "exchange.h"
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/services.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+const QString cryptoSuffix = QStringLiteral("_cryp.exp");
+const QString walletSuffix = QStringLiteral("_wall.exp");
+const QString movementSuffix = QStringLiteral("_movs.exp");
+
+// A text that holds the field separator or a line end would come back as other fields or
+// other lines: such a record cannot be exported safely.
+void checkExportable(const QString& text, const QString& record) {
+    if (text.contains(QLatin1Char('^')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        throw TError(QStringLiteral("Cannot export %1: its text \"%2\" holds a \"^\" or a line break, which the "
+                                    "export files cannot carry.")
+                         .arg(record, text));
+    }
+}
+
+QByteArray joinLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += line.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+void writeFile(const QString& name, const QByteArray& content) {
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        throw TFileError(QStringLiteral("Cannot write \"%1\": %2").arg(name, file.errorString()));
+    }
+}
+
+QStringList readLines(const QString& name) {
+    QFile file(name);
+    if (!file.exists()) {
+        throw TFileError(QStringLiteral("Cannot import: the file \"%1\" does not exist.").arg(name));
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TFileError(QStringLiteral("Cannot read \"%1\": %2").arg(name, file.errorString()));
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) {
+        lines.removeLast(); // the line end of the last line
+    }
+    return lines;
+}
+
+// Reads every non-blank line of a file into a record; a line with the wrong number of
+// fields or a value that does not parse names the file and the line.
+template <typename T> std::vector<T> readRecords(const QString& name, int fieldCount) {
+    const QStringList lines = readLines(name);
+    std::vector<T> records;
+    records.reserve(static_cast<size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (trimControl(line).isEmpty()) {
+            continue;
+        }
+        const auto fields = splitFields(line, QLatin1Char('^')).size();
+        if (fields != fieldCount) {
+            throw TError(QStringLiteral("%1, line %2: %3 fields where %4 were expected.")
+                             .arg(name)
+                             .arg(i + 1)
+                             .arg(fields)
+                             .arg(fieldCount));
+        }
+        T record;
+        try {
+            record.ImportLine(line);
+        } catch (const TError& e) {
+            throw TError(QStringLiteral("%1, line %2: %3").arg(name).arg(i + 1).arg(e.message()));
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+} // namespace
+
+void ExportData(const QString& prefix) {
+    QStringList cryptoLines;
+    for (const auto& c : cryptoController->List()) {
+        const QString record = QStringLiteral("the coin %1").arg(c->crypto_id);
+        checkExportable(c->crypto_name, record);
+        checkExportable(c->crypto_short, record);
+        c->ExportLine(cryptoLines);
+    }
+    QStringList walletLines;
+    for (const auto& w : walletController->List()) {
+        const QString record = QStringLiteral("the wallet \"%1\"").arg(w->wallet_pk);
+        checkExportable(w->wallet_pk, record);
+        checkExportable(w->wallet_name, record);
+        w->ExportLine(walletLines);
+    }
+    QStringList movementLines;
+    for (const auto& m : movementsController->List()) {
+        const QString record = QStringLiteral("the movement %1").arg(m->move_id);
+        checkExportable(m->move_concept, record);
+        checkExportable(m->move_wallet_input, record);
+        checkExportable(m->move_wallet_output, record);
+        m->ExportLine(movementLines);
+    }
+    writeFile(prefix + cryptoSuffix, joinLines(cryptoLines));
+    writeFile(prefix + walletSuffix, joinLines(walletLines));
+    writeFile(prefix + movementSuffix, joinLines(movementLines));
+}
+
+void ImportData(const QString& prefix) {
+    std::vector<TCrypto> cryptos = readRecords<TCrypto>(prefix + cryptoSuffix, 3);
+    std::vector<TWallet> wallets = readRecords<TWallet>(prefix + walletSuffix, 4);
+    std::vector<TMovement> movements = readRecords<TMovement>(prefix + movementSuffix, 16);
+
+    TTransaction tx(connector());
+    movementsController->DeleteAll();
+    walletController->DeleteAll();
+    cryptoController->DeleteAll();
+    for (TCrypto& c : cryptos) {
+        c.Save();
+    }
+    for (TWallet& w : wallets) {
+        w.Save();
+    }
+    for (size_t i = 0; i < movements.size(); ++i) {
+        if (i % 2048 == 0) {
+            processPendingEvents();
+        }
+        movements[i].Save();
+    }
+    tx.commit();
+}
