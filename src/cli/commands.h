@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// Each command takes the arguments that follow its name and returns the exit status:
+// 0 success, 1 an error (its message printed on stderr), 2 a usage error.
+int importCommand(const QStringList& arguments);
+int exportCommand(const QStringList& arguments);
+int recomputeCommand(const QStringList& arguments);
+int balancesCommand(const QStringList& arguments);
+int reportCommand(const QStringList& arguments);
+
+// Opens the database named by --db (default "myfile.sql3" in the current directory).
+void openDatabase(const QString& file);
