@@ -1,9 +1,397 @@
+// The replay keeps every wallet's lot queue in memory and writes history lines and the final
+// lots through prepared statements, in one transaction. It leaves exactly the rows that the
+// statement-at-a-time replay (replaybystatements.cpp) leaves, because it mirrors what that
+// one stores and reads back after every lot operation:
+//  - a lot is stored with its amount, value and buy fee rounded to 12 decimals (their
+//    formatAmount text), and money reads back rounded to 4 decimals;
+//  - every save of a queue rewrites all its lots, so a lot saved a second time is stored with
+//    the 4-decimal value it was read back with;
+//  - a lot whose amount is exactly 0 in memory is dropped at the save; one that only rounds
+//    to 0 is stored with amount 0 and dropped at the next save of that queue;
+//  - a wallet record's sums are loaded from the stored lots on first read (summed in queue
+//    order) and then changed by exactly what each operation adds or takes.
 #include "replay.h"
 
+#include "app/format.h"
 #include "app/services.h"
+#include "settings/config.h"
+
+#include <QElapsedTimer>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct TLot {
+    double amount;       // as stored; amounts read back unrounded
+    double storedValue;  // as stored (12 decimals)
+    double storedBuyfee; // as stored (12 decimals)
+    double value;        // as read back (4 decimals)
+    double buyfee;       // as read back (4 decimals)
+};
+
+// One wallet key's stored lots, oldest first.
+class TLotQueue {
+public:
+    size_t size() const { return lots_.size() - head_; }
+    const TLot& at(size_t i) const { return lots_[head_ + i]; }
+
+    // The sums a wallet record loads: each column added lot by lot in queue order. Kept
+    // between calls while lots are only appended, which continues the same additions.
+    void sums(double& balance, double& value) {
+        if (!sumsValid_) {
+            double b = 0;
+            double v = 0;
+            for (size_t i = head_; i < lots_.size(); ++i) {
+                b += lots_[i].amount;
+                v += lots_[i].value;
+            }
+            sumBalance_ = b;
+            sumValue_ = v;
+            sumsValid_ = true;
+        }
+        balance = sumBalance_;
+        value = sumValue_;
+    }
+
+    void addLot(double amount, double value, double buyfee) {
+        save();
+        lots_.push_back(TLot{});
+        write(lots_.size() - 1, amount, value, buyfee);
+        if (sumsValid_) {
+            sumBalance_ += lots_.back().amount;
+            sumValue_ += lots_.back().value;
+        }
+    }
+
+    TFifoMovement consume(double amount) {
+        TFifoMovement taken;
+        if (!(amount > 0) || size() == 0) {
+            return taken;
+        }
+        double r = amount;
+        size_t i = head_;
+        bool partial = false;
+        double pAmount = 0;
+        double pValue = 0;
+        double pBuyfee = 0;
+        for (; i < lots_.size() && r > 0; ++i) {
+            const TLot& lot = lots_[i];
+            const double a = lot.amount;
+            if (a > r) {
+                const double s = r / a;
+                taken.value += s * lot.value;
+                taken.buyfee += s * lot.buyfee;
+                taken.amount += r;
+                pValue = lot.value - s * lot.value;
+                pBuyfee = lot.buyfee - s * lot.buyfee;
+                pAmount = a - r;
+                r = 0;
+                partial = true;
+                break;
+            }
+            if (a > 0) {
+                r -= a;
+                taken.value += lot.value;
+                taken.buyfee += lot.buyfee;
+                taken.amount += lot.amount;
+            }
+        }
+        // Lots before i were taken whole (or held 0 already): the save drops them.
+        if (i != head_) {
+            head_ = i;
+            sumsValid_ = false;
+        }
+        save(); // the partial lot, if any, stays first: its amount is above 0
+        if (partial) {
+            write(head_, pAmount, pValue, pBuyfee);
+            sumsValid_ = false;
+        }
+        compact();
+        return taken;
+    }
+
+private:
+    // Stores a lot: 12 decimals in the file, 4 decimals of money read back.
+    void write(size_t index, double amount, double value, double buyfee) {
+        TLot& lot = lots_[index];
+        lot.amount = amountPrecision(amount);
+        lot.storedValue = amountPrecision(value);
+        lot.storedBuyfee = amountPrecision(buyfee);
+        lot.value = roundDecimals(lot.storedValue, 4);
+        lot.buyfee = roundDecimals(lot.storedBuyfee, 4);
+        if (lot.storedValue != lot.value || lot.storedBuyfee != lot.buyfee) {
+            fresh_.push_back(index);
+        }
+        zeroLots_ = zeroLots_ || lot.amount == 0;
+    }
+
+    // A save rewrites every lot of the queue with what was read back, dropping those whose
+    // amount is 0.
+    void save() {
+        for (size_t index : fresh_) {
+            if (index >= head_ && index < lots_.size()) {
+                lots_[index].storedValue = lots_[index].value;
+                lots_[index].storedBuyfee = lots_[index].buyfee;
+            }
+        }
+        fresh_.clear();
+        if (zeroLots_) {
+            std::vector<TLot> kept;
+            kept.reserve(size());
+            for (size_t i = head_; i < lots_.size(); ++i) {
+                if (lots_[i].amount != 0) {
+                    kept.push_back(lots_[i]);
+                }
+            }
+            lots_ = std::move(kept);
+            head_ = 0;
+            zeroLots_ = false;
+            sumsValid_ = false;
+        }
+    }
+
+    void compact() {
+        if (head_ > 4096 && head_ * 2 > lots_.size()) {
+            lots_.erase(lots_.begin(), lots_.begin() + static_cast<std::ptrdiff_t>(head_));
+            for (size_t& index : fresh_) {
+                index -= head_;
+            }
+            head_ = 0;
+        }
+    }
+
+    std::vector<TLot> lots_;
+    size_t head_ = 0;
+    std::vector<size_t> fresh_; // lots whose stored money differs from what reads back
+    bool zeroLots_ = false;     // a lot is stored with amount 0
+    bool sumsValid_ = true;
+    double sumBalance_ = 0;
+    double sumValue_ = 0;
+};
+
+// A wallet record as one movement loads it: fresh sums, loaded on first read.
+struct TWalletRecord {
+    QString pk; // empty for a key that is not registered
+    TLotQueue* queue = nullptr;
+    bool loaded = false;
+    double balance = 0;
+    double value = 0;
+
+    void load() {
+        if (!loaded) {
+            loaded = true;
+            queue->sums(balance, value);
+        }
+    }
+    double Balance() {
+        load();
+        return balance;
+    }
+    double Value() {
+        load();
+        return value;
+    }
+    void addLot(double amount, double lotValue, double lotBuyfee) {
+        if (!(amount > 0)) {
+            return;
+        }
+        queue->addLot(amount, lotValue, lotBuyfee);
+        balance += amount;
+        value += lotValue;
+    }
+    TFifoMovement consume(double amount) {
+        const TFifoMovement taken = queue->consume(amount);
+        balance -= taken.amount;
+        value -= taken.value;
+        return taken;
+    }
+};
+
+struct TLine {
+    QString description;
+    double import = 0;
+    double importValue = 0;
+    double importBuyfee = 0;
+    double importShellfee = 0;
+    double shellPrice = 0;
+    double profit = 0;
+};
+
+class TReplay {
+public:
+    explicit TReplay(TDatabaseConnector& db) : db_(db) {}
+
+    void run() {
+        // Registered keys as stored: a movement's key names a wallet only when equal to one.
+        TResultSet keys = db_.openQuery(QStringLiteral("select wallet_pk || '' as k from wallets"));
+        for (; !keys.eof(); keys.next()) {
+            registered_.insert(keys.field(0).asString());
+        }
+        const TWalletList wallets = walletController->List();
+        for (const auto& wallet : wallets) {
+            fifoController->DeleteWallet(wallet->wallet_pk);
+            historyController->DeleteWallet(wallet->wallet_pk);
+        }
+        fifoController->DeleteAll();
+
+        const TMovementList movements = movementsController->List();
+        symbol_ = currencySymbol();
+        insertLine_ = &db_.prepared(THistoryController::insertStatement());
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        processPendingEvents();
+        for (const auto& m : movements) {
+            if (sinceEvents.elapsed() >= 50) {
+                processPendingEvents();
+                sinceEvents.restart();
+            }
+            switch (m->TypeCode()) {
+            case TMovement::Buy:
+                buy(*m);
+                break;
+            case TMovement::Transfer:
+                transfer(*m);
+                break;
+            case TMovement::Sell:
+                sell(*m);
+                break;
+            default:
+                break;
+            }
+        }
+        writeLots();
+    }
+
+private:
+    TWalletRecord load(const QString& key) {
+        TWalletRecord record;
+        if (registered_.count(key) != 0) {
+            record.pk = key;
+        }
+        record.queue = &queues_[record.pk];
+        return record;
+    }
+
+    void writeLine(TWalletRecord& wallet, const TMovement& m, const TLine& line) {
+        const double balance = wallet.Balance();
+        const double value = wallet.Value();
+        if (wallet.pk.isEmpty()) {
+            return; // a key that is not registered keeps no history
+        }
+        SQLite::Statement& st = *insertLine_;
+        st.tryReset();
+        int& lastId = lastLineId_[wallet.pk];
+        ++lastId;
+        st.bind(1, wallet.pk.toStdString());
+        st.bind(2, lastId);
+        st.bind(3, sqlNumberPrecision(m.move_datetime));
+        st.bind(4, line.description.toStdString());
+        st.bind(5, m.move_concept.toStdString());
+        st.bind(6, amountPrecision(line.shellPrice));
+        st.bind(7, amountPrecision(line.import));
+        st.bind(8, amountPrecision(line.importValue));
+        st.bind(9, amountPrecision(line.importBuyfee));
+        st.bind(10, amountPrecision(line.importShellfee));
+        st.bind(11, amountPrecision(balance));
+        st.bind(12, amountPrecision(value));
+        st.bind(13, amountPrecision(line.profit));
+        st.bind(14, m.move_id);
+        st.exec();
+    }
+
+    void buy(const TMovement& m) {
+        TWalletRecord wallet = load(m.move_wallet_input);
+        wallet.addLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
+        TLine line;
+        line.description = QStringLiteral("Buy ") + formatAmount(m.move_input_cryptos) + QStringLiteral(" coins by ") +
+                           formatAmount(m.move_cefi_output) + symbol_;
+        line.import = m.move_input_cryptos;
+        line.importValue = m.move_cefi_output;
+        line.importBuyfee = m.move_comision_buy;
+        writeLine(wallet, m, line);
+    }
+
+    void transfer(const TMovement& m) {
+        TWalletRecord origin = load(m.move_wallet_output);
+        origin.consume(m.move_output_fee);
+        TLine fee;
+        fee.description = QStringLiteral("Pay Fee ") + formatAmount(m.move_output_fee);
+        fee.import = -m.move_output_fee;
+        writeLine(origin, m, fee);
+
+        const TFifoMovement sent = origin.consume(m.move_output_cryptos);
+        TLine send;
+        send.description =
+            QStringLiteral("Send ") + formatAmount(m.move_output_cryptos) + QStringLiteral(" to ") + m.move_wallet_input;
+        send.import = -m.move_output_cryptos;
+        writeLine(origin, m, send);
+
+        TWalletRecord destination = load(m.move_wallet_input);
+        destination.addLot(sent.amount, sent.value, sent.buyfee);
+        TLine input;
+        input.description =
+            QStringLiteral("Input ") + formatAmount(m.move_input_cryptos) + QStringLiteral(" from ") + m.move_wallet_output;
+        input.import = sent.amount;
+        input.importValue = sent.value;
+        input.importBuyfee = sent.buyfee;
+        writeLine(destination, m, input);
+    }
+
+    void sell(const TMovement& m) {
+        TWalletRecord wallet = load(m.move_wallet_output);
+        const TFifoMovement sold = wallet.consume(m.move_output_cryptos);
+        const double profit = m.move_cefi_input - sold.value;
+        TLine line;
+        line.description = QStringLiteral("Shell ") + formatAmount(m.move_output_cryptos) + QStringLiteral(" (value: ") +
+                           formatMoney(sold.value) + symbol_ + QStringLiteral(") for ") +
+                           formatAmount(m.move_cefi_input) + symbol_ + QStringLiteral(" (Profit: ") +
+                           formatMoney(profit) + symbol_ + QStringLiteral("), Fee: ") +
+                           formatMoney(m.move_comision_shell) + QStringLiteral(" ") + symbol_;
+        line.profit = profit;
+        line.import = -m.move_output_cryptos;
+        line.importValue = sold.value;
+        line.importBuyfee = sold.buyfee;
+        line.importShellfee = m.move_comision_shell;
+        line.shellPrice = m.move_cefi_input;
+        writeLine(wallet, m, line);
+    }
+
+    // The lots as the last save of each queue left them, numbered from 1.
+    void writeLots() {
+        SQLite::Statement& st = db_.prepared("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
+                                             "fifo_buyfee) values (?, ?, ?, ?, ?)");
+        for (const auto& [key, queue] : queues_) {
+            const std::string pk = key.toStdString();
+            for (size_t i = 0; i < queue.size(); ++i) {
+                const TLot& lot = queue.at(i);
+                st.tryReset();
+                st.bind(1, pk);
+                st.bind(2, static_cast<int>(i + 1));
+                st.bind(3, lot.amount);
+                st.bind(4, lot.storedValue);
+                st.bind(5, lot.storedBuyfee);
+                st.exec();
+            }
+        }
+    }
+
+    TDatabaseConnector& db_;
+    std::unordered_set<QString> registered_;
+    std::unordered_map<QString, TLotQueue> queues_;
+    std::unordered_map<QString, int> lastLineId_;
+    SQLite::Statement* insertLine_ = nullptr;
+    QString symbol_;
+};
+
+} // namespace
 
 void RecomputeBalances() {
-    TTransaction tx(connector());
-    RecomputeBalancesByStatements();
+    TDatabaseConnector& db = connector();
+    TTransaction tx(db);
+    TReplay(db).run();
     tx.commit();
 }

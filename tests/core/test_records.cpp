@@ -1,0 +1,270 @@
+#include "fixture.h"
+
+#include "app/format.h"
+
+using RecordsTest = DbTest;
+
+namespace {
+
+TWallet wallet(const char* pk, const char* name, int crypto, int user = 0) {
+    TWallet w;
+    w.wallet_pk = QString::fromUtf8(pk);
+    w.wallet_name = QString::fromUtf8(name);
+    w.wallet_crypto = crypto;
+    w.wallet_user = user;
+    return w;
+}
+
+void addLot(const char* pk, int id, double amount, double value, double buyfee) {
+    connector().execSQL(QStringLiteral("insert into fifowallet values (?, ?, ?, ?, ?)"),
+                        {QString::fromUtf8(pk), id, amount, value, buyfee});
+}
+
+} // namespace
+
+TEST_F(RecordsTest, WalletSaveLoadListDelete) {
+    for (TWallet w : {wallet("K2", "Second", 1), wallet("K1", "Savings", 1), wallet("a1", "lower", 2)}) {
+        w.Save();
+    }
+    TWallet noCoin = wallet("K3", "No coin", 0);
+    noCoin.Save();
+    TWallet noKey = wallet("", "No key", 1);
+    noKey.Save();
+    TWallet blankKey = wallet(" ", "Blank key", 1);
+    blankKey.Save(); // blanks count as content
+    EXPECT_EQ(count(QStringLiteral("wallets")), 4);
+
+    TWallet changed = wallet("K1", "Renamed", 3, 7);
+    changed.Save();
+    EXPECT_EQ(count(QStringLiteral("wallets")), 4);
+    const TWallet k1 = walletController->Load(QStringLiteral("K1"));
+    EXPECT_EQ(k1.wallet_name, QStringLiteral("Renamed"));
+    EXPECT_EQ(k1.wallet_crypto, 3);
+    EXPECT_EQ(k1.wallet_user, 7);
+
+    const TWalletList list = walletController->List();
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Get(0)->wallet_pk, QStringLiteral(" "));
+    EXPECT_EQ(list.Get(1)->wallet_pk, QStringLiteral("K1"));
+    EXPECT_EQ(list.Get(3)->wallet_pk, QStringLiteral("a1")); // byte-wise: upper case first
+
+    walletController->Delete(QString());
+    EXPECT_EQ(count(QStringLiteral("wallets")), 4);
+    walletController->Delete(QStringLiteral("K2"));
+    EXPECT_EQ(count(QStringLiteral("wallets")), 3);
+
+    const TWallet missing = walletController->Load(QStringLiteral("nope"));
+    EXPECT_TRUE(missing.wallet_pk.isEmpty());
+    EXPECT_EQ(missing.wallet_crypto, 0);
+}
+
+TEST_F(RecordsTest, WalletSumsLoadOnceFromTheStoredLots) {
+    addLot("K1", 1, 1, 100, 1);
+    addLot("K1", 2, 2, 300.12345, 3);
+    addLot("", 1, 5, 50, 0);
+    TWallet w = wallet("K1", "x", 1);
+    EXPECT_EQ(w.Balance(), 3);
+    EXPECT_EQ(w.Value(), 100 + 300.1235); // money reads back at 4 decimals
+    addLot("K1", 3, 10, 10, 0);
+    EXPECT_EQ(w.Balance(), 3); // not read again
+    w.LoadSums();
+    EXPECT_EQ(w.Balance(), 13);
+    TWallet unregistered = walletController->Load(QStringLiteral("nope"));
+    EXPECT_EQ(unregistered.Balance(), 5);
+}
+
+TEST_F(RecordsTest, WalletLines) {
+    QStringList lines;
+    wallet("K1", "Savings", 1).ExportLine(lines);
+    EXPECT_EQ(lines.at(0), QStringLiteral("K1^Savings^0^1"));
+    struct Case {
+        const char* line;
+        const char* pk;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"K1^Savings^0^1", "K1", "Savings"},
+        {"K9^Other^0^1^", "K9", "Other"},
+        {"K8^Eight^0", "K9", "Other"}, // three fields: unchanged
+        {"K7^^0^1", "K7", ""},
+    };
+    TWallet w;
+    for (const Case& c : cases) {
+        w.ImportLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(w.wallet_pk, QString::fromUtf8(c.pk)) << c.line;
+        EXPECT_EQ(w.wallet_name, QString::fromUtf8(c.name)) << c.line;
+    }
+    EXPECT_THROW(w.ImportLine(QStringLiteral("K1^a^x^1")), TConversionError);
+}
+
+TEST_F(RecordsTest, MovementSaveLoadAndIds) {
+    EXPECT_EQ(movementsController->NextId(), 1);
+    TMovement m;
+    m.move_type = TMovement::Sell;
+    m.move_datetime = 45000.5;
+    m.move_concept = QStringLiteral("it's \"mine\"");
+    m.move_wallet_output = QStringLiteral("K1");
+    m.move_cefi_input = 1.0 / 3.0;
+    m.move_output_cryptos = 0.1234567890123456;
+    m.Save();
+    EXPECT_EQ(m.move_id, 1);
+    EXPECT_EQ(m.move_concept, QStringLiteral("it's \"mine\"")); // the record keeps its text
+    m.Save();
+    EXPECT_EQ(count(QStringLiteral("moves")), 1);
+
+    const TMovement loaded = movementsController->Load(1);
+    EXPECT_EQ(loaded.move_type, TMovement::Sell);
+    EXPECT_EQ(loaded.move_concept, QString::fromUtf8("it\u00B4s \u00B4mine\u00B4"));
+    EXPECT_EQ(loaded.move_cefi_input, 0.3333); // money: 4 decimals read back
+    EXPECT_EQ(loaded.move_output_cryptos, 0.123456789012);
+
+    TMovement twelve;
+    twelve.move_id = 12;
+    twelve.Save();
+    TMovement seven;
+    seven.move_id = 7;
+    seven.Save();
+    EXPECT_EQ(movementsController->NextId(), 13);
+    EXPECT_EQ(movementsController->Load(99).move_id, 0);
+    movementsController->Delete(12);
+    EXPECT_EQ(movementsController->NextId(), 8);
+
+    TMovement typed;
+    typed.SetTypeCode(5);
+    EXPECT_EQ(typed.TypeCode(), 5);
+    typed.SetTypeCode(8);
+    typed.SetTypeCode(-1);
+    EXPECT_EQ(typed.TypeCode(), 5);
+    connector().execSQL(QStringLiteral("update moves set move_type = 9 where move_id = 7"));
+    EXPECT_EQ(movementsController->Load(7).TypeCode(), 0);
+}
+
+TEST_F(RecordsTest, MovementListIsInDateOrder) {
+    for (auto [id, date] : std::vector<std::pair<int, double>>{{1, 3}, {2, 1}, {3, 2}, {4, 1}}) {
+        TMovement m;
+        m.move_id = id;
+        m.move_datetime = date;
+        m.Save();
+    }
+    const TMovementList list = movementsController->List();
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Get(0)->move_datetime, 1);
+    EXPECT_EQ(list.Get(1)->move_datetime, 1);
+    EXPECT_EQ(list.Get(2)->move_id, 3);
+    EXPECT_EQ(list.Get(3)->move_id, 1);
+}
+
+TEST_F(RecordsTest, MovementExportLine) {
+    TMovement m;
+    m.move_id = 3;
+    m.move_datetime = 45.5;
+    m.move_wallet_input = QStringLiteral("abc");
+    m.move_input_cryptos = 0.5;
+    m.move_cefi_output = 900;
+    m.move_comision_buy = 2.5;
+    m.move_input_fee = 0.0001;
+    QStringList lines;
+    m.ExportLine(lines);
+    EXPECT_EQ(lines.at(0), QStringLiteral("3^0^45.500000000000^^abc^^0.00^900.00^2.50^0.00^0.0001^0.00^0.50^0.00^0.00^0.00^"));
+}
+
+TEST_F(RecordsTest, MovementLineRoundTripsEveryField) {
+    TMovement m;
+    m.move_id = 42;
+    m.move_type = 7;
+    m.move_datetime = 45123.456789012345;
+    m.move_concept = QString::fromUtf8("caf\u00E9 \u20AC");
+    m.move_wallet_input = QStringLiteral("in");
+    m.move_wallet_output = QStringLiteral("out");
+    double v = 0.1;
+    for (double* field : {&m.move_cefi_input, &m.move_cefi_output, &m.move_comision_buy, &m.move_comision_shell,
+                          &m.move_input_fee, &m.move_output_fee, &m.move_input_cryptos, &m.move_output_cryptos,
+                          &m.move_contable_value_input, &m.move_contable_value_output}) {
+        *field = v;
+        v = v * 7.3 + 1.0 / 7.0;
+    }
+    QStringList lines;
+    m.ExportLine(lines);
+    TMovement back;
+    back.ImportLine(lines.at(0));
+    EXPECT_EQ(back.move_id, 42);
+    EXPECT_EQ(back.move_type, 7);
+    EXPECT_EQ(back.move_datetime, sqlNumberPrecision(m.move_datetime));
+    EXPECT_EQ(back.move_concept, m.move_concept);
+    EXPECT_EQ(back.move_wallet_input, m.move_wallet_input);
+    EXPECT_EQ(back.move_wallet_output, m.move_wallet_output);
+    EXPECT_EQ(back.move_cefi_input, amountPrecision(m.move_cefi_input));
+    EXPECT_EQ(back.move_cefi_output, amountPrecision(m.move_cefi_output));
+    EXPECT_EQ(back.move_comision_buy, amountPrecision(m.move_comision_buy));
+    EXPECT_EQ(back.move_comision_shell, amountPrecision(m.move_comision_shell));
+    EXPECT_EQ(back.move_input_fee, amountPrecision(m.move_input_fee));
+    EXPECT_EQ(back.move_output_fee, amountPrecision(m.move_output_fee));
+    EXPECT_EQ(back.move_input_cryptos, amountPrecision(m.move_input_cryptos));
+    EXPECT_EQ(back.move_output_cryptos, amountPrecision(m.move_output_cryptos));
+    EXPECT_EQ(back.move_contable_value_input, amountPrecision(m.move_contable_value_input));
+    EXPECT_EQ(back.move_contable_value_output, amountPrecision(m.move_contable_value_output));
+
+    TMovement unchanged = back;
+    unchanged.ImportLine(lines.at(0).section(QLatin1Char('^'), 0, 14)); // 15 fields
+    EXPECT_EQ(unchanged.move_id, 42);
+    unchanged.ImportLine(QStringLiteral("43^0^1.0^a^b^c^1^2^3^4^5^6^7^8^9^10^11^")); // 17 fields
+    EXPECT_EQ(unchanged.move_id, 42);
+}
+
+TEST_F(RecordsTest, HistoryNumberingIsPerWallet) {
+    auto save = [](const char* pk, int id = 0) {
+        THistoryLine line;
+        line.hist_pk = QString::fromUtf8(pk);
+        line.hist_id = id;
+        line.hist_description = QStringLiteral("d");
+        line.Save();
+        return line.hist_id;
+    };
+    EXPECT_EQ(save("A"), 1);
+    EXPECT_EQ(save("B"), 1);
+    EXPECT_EQ(save("A"), 2);
+    EXPECT_EQ(save("A", 7), 3); // a number without a row takes the next one
+    EXPECT_EQ(save(""), 0);     // no key, nothing stored
+    THistoryList lines = historyController->List(QStringLiteral("A"));
+    ASSERT_EQ(lines.Count(), 3);
+    lines.Get(1)->hist_description = QStringLiteral("changed");
+    lines.Get(1)->hist_profit = 1.0 / 3.0;
+    lines.Get(1)->Save();
+    lines = historyController->List(QStringLiteral("A"));
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.Get(1)->hist_id, 2);
+    EXPECT_EQ(lines.Get(1)->hist_description, QStringLiteral("changed"));
+    EXPECT_EQ(lines.Get(1)->hist_profit, 0.3333);
+    historyController->DeleteWallet(QStringLiteral("A"));
+    EXPECT_EQ(historyController->List(QStringLiteral("A")).Count(), 0);
+    EXPECT_EQ(historyController->List(QStringLiteral("B")).Count(), 1);
+    EXPECT_EQ(save("A"), 1);
+}
+
+TEST_F(RecordsTest, SaveLotsRenumbersAndDropsZeroLots) {
+    TFifoList list;
+    fifoController->SaveLots(list); // nothing runs
+    addLot("K", 1, 9, 9, 9);
+    fifoController->SaveLots(list);
+    EXPECT_EQ(fifoController->ListWallet(QStringLiteral("K")).Count(), 1);
+
+    for (auto [id, amount, key] : std::vector<std::tuple<int, double, const char*>>{
+             {4, 2, "K"}, {5, 0, "K"}, {9, 1.5, "other"}, {10, -1, "K"}}) {
+        TFifo lot;
+        lot.fifo_pk = QString::fromUtf8(key);
+        lot.fifo_id = id;
+        lot.fifo_amount = amount;
+        list.Add(std::move(lot));
+    }
+    fifoController->SaveLots(list);
+    const TFifoList stored = fifoController->ListWallet(QStringLiteral("K"));
+    ASSERT_EQ(stored.Count(), 3);
+    EXPECT_EQ(stored.Get(0)->fifo_id, 1);
+    EXPECT_EQ(stored.Get(0)->fifo_amount, 2);
+    EXPECT_EQ(stored.Get(1)->fifo_id, 2);
+    EXPECT_EQ(stored.Get(1)->fifo_amount, 1.5);
+    EXPECT_EQ(stored.Get(2)->fifo_amount, -1);
+    EXPECT_EQ(fifoController->ListWallet(QStringLiteral("other")).Count(), 0);
+    EXPECT_EQ(stored.Get(-1), nullptr);
+    EXPECT_EQ(stored.Get(3), nullptr);
+}
