@@ -12,6 +12,7 @@
 //    order) and then changed by exactly what each operation adds or takes.
 #include "replay.h"
 
+#include "app/errors.h"
 #include "app/format.h"
 #include "app/services.h"
 #include "settings/config.h"
@@ -392,6 +393,10 @@ private:
 void RecomputeBalances() {
     TDatabaseConnector& db = connector();
     TTransaction tx(db);
-    TReplay(db).run();
+    try {
+        TReplay(db).run();
+    } catch (const SQLite::Exception& e) {
+        throw TDatabaseError(QString::fromUtf8(e.what()));
+    }
     tx.commit();
 }
