@@ -1,14 +1,196 @@
-#include <QCommandLineParser>
+#include "commands.h"
+
+#include "app/errors.h"
+#include "app/format.h"
+#include "app/services.h"
+#include "engine/replay.h"
+#include "settings/exchange.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const char* usageText = "Usage: tallvex-cli [--db FILE] COMMAND [ARGUMENTS]\n"
+                        "\n"
+                        "Works on \"myfile.sql3\" in the current directory unless --db names another file.\n"
+                        "\n"
+                        "Commands:\n"
+                        "  import PREFIX   replace coins, wallets and movements by PREFIX_cryp.exp,\n"
+                        "                  PREFIX_wall.exp and PREFIX_movs.exp (all or nothing)\n"
+                        "  export PREFIX   write the three export files\n"
+                        "  recompute       replay every movement: lots, history and profits\n"
+                        "  balances        one line per wallet: key, name, coin, balance, book value\n"
+                        "                  (tab-separated, as the last replay left them)\n"
+                        "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
+                        "\n"
+                        "Options:\n"
+                        "  --db FILE       the database file\n"
+                        "  -h, --help      this text\n"
+                        "  -v, --version   the version\n";
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// On a terminal, long work shows one line that says it is still going.
+class TProgressLine {
+public:
+    explicit TProgressLine(const char* what) : what_(what), enabled_(isatty(STDERR_FILENO) != 0) {
+        timer_.start();
+        if (enabled_) {
+            setProcessEventsCallback([this] { show(); });
+        }
+    }
+    ~TProgressLine() {
+        setProcessEventsCallback(nullptr);
+        if (shown_) {
+            std::fputs("\r\033[K", stderr);
+        }
+    }
+
+private:
+    void show() {
+        if (timer_.elapsed() < 300) {
+            return;
+        }
+        static const char spinner[] = "|/-\\";
+        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4], timer_.elapsed() / 1000.0);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    const char* what_;
+    bool enabled_;
+    bool shown_ = false;
+    unsigned step_ = 0;
+    QElapsedTimer timer_;
+};
+
+QString takeDatabaseOption(QStringList& arguments) {
+    QString file = QStringLiteral("myfile.sql3");
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--db")) {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError("--db needs a file name");
+            }
+            file = arguments[i + 1];
+            arguments.remove(i, 2);
+            --i;
+        } else if (arguments[i].startsWith(QLatin1String("--db="))) {
+            file = arguments[i].mid(5);
+            arguments.removeAt(i);
+            --i;
+        }
+    }
+    return file;
+}
+
+QString singleArgument(const QStringList& arguments, const char* name) {
+    if (arguments.size() != 1 || arguments[0].startsWith(QLatin1Char('-'))) {
+        throw UsageError(std::string("expected exactly one ") + name);
+    }
+    return arguments[0];
+}
+
+void noArguments(const QStringList& arguments) {
+    if (!arguments.isEmpty()) {
+        throw UsageError("unexpected argument: " + arguments[0].toStdString());
+    }
+}
+
+int run(QStringList arguments) {
+    if (arguments.isEmpty()) {
+        throw UsageError("no command given");
+    }
+    const QString& first = arguments[0];
+    if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("help")) {
+        std::fputs(usageText, stdout);
+        return 0;
+    }
+    if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
+        std::printf("tallvex-cli %s\n", TALLVEX_VERSION);
+        return 0;
+    }
+    // the report reads its own options, --db among them
+    if (first == QLatin1String("report")) {
+        return reportCommand(arguments.mid(1));
+    }
+    const QString database = takeDatabaseOption(arguments);
+    if (arguments.isEmpty()) {
+        throw UsageError("no command given");
+    }
+    const QString command = arguments.takeFirst();
+    if (command == QLatin1String("import")) {
+        const QString prefix = singleArgument(arguments, "PREFIX");
+        openDatabase(database);
+        return importCommand({prefix});
+    }
+    if (command == QLatin1String("export")) {
+        const QString prefix = singleArgument(arguments, "PREFIX");
+        openDatabase(database);
+        return exportCommand({prefix});
+    }
+    if (command == QLatin1String("recompute")) {
+        noArguments(arguments);
+        openDatabase(database);
+        return recomputeCommand({});
+    }
+    if (command == QLatin1String("balances")) {
+        noArguments(arguments);
+        openDatabase(database);
+        return balancesCommand({});
+    }
+    throw UsageError("unknown command: " + command.toStdString());
+}
+
+} // namespace
+
+void openDatabase(const QString& file) { openServices(file); }
+
+int importCommand(const QStringList& arguments) {
+    TProgressLine progress("importing");
+    ImportData(arguments.at(0));
+    return 0;
+}
+
+int exportCommand(const QStringList& arguments) {
+    ExportData(arguments.at(0));
+    return 0;
+}
+
+int recomputeCommand(const QStringList&) {
+    TProgressLine progress("recomputing balances");
+    RecomputeBalances();
+    return 0;
+}
+
+int balancesCommand(const QStringList&) {
+    QTextStream out(stdout);
+    const TWalletList wallets = walletController->List();
+    for (const auto& w : wallets) {
+        const TCrypto coin = cryptoController->Load(w->wallet_crypto);
+        out << w->wallet_pk << '\t' << w->wallet_name << '\t' << coin.crypto_short << '\t' << formatAmount(w->Balance())
+            << '\t' << formatAmount(w->Value()) << '\n';
+    }
+    return 0;
+}
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tallvex-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TALLVEX_VERSION));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Tallvex from the command line"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(app);
-    return 0;
+    try {
+        return run(QCoreApplication::arguments().mid(1));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "tallvex-cli: %s\n\n%s", e.what(), usageText);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tallvex-cli: %s\n", e.what());
+        return 1;
+    }
 }

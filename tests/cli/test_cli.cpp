@@ -1,0 +1,105 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    Result run(const QStringList& arguments) {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.start(QStringLiteral(TALLVEX_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+    void copyFixture(const QString& prefix) {
+        for (const char* suffix : {"_cryp.exp", "_wall.exp", "_movs.exp"}) {
+            const QString name = QStringLiteral("saved") + QString::fromLatin1(suffix);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TALLVEX_TEST_DATA "/cli/") + name, dir_.filePath(prefix + QString::fromLatin1(suffix))));
+        }
+    }
+    QByteArray read(const QString& name) {
+        QFile f(dir_.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(CliTest, ImportRecomputeBalancesExport) {
+    copyFixture(QStringLiteral("saved"));
+    EXPECT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("myfile.sql3"))));
+    EXPECT_EQ(run({QStringLiteral("recompute")}).code, 0);
+    const Result balances = run({QStringLiteral("balances")});
+    EXPECT_EQ(balances.code, 0);
+    EXPECT_EQ(balances.out, QStringLiteral("A\tSavings\tBTC\t1.50\t225.00\nB\tTrading\tETH\t0.25\t50.00\n"));
+    EXPECT_TRUE(balances.err.isEmpty()); // no progress line when not on a terminal
+
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("again")}).code, 0);
+    for (const char* suffix : {"_cryp.exp", "_wall.exp", "_movs.exp"}) {
+        EXPECT_EQ(read(QStringLiteral("again") + QString::fromLatin1(suffix)),
+                  read(QStringLiteral("saved") + QString::fromLatin1(suffix)))
+            << suffix;
+    }
+}
+
+TEST_F(CliTest, OtherDatabaseFile) {
+    copyFixture(QStringLiteral("saved"));
+    EXPECT_EQ(run({QStringLiteral("--db"), QStringLiteral("other.sql3"), QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("recompute"), QStringLiteral("--db"), QStringLiteral("other.sql3")}).code, 0);
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("other.sql3"))));
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("myfile.sql3"))));
+    EXPECT_TRUE(run({QStringLiteral("--db=other.sql3"), QStringLiteral("balances")}).out.startsWith(QStringLiteral("A\t")));
+}
+
+TEST_F(CliTest, ExitCodes) {
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command given"},
+        {{QStringLiteral("bogus")}, 2, "unknown command"},
+        {{QStringLiteral("import")}, 2, "PREFIX"},
+        {{QStringLiteral("recompute"), QStringLiteral("x")}, 2, "unexpected argument"},
+        {{QStringLiteral("import"), QStringLiteral("missing")}, 1, "missing_cryp.exp"},
+        {{QStringLiteral("--version")}, 0, ""},
+        {{QStringLiteral("--help")}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.err))) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliTest, FailedImportKeepsTheData) {
+    copyFixture(QStringLiteral("saved"));
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    copyFixture(QStringLiteral("bad"));
+    QFile movs(dir_.filePath(QStringLiteral("bad_movs.exp")));
+    ASSERT_TRUE(movs.open(QIODevice::Append));
+    movs.write("5^0^x^^A^^0^0^0^0^0^0^0^0^0^0^\r\n");
+    movs.close();
+    const Result r = run({QStringLiteral("import"), QStringLiteral("bad")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("bad_movs.exp, line 5"))) << r.err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("recompute")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("balances")}).out.count(QLatin1Char('\n')), 2);
+}
