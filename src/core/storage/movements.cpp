@@ -6,26 +6,50 @@
 
 namespace {
 
-// The columns in the order the statements below bind them, after the type code.
-TMovement fromRow(const TResultSet& rs) {
+// Where each column stands in a result set, found once per query.
+struct TMovementColumns {
+    explicit TMovementColumns(const TResultSet& rs) {
+        auto at = [&rs](const char* name) { return rs.columnIndex(QString::fromLatin1(name)); };
+        id = at("move_id");
+        type = at("move_type");
+        datetime = at("move_datetime");
+        conceptText = at("move_concept");
+        walletInput = at("move_wallet_input");
+        walletOutput = at("move_wallet_output");
+        cefiInput = at("move_cefi_input");
+        cefiOutput = at("move_cefi_output");
+        contableInput = at("move_contable_value_input");
+        contableOutput = at("move_contable_value_output");
+        comisionBuy = at("move_comision_buy");
+        comisionShell = at("move_comision_shell");
+        inputFee = at("move_input_fee");
+        outputFee = at("move_output_fee");
+        inputCryptos = at("move_input_cryptos");
+        outputCryptos = at("move_output_cryptos");
+    }
+    int id, type, datetime, conceptText, walletInput, walletOutput, cefiInput, cefiOutput, contableInput,
+        contableOutput, comisionBuy, comisionShell, inputFee, outputFee, inputCryptos, outputCryptos;
+};
+
+TMovement fromRow(const TResultSet& rs, const TMovementColumns& c) {
     TMovement m;
-    m.move_id = static_cast<int>(rs.fieldByName(QStringLiteral("move_id")).asInteger());
-    m.move_datetime = rs.fieldByName(QStringLiteral("move_datetime")).asFloat();
-    m.move_concept = rs.fieldByName(QStringLiteral("move_concept")).asString();
-    const qint64 type = rs.fieldByName(QStringLiteral("move_type")).asInteger();
+    m.move_id = static_cast<int>(rs.field(c.id).asInteger());
+    m.move_datetime = rs.field(c.datetime).asFloat();
+    m.move_concept = rs.field(c.conceptText).asString();
+    const qint64 type = rs.field(c.type).asInteger();
     m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
-    m.move_wallet_input = rs.fieldByName(QStringLiteral("move_wallet_input")).asString();
-    m.move_wallet_output = rs.fieldByName(QStringLiteral("move_wallet_output")).asString();
-    m.move_cefi_input = rs.fieldByName(QStringLiteral("move_cefi_input")).asFloat();
-    m.move_cefi_output = rs.fieldByName(QStringLiteral("move_cefi_output")).asFloat();
-    m.move_contable_value_input = rs.fieldByName(QStringLiteral("move_contable_value_input")).asFloat();
-    m.move_contable_value_output = rs.fieldByName(QStringLiteral("move_contable_value_output")).asFloat();
-    m.move_comision_buy = rs.fieldByName(QStringLiteral("move_comision_buy")).asFloat();
-    m.move_comision_shell = rs.fieldByName(QStringLiteral("move_comision_shell")).asFloat();
-    m.move_input_fee = rs.fieldByName(QStringLiteral("move_input_fee")).asFloat();
-    m.move_output_fee = rs.fieldByName(QStringLiteral("move_output_fee")).asFloat();
-    m.move_input_cryptos = rs.fieldByName(QStringLiteral("move_input_cryptos")).asFloat();
-    m.move_output_cryptos = rs.fieldByName(QStringLiteral("move_output_cryptos")).asFloat();
+    m.move_wallet_input = rs.field(c.walletInput).asString();
+    m.move_wallet_output = rs.field(c.walletOutput).asString();
+    m.move_cefi_input = rs.field(c.cefiInput).asFloat();
+    m.move_cefi_output = rs.field(c.cefiOutput).asFloat();
+    m.move_contable_value_input = rs.field(c.contableInput).asFloat();
+    m.move_contable_value_output = rs.field(c.contableOutput).asFloat();
+    m.move_comision_buy = rs.field(c.comisionBuy).asFloat();
+    m.move_comision_shell = rs.field(c.comisionShell).asFloat();
+    m.move_input_fee = rs.field(c.inputFee).asFloat();
+    m.move_output_fee = rs.field(c.outputFee).asFloat();
+    m.move_input_cryptos = rs.field(c.inputCryptos).asFloat();
+    m.move_output_cryptos = rs.field(c.outputCryptos).asFloat();
     return m;
 }
 
@@ -149,14 +173,15 @@ void TMovementsController::Save(TMovement* movement) {
 
 TMovement TMovementsController::Load(int id) {
     const TResultSet rs = connector_.openQuery(QStringLiteral("select * from moves where move_id = ?"), {id});
-    return rs.eof() ? TMovement{} : fromRow(rs);
+    return rs.eof() ? TMovement{} : fromRow(rs, TMovementColumns(rs));
 }
 
 TMovementList TMovementsController::List() {
     TResultSet rs = connector_.openQuery(QStringLiteral(R"(select * from "moves" order by move_datetime)"));
     TMovementList list;
+    const TMovementColumns columns(rs);
     for (; !rs.eof(); rs.next()) {
-        list.Add(fromRow(rs));
+        list.Add(fromRow(rs, columns));
     }
     return list;
 }
