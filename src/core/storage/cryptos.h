@@ -27,8 +27,9 @@ public:
 
     // Fetches the coin's prices when they are due (defined with the market prices).
     void RefreshMarketPrice();
-    // The price of one coin in the configured currency.
-    double MarketPrice() const;
+    // Refreshes when due, lets the window repaint, then gives the price of one coin in the
+    // configured currency.
+    double MarketPrice();
 };
 
 using TCryptoList = TOwnedList<TCrypto>;
