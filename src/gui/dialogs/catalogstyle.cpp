@@ -1,0 +1,79 @@
+#include "catalogstyle.h"
+
+#include "app/colors.h"
+#include "settings/config.h"
+#include "widgets/metrobutton.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QPalette>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace {
+
+QString cssColor(int colorNumber) {
+    return toQColor(colorNumber).name();
+}
+
+} // namespace
+
+void applyCatalogGridStyle(QTableWidget* grid, bool horizontalLines) {
+    const TConfig& config = getConfig();
+    QPalette pal = grid->palette();
+    pal.setColor(QPalette::Base, toQColor(config.colorBackground()));
+    pal.setColor(QPalette::AlternateBase, toQColor(config.colorAlternate()));
+    pal.setColor(QPalette::Window, toQColor(config.colorBackground()));
+    pal.setColor(QPalette::Text, Qt::white);
+    grid->setPalette(pal);
+    grid->setAlternatingRowColors(true);
+    grid->setShowGrid(false);
+    QFont font = grid->font();
+    font.setPixelSize(13);
+    grid->setFont(font);
+    grid->horizontalHeader()->setFont(font);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    QString css =
+        QStringLiteral("QTableWidget { background-color: %1; alternate-background-color: %2; color: white; "
+                       "border: none; selection-background-color: %4; selection-color: white; }"
+                       "QHeaderView { background-color: %3; }"
+                       "QHeaderView::section { background-color: %3; color: white; border: none; "
+                       "padding: 2px 4px; }"
+                       "QTableCornerButton::section { background-color: %3; border: none; }")
+            .arg(cssColor(config.colorBackground()), cssColor(config.colorAlternate()),
+                 cssColor(config.colorFixed()), QColor(81, 101, 162).name());
+    if (horizontalLines) {
+        css += QStringLiteral("QTableWidget::item { border-bottom: 1px solid %1; }")
+                   .arg(cssColor(config.colorFixed()));
+    }
+    grid->setStyleSheet(css);
+}
+
+void applyWindowColor(QWidget* window, int colorNumber) {
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, toQColor(colorNumber));
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
+}
+
+void centerOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void styleMetroButton(TMetroButton* button, QStyle::StandardPixmap picture) {
+    QFont font = button->font();
+    font.setPixelSize(13);
+    button->setFont(font);
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(pal);
+    button->setIcon(button->style()->standardIcon(picture));
+    button->setIconSize(QSize(40, 40));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "storage/cryptos.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TfnewWallet;
+}
+
+// Asks for a wallet's coin, public key and name; "Save" accepts. Given a key before it is
+// shown, it opens filled with that wallet for editing.
+class TfnewWallet final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfnewWallet)
+public:
+    explicit TfnewWallet(QWidget* parent = nullptr);
+    ~TfnewWallet() override;
+
+    // The key of the wallet to edit; set before showing.
+    void setWalletPk(const QString& pk);
+    // The texts as typed.
+    QString walletPk() const;
+    QString walletName() const;
+    // The crypto_id of the chosen coin, 0 when none is chosen.
+    int walletCrypto() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void coinsChange();
+
+    std::unique_ptr<Ui::TfnewWallet> ui;
+    // Every cryptocurrency in name order; an entry of `coins` has the same index here.
+    TCryptoList cryptos;
+    bool shown_ = false;
+};

@@ -1,0 +1,120 @@
+#include "walletmanager.h"
+#include "ui_walletmanager.h"
+
+#include "app/guard.h"
+#include "app/services.h"
+#include "catalogstyle.h"
+#include "newwallet.h"
+
+#include <QHash>
+#include <QSignalBlocker>
+#include <QTableWidgetItem>
+
+Tfwalletmanager::Tfwalletmanager(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::Tfwalletmanager>()) {
+    ui->setupUi(this);
+    setFixedSize(size());
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    applyWindowColor(this, 4927270);
+    styleMetroButton(ui->MetroButton3, QStyle::SP_FileDialogNewFolder);
+    styleMetroButton(ui->btn_editwallet, QStyle::SP_FileDialogDetailedView);
+    styleMetroButton(ui->btn_deletewallet, QStyle::SP_TrashIcon);
+    connect(ui->MetroButton3, &QToolButton::clicked, this, [this] { btnAddWalletClick(ui->MetroButton3); });
+    connect(ui->btn_editwallet, &QToolButton::clicked, this,
+            [this] { btnAddWalletClick(ui->btn_editwallet); });
+    connect(ui->btn_deletewallet, &QToolButton::clicked, this, &Tfwalletmanager::btn_deletewalletClick);
+    connect(ui->walletlist, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { walletlistSelectCell(row, column); });
+}
+
+Tfwalletmanager::~Tfwalletmanager() = default;
+
+void Tfwalletmanager::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerOnScreen(this);
+    FormShow();
+}
+
+void Tfwalletmanager::FormShow() {
+    guarded(this, [this] {
+        QTableWidget* grid = ui->walletlist;
+        grid->setHorizontalHeaderLabels(
+            {QStringLiteral("Wallet Id (Pub.Key)"), QStringLiteral("Wallet Name"), QStringLiteral("Coin")});
+        grid->setColumnWidth(0, 500);
+        grid->setColumnWidth(1, 200);
+        grid->setColumnWidth(2, 150);
+        applyCatalogGridStyle(grid, false);
+        FillWalletGrid();
+    });
+}
+
+void Tfwalletmanager::FillWalletGrid() {
+    const TWalletList wallets = walletController->List();
+    QHash<int, QString> coinNames;
+    for (const auto& c : cryptoController->List()) {
+        coinNames.insert(c->crypto_id, c->crypto_name);
+    }
+
+    QTableWidget* grid = ui->walletlist;
+    // Refilling is not a selection by the user: the remembered key stays as it is.
+    const QSignalBlocker blocker(grid);
+    grid->clearContents();
+    grid->setRowCount(wallets.Count());
+    int row = 0;
+    int selectedRow = -1;
+    for (const auto& w : wallets) {
+        grid->setItem(row, 0, new QTableWidgetItem(w->wallet_pk));
+        grid->setItem(row, 1, new QTableWidgetItem(w->wallet_name));
+        // A coin id that matches no cryptocurrency shows an empty name.
+        grid->setItem(row, 2, new QTableWidgetItem(coinNames.value(w->wallet_crypto)));
+        if (!selectedPk_.isEmpty() && w->wallet_pk == selectedPk_) {
+            selectedRow = row;
+        }
+        ++row;
+    }
+    // Highlight the wallet that "Edit" and "Remove" act on, and nothing else.
+    grid->clearSelection();
+    grid->setCurrentCell(selectedRow, selectedRow < 0 ? -1 : 0);
+}
+
+void Tfwalletmanager::walletlistSelectCell(int row, int column) {
+    guarded(this, [this, row, column] {
+        Q_UNUSED(column);
+        if (row < 0) {
+            return;
+        }
+        const QTableWidgetItem* item = ui->walletlist->item(row, 0);
+        selectedPk_ = item != nullptr ? item->text() : QString();
+    });
+}
+
+void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
+    guarded(this, [this, sender] {
+        TfnewWallet dialog(this);
+        if (sender == ui->btn_editwallet && !selectedPk_.isEmpty()) {
+            dialog.setWalletPk(selectedPk_);
+        }
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        TWallet wallet;
+        // Stored exactly as typed; a key that is not registered yet makes a new wallet.
+        wallet.wallet_pk = dialog.walletPk();
+        wallet.wallet_name = dialog.walletName();
+        wallet.wallet_crypto = dialog.walletCrypto();
+        wallet.wallet_user = 0;
+        walletController->Save(&wallet);
+        FillWalletGrid();
+    });
+}
+
+void Tfwalletmanager::btn_deletewalletClick() {
+    guarded(this, [this] {
+        if (selectedPk_.isEmpty()) {
+            return;
+        }
+        walletController->Delete(selectedPk_);
+        selectedPk_.clear();
+        FillWalletGrid();
+    });
+}

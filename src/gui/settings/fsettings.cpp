@@ -1,0 +1,57 @@
+#include "fsettings.h"
+#include "ui_fsettings.h"
+
+#include "app/guard.h"
+#include "app/services.h"
+#include "dialogs/catalogstyle.h"
+#include "settings/exchange.h"
+
+namespace {
+
+// The common beginning of the three export files, in the current directory.
+const QString exportPrefix = QStringLiteral("saved");
+
+} // namespace
+
+TfSettings::TfSettings(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfSettings>()) {
+    ui->setupUi(this);
+    setFixedSize(size());
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    applyWindowColor(this, 4927270);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfSettings::SpeedButton1Click);
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfSettings::SpeedButton2Click);
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TfSettings::SpeedButton3Click);
+}
+
+TfSettings::~TfSettings() = default;
+
+void TfSettings::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centerOnScreen(this);
+}
+
+void TfSettings::SpeedButton1Click() {
+    guarded(this, [] { ExportData(exportPrefix); });
+}
+
+void TfSettings::SpeedButton2Click() {
+    // The import checks all three files before it changes anything and runs in one
+    // transaction, so a failure leaves the data as it was; its message names file and line.
+    guarded(this, [] { ImportData(exportPrefix); });
+}
+
+void TfSettings::SpeedButton3Click() {
+    guarded(this, [] {
+        // One transaction: a failure half-way leaves all three tables as they were.
+        TTransaction tx(connector());
+        movementsController->DeleteAll();
+        walletController->DeleteAll();
+        cryptoController->DeleteAll();
+        tx.commit();
+    });
+}
+
+void showSettingsWindow(QWidget* parent) {
+    TfSettings window(parent);
+    window.exec();
+}

@@ -1,0 +1,558 @@
+#include "app/colors.h"
+#include "app/services.h"
+#include "dialogs/cryptomanager.h"
+#include "dialogs/newcrypto.h"
+#include "dialogs/newwallet.h"
+#include "dialogs/walletmanager.h"
+#include "helpers/guitest.h"
+#include "settings/config.h"
+#include "widgets/metrobutton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Closes every message box that an error handler opens and keeps its text, so that a test
+// that fails with an error box reports it instead of waiting for a click.
+class TErrorBoxCatcher {
+public:
+    TErrorBoxCatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts_.append(box->text());
+                box->close();
+            }
+        });
+        timer_.start(20);
+    }
+    const QStringList& texts() const { return texts_; }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
+
+void addWallet(const QString& pk, const QString& name, int crypto) {
+    TWallet w;
+    w.wallet_pk = pk;
+    w.wallet_name = name;
+    w.wallet_crypto = crypto;
+    walletController->Save(&w);
+}
+
+QStringList column(QTableWidget* grid, int col) {
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* item = grid->item(row, col);
+        texts.append(item != nullptr ? item->text() : QString());
+    }
+    return texts;
+}
+
+QStringList header(QTableWidget* grid) {
+    QStringList texts;
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        const QTableWidgetItem* item = grid->horizontalHeaderItem(col);
+        texts.append(item != nullptr ? item->text() : QString());
+    }
+    return texts;
+}
+
+// Fills the open add dialog and leaves it with "Add".
+void answerNewCrypto(const QString& name, const QString& shortName) {
+    answerNextModal([name, shortName](QWidget* w) {
+        QVERIFY(qobject_cast<Tfnewcrypto*>(w) != nullptr);
+        child<QLineEdit>(w, "text_crypto_name")->setText(name);
+        child<QLineEdit>(w, "text_short_name")->setText(shortName);
+        auto* add = child<QPushButton>(w, "btnAdd");
+        QVERIFY(add->isEnabled());
+        add->click();
+    });
+}
+
+// Fills the open wallet dialog (an empty coin name chooses none) and leaves it with "Save".
+void answerWallet(const QString& coin, const QString& pk, const QString& name) {
+    answerNextModal([coin, pk, name](QWidget* w) {
+        QVERIFY(qobject_cast<TfnewWallet*>(w) != nullptr);
+        auto* coins = child<QComboBox>(w, "coins");
+        coins->setCurrentIndex(coins->findText(coin));
+        child<QLineEdit>(w, "editPk")->setText(pk);
+        child<QLineEdit>(w, "editName")->setText(name);
+        auto* save = child<QPushButton>(w, "btnok");
+        QVERIFY(save->isEnabled());
+        save->click();
+    });
+}
+
+// The key of the wallet row whose column 0 holds pk, -1 when none.
+int rowOf(QTableWidget* grid, const QString& pk) {
+    return static_cast<int>(column(grid, 0).indexOf(pk));
+}
+
+} // namespace
+
+class ManagersTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        dir_ = std::make_unique<TGuiTestDir>();
+        errors_ = std::make_unique<TErrorBoxCatcher>();
+    }
+    void cleanup() {
+        QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QStringLiteral(" | "))));
+        errors_.reset();
+        dir_.reset();
+    }
+
+    void addIsEnabledOnlyWithBothTexts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortName");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("both empty") << ""
+                                    << "" << false;
+        QTest::newRow("no short name") << "Zcash"
+                                       << "" << false;
+        QTest::newRow("no name") << ""
+                                 << "ZEC" << false;
+        QTest::newRow("blank name") << "   "
+                                    << "ZEC" << false;
+        QTest::newRow("blank and control short name") << "Zcash"
+                                                      << " \t\r " << false;
+        QTest::newRow("both given") << "Zcash"
+                                    << "ZEC" << true;
+        QTest::newRow("surrounded by blanks") << "  Zcash "
+                                              << " ZEC" << true;
+    }
+    void addIsEnabledOnlyWithBothTexts() {
+        QFETCH(QString, name);
+        QFETCH(QString, shortName);
+        QFETCH(bool, enabled);
+        Tfnewcrypto dialog;
+        dialog.show();
+        auto* add = child<QPushButton>(&dialog, "btnAdd");
+        QVERIFY(!add->isEnabled());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Add new crypto"));
+        child<QLineEdit>(&dialog, "text_crypto_name")->setText(name);
+        child<QLineEdit>(&dialog, "text_short_name")->setText(shortName);
+        QCOMPARE(add->isEnabled(), enabled);
+    }
+
+    void addedCoinsTakeTheNextIdAndTheirPlaceInNameOrder() {
+        Tfcryptomanager manager;
+        manager.show();
+        auto* grid = child<QTableWidget>(&manager, "cryptolist");
+        auto* addButton = child<TMetroButton>(&manager, "MetroButton3");
+        const int seeded = grid->rowCount();
+        QCOMPARE(seeded, 24);
+
+        answerNewCrypto(QStringLiteral("Dogecoin"), QStringLiteral("DOGE"));
+        addButton->click();
+        QVERIFY(lastModalAnswered());
+        // A name equal to an existing one is a further coin with its own id.
+        answerNewCrypto(QStringLiteral("Bitcoin"), QStringLiteral("BTC"));
+        addButton->click();
+        // Blanks are kept as typed.
+        answerNewCrypto(QStringLiteral(" Zcash "), QStringLiteral("ZEC "));
+        addButton->click();
+
+        QCOMPARE(grid->rowCount(), seeded + 3);
+        QStringList expectedIds, expectedNames, expectedShorts;
+        for (const auto& c : cryptoController->List()) {
+            expectedIds.append(QString::number(c->crypto_id));
+            expectedNames.append(c->crypto_name);
+            expectedShorts.append(c->crypto_short);
+        }
+        QCOMPARE(column(grid, 0), expectedIds);
+        QCOMPARE(column(grid, 1), expectedNames);
+        QCOMPARE(column(grid, 2), expectedShorts);
+
+        const QStringList names = column(grid, 1);
+        const QStringList ids = column(grid, 0);
+        const int doge = static_cast<int>(names.indexOf(QStringLiteral("Dogecoin")));
+        QCOMPARE(ids[doge], QStringLiteral("25"));
+        QVERIFY(doge < grid->rowCount() - 1);
+        QVERIFY(names[doge - 1] < names[doge] && names[doge] < names[doge + 1]);
+        QCOMPARE(names.count(QStringLiteral("Bitcoin")), 2);
+        const int firstBitcoin = static_cast<int>(names.indexOf(QStringLiteral("Bitcoin")));
+        QCOMPARE(names[firstBitcoin + 1], QStringLiteral("Bitcoin"));
+        QCOMPARE(QSet<QString>({ids[firstBitcoin], ids[firstBitcoin + 1]}),
+                 QSet<QString>({QStringLiteral("1"), QStringLiteral("26")}));
+        const TCrypto zcash = cryptoController->Load(27);
+        QCOMPARE(zcash.crypto_name, QStringLiteral(" Zcash "));
+        QCOMPARE(zcash.crypto_short, QStringLiteral("ZEC "));
+        QVERIFY(zcash.crypto_usesync);
+        QCOMPARE(zcash.crypto_marketvalueeuro, 0.0);
+    }
+
+    void cancelCloseAndRemoveChangeNothing() {
+        Tfcryptomanager manager;
+        manager.show();
+        auto* grid = child<QTableWidget>(&manager, "cryptolist");
+        const QStringList before = column(grid, 1);
+
+        answerNextModal([](QWidget* w) {
+            child<QLineEdit>(w, "text_crypto_name")->setText(QStringLiteral("Zcash"));
+            child<QLineEdit>(w, "text_short_name")->setText(QStringLiteral("ZEC"));
+            child<QPushButton>(w, "btnCancel")->click();
+        });
+        child<TMetroButton>(&manager, "MetroButton3")->click();
+        QVERIFY(lastModalAnswered());
+        answerNextModal([](QWidget* w) {
+            child<QLineEdit>(w, "text_crypto_name")->setText(QStringLiteral("Zcash"));
+            child<QLineEdit>(w, "text_short_name")->setText(QStringLiteral("ZEC"));
+            w->close(); // the window's close control
+        });
+        child<TMetroButton>(&manager, "MetroButton3")->click();
+        QVERIFY(lastModalAnswered());
+
+        grid->setCurrentCell(3, 1);
+        child<TMetroButton>(&manager, "MetroButton5")->click();
+
+        QCOMPARE(column(grid, 1), before);
+        QCOMPARE(cryptoController->List().Count(), 24);
+    }
+
+    // The main window keeps the manager and runs exec() at every use.
+    void keptManagerRefillsAtEveryShowing() {
+        connector().execSQL(QStringLiteral("delete from cryptocurrency"));
+        Tfcryptomanager manager;
+        int rows = -1;
+        bool headerShown = false;
+        QColor base;
+        answerNextModal([&](QWidget* w) {
+            auto* grid = child<QTableWidget>(w, "cryptolist");
+            rows = grid->rowCount();
+            headerShown = grid->horizontalHeader()->isVisible();
+            base = grid->palette().color(QPalette::Base);
+            QCOMPARE(header(grid), QStringList({QString(), QString(), QString()}));
+            QCOMPARE(w->windowTitle(), QStringLiteral("Crypto manager"));
+        });
+        manager.exec();
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(rows, 0); // an empty catalog shows the title row alone
+        QVERIFY(headerShown);
+        QCOMPARE(base, toQColor(getConfig().colorBackground()));
+
+        TCrypto coin;
+        coin.crypto_name = QStringLiteral("Monero");
+        coin.crypto_short = QStringLiteral("XMR");
+        cryptoController->Save(&coin);
+        QStringList names;
+        answerNextModal([&](QWidget* w) { names = column(child<QTableWidget>(w, "cryptolist"), 1); });
+        manager.exec();
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(names, QStringList{QStringLiteral("Monero")});
+        QCOMPARE(coin.crypto_id, 1);
+
+        // A third showing still lets the user add.
+        answerNextModal([](QWidget* w) {
+            answerNewCrypto(QStringLiteral("Aeternity"), QStringLiteral("AE"));
+            child<TMetroButton>(w, "MetroButton3")->click();
+            QCOMPARE(column(child<QTableWidget>(w, "cryptolist"), 1),
+                     QStringList({QStringLiteral("Aeternity"), QStringLiteral("Monero")}));
+        });
+        manager.exec();
+        QCOMPARE(cryptoController->Load(2).crypto_name, QStringLiteral("Aeternity"));
+    }
+
+    void saveIsEnabledWithCoinKeyAndName_data() {
+        QTest::addColumn<QString>("coin");
+        QTest::addColumn<QString>("pk");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "" << false;
+        QTest::newRow("no coin") << ""
+                                 << "1abc"
+                                 << "Savings" << false;
+        QTest::newRow("no key") << "Bitcoin"
+                                << ""
+                                << "Savings" << false;
+        QTest::newRow("blank key") << "Bitcoin"
+                                   << "  \t "
+                                   << "Savings" << false;
+        QTest::newRow("no name") << "Bitcoin"
+                                 << "1abc"
+                                 << "" << false;
+        QTest::newRow("blank name") << "Bitcoin"
+                                    << "1abc"
+                                    << "   " << false;
+        QTest::newRow("all given") << "Bitcoin"
+                                   << "1abc"
+                                   << "Savings" << true;
+        QTest::newRow("blanks around") << "Ethereum"
+                                       << " 0xab "
+                                       << " Hot " << true;
+    }
+    void saveIsEnabledWithCoinKeyAndName() {
+        QFETCH(QString, coin);
+        QFETCH(QString, pk);
+        QFETCH(QString, name);
+        QFETCH(bool, enabled);
+        TfnewWallet dialog;
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("New Wallet"));
+        auto* coins = child<QComboBox>(&dialog, "coins");
+        auto* save = child<QPushButton>(&dialog, "btnok");
+        QCOMPARE(coins->currentIndex(), -1);
+        QCOMPARE(coins->count(), 24);
+        QVERIFY(!save->isEnabled());
+        coins->setCurrentIndex(coins->findText(coin));
+        child<QLineEdit>(&dialog, "editPk")->setText(pk);
+        child<QLineEdit>(&dialog, "editName")->setText(name);
+        QCOMPARE(save->isEnabled(), enabled);
+    }
+
+    void keysAndNamesStopAtWhatTheColumnKeeps() {
+        TfnewWallet dialog;
+        dialog.show();
+        auto* pk = child<QLineEdit>(&dialog, "editPk");
+        auto* name = child<QLineEdit>(&dialog, "editName");
+        QTest::keyClicks(pk, QString(150, QLatin1Char('a')));
+        QCOMPARE(pk->text(), QString(100, QLatin1Char('a')));
+        // Two bytes each in UTF-8: 50 of them fill the 100 bytes of the column.
+        for (int i = 0; i < 80; ++i) {
+            QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Eacute, QString(QChar(0x00E9)), Qt::NoModifier);
+        }
+        QCOMPARE(name->text(), QString(50, QChar(0x00E9)));
+    }
+
+    void gridListsWalletsByKeyWithTheirCoin() {
+        addWallet(QStringLiteral("b-key"), QStringLiteral("Bee"), 3);
+        addWallet(QStringLiteral("a-key"), QStringLiteral("Ay"), 1);
+        addWallet(QStringLiteral("c-key"), QStringLiteral("Orphan"), 1);
+        connector().execSQL(
+            QStringLiteral("update wallets set wallet_crypto = 999 where wallet_pk = 'c-key'"));
+        Tfwalletmanager manager;
+        manager.show();
+        QCOMPARE(manager.windowTitle(), QStringLiteral("Wallet manager"));
+        auto* grid = child<QTableWidget>(&manager, "walletlist");
+        QCOMPARE(header(grid), QStringList({QStringLiteral("Wallet Id (Pub.Key)"),
+                                            QStringLiteral("Wallet Name"), QStringLiteral("Coin")}));
+        QCOMPARE(grid->columnWidth(0), 500);
+        QCOMPARE(grid->columnWidth(1), 200);
+        QCOMPARE(grid->columnWidth(2), 150);
+        QCOMPARE(column(grid, 0),
+                 QStringList({QStringLiteral("a-key"), QStringLiteral("b-key"), QStringLiteral("c-key")}));
+        QCOMPARE(column(grid, 1),
+                 QStringList({QStringLiteral("Ay"), QStringLiteral("Bee"), QStringLiteral("Orphan")}));
+        QCOMPARE(column(grid, 2),
+                 QStringList({QStringLiteral("Bitcoin"), QStringLiteral("Ethereum"), QString()}));
+        QVERIFY(manager.selectedPk().isEmpty());
+        QCOMPARE(grid->currentRow(), -1);
+    }
+
+    void addAndEditThroughTheDialog() {
+        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
+        connector().execSQL(QStringLiteral("update wallets set wallet_user = 7"));
+        Tfwalletmanager manager;
+        manager.show();
+        auto* grid = child<QTableWidget>(&manager, "walletlist");
+        auto* add = child<TMetroButton>(&manager, "MetroButton3");
+        auto* edit = child<TMetroButton>(&manager, "btn_editwallet");
+
+        answerWallet(QStringLiteral("Ethereum"), QStringLiteral(" k2 "), QStringLiteral(" Second "));
+        add->click();
+        QVERIFY(lastModalAnswered());
+        TWallet added = walletController->Load(QStringLiteral(" k2 "));
+        QCOMPARE(added.wallet_name, QStringLiteral(" Second "));
+        QCOMPARE(added.wallet_crypto, 3);
+        QCOMPARE(added.wallet_user, 0);
+        QCOMPARE(grid->rowCount(), 2);
+
+        // Editing opens filled with the selected wallet; saving keeps the key.
+        grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 1);
+        QCOMPARE(manager.selectedPk(), QStringLiteral("k1"));
+        QString shownPk, shownName, shownCoin;
+        bool saveEnabled = false;
+        answerNextModal([&](QWidget* w) {
+            shownPk = child<QLineEdit>(w, "editPk")->text();
+            shownName = child<QLineEdit>(w, "editName")->text();
+            shownCoin = child<QComboBox>(w, "coins")->currentText();
+            saveEnabled = child<QPushButton>(w, "btnok")->isEnabled();
+            auto* coins = child<QComboBox>(w, "coins");
+            coins->setCurrentIndex(coins->findText(QStringLiteral("Litecoin")));
+            child<QLineEdit>(w, "editName")->setText(QStringLiteral("Renamed"));
+            child<QPushButton>(w, "btnok")->click();
+        });
+        edit->click();
+        QCOMPARE(shownPk, QStringLiteral("k1"));
+        QCOMPARE(shownName, QStringLiteral("First"));
+        QCOMPARE(shownCoin, QStringLiteral("Bitcoin"));
+        QVERIFY(saveEnabled);
+        TWallet edited = walletController->Load(QStringLiteral("k1"));
+        QCOMPARE(edited.wallet_name, QStringLiteral("Renamed"));
+        QCOMPARE(edited.wallet_crypto, 5);
+        QCOMPARE(edited.wallet_user, 0);
+        QCOMPARE(column(grid, 1).at(rowOf(grid, QStringLiteral("k1"))), QStringLiteral("Renamed"));
+        QCOMPARE(grid->currentRow(), rowOf(grid, QStringLiteral("k1")));
+
+        // A new key in the edit dialog makes a new wallet; the old one stays.
+        answerNextModal([](QWidget* w) {
+            child<QLineEdit>(w, "editPk")->setText(QStringLiteral("k3"));
+            child<QPushButton>(w, "btnok")->click();
+        });
+        edit->click();
+        QCOMPARE(walletController->List().Count(), 3);
+        QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("Renamed"));
+        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Renamed"));
+        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_crypto, 5);
+
+        // Adding under an existing key overwrites its name and coin.
+        answerWallet(QStringLiteral("Aave"), QStringLiteral("k3"), QStringLiteral("Third"));
+        add->click();
+        QCOMPARE(walletController->List().Count(), 3);
+        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Third"));
+        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_crypto, 10);
+        QCOMPARE(column(grid, 0),
+                 QStringList({QStringLiteral(" k2 "), QStringLiteral("k1"), QStringLiteral("k3")}));
+    }
+
+    void editingAWalletWhoseCoinIsGone() {
+        addWallet(QStringLiteral("lost"), QStringLiteral("Lost coin"), 4);
+        connector().execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 4"));
+        Tfwalletmanager manager;
+        manager.show();
+        auto* grid = child<QTableWidget>(&manager, "walletlist");
+        QCOMPARE(column(grid, 2), QStringList{QString()});
+        grid->setCurrentCell(0, 2);
+        int chosen = 0;
+        bool enabledBefore = true;
+        bool enabledAfter = false;
+        answerNextModal([&](QWidget* w) {
+            auto* coins = child<QComboBox>(w, "coins");
+            auto* save = child<QPushButton>(w, "btnok");
+            QCOMPARE(child<QLineEdit>(w, "editName")->text(), QStringLiteral("Lost coin"));
+            chosen = coins->currentIndex();
+            enabledBefore = save->isEnabled();
+            coins->setCurrentIndex(coins->findText(QStringLiteral("Cosmos")));
+            enabledAfter = save->isEnabled();
+            save->click();
+        });
+        child<TMetroButton>(&manager, "btn_editwallet")->click();
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(chosen, -1);
+        QVERIFY(!enabledBefore);
+        QVERIFY(enabledAfter);
+        QCOMPARE(walletController->Load(QStringLiteral("lost")).wallet_crypto, 11);
+        QCOMPARE(column(grid, 2), QStringList{QStringLiteral("Cosmos")});
+    }
+
+    void editWithNothingSelectedOpensEmptyAndAdds() {
+        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
+        Tfwalletmanager manager;
+        manager.show();
+        QString shownPk = QStringLiteral("unset");
+        answerNextModal([&](QWidget* w) {
+            shownPk = child<QLineEdit>(w, "editPk")->text();
+            QCOMPARE(child<QLineEdit>(w, "editName")->text(), QString());
+            QCOMPARE(child<QComboBox>(w, "coins")->currentIndex(), -1);
+            auto* coins = child<QComboBox>(w, "coins");
+            coins->setCurrentIndex(coins->findText(QStringLiteral("Bitcoin")));
+            child<QLineEdit>(w, "editPk")->setText(QStringLiteral("k0"));
+            child<QLineEdit>(w, "editName")->setText(QStringLiteral("Zero"));
+            child<QPushButton>(w, "btnok")->click();
+        });
+        child<TMetroButton>(&manager, "btn_editwallet")->click();
+        QCOMPARE(shownPk, QString());
+        QCOMPARE(walletController->List().Count(), 2);
+        QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
+    }
+
+    void cancelSavesNothing() {
+        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
+        Tfwalletmanager manager;
+        manager.show();
+        child<QTableWidget>(&manager, "walletlist")->setCurrentCell(0, 0);
+        answerNextModal([](QWidget* w) {
+            child<QLineEdit>(w, "editName")->setText(QStringLiteral("Changed"));
+            child<QPushButton>(w, "btnCancel")->click();
+        });
+        child<TMetroButton>(&manager, "btn_editwallet")->click();
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
+    }
+
+    void removeActsOnlyOnTheSelectedWallet() {
+        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
+        addWallet(QStringLiteral("k2"), QStringLiteral("Second"), 1);
+        TMovement m;
+        m.move_type = TMovement::Buy;
+        m.move_wallet_input = QStringLiteral("k1");
+        m.move_input_cryptos = 1;
+        movementsController->Save(&m);
+        Tfwalletmanager manager;
+        manager.show();
+        auto* grid = child<QTableWidget>(&manager, "walletlist");
+        auto* remove = child<TMetroButton>(&manager, "btn_deletewallet");
+
+        remove->click(); // nothing selected: nothing happens
+        QCOMPARE(walletController->List().Count(), 2);
+
+        grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 1);
+        remove->click(); // no confirmation
+        QCOMPARE(column(grid, 0), QStringList{QStringLiteral("k2")});
+        QVERIFY(manager.selectedPk().isEmpty());
+        QCOMPARE(grid->currentRow(), -1);
+        QCOMPARE(movementsController->List().Count(), 1); // only the wallet row goes
+
+        remove->click(); // until another row is selected, nothing more goes
+        QCOMPARE(walletController->List().Count(), 1);
+    }
+
+    // The main window keeps the manager; what was selected is still what "Edit" and
+    // "Remove" act on after closing and reopening it.
+    void selectedKeySurvivesReopening() {
+        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
+        addWallet(QStringLiteral("k2"), QStringLiteral("Second"), 1);
+        addWallet(QStringLiteral("k3"), QStringLiteral("Third"), 1);
+        Tfwalletmanager manager;
+        answerNextModal([](QWidget* w) {
+            auto* grid = child<QTableWidget>(w, "walletlist");
+            grid->setCurrentCell(rowOf(grid, QStringLiteral("k2")), 0);
+        });
+        manager.exec();
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(manager.selectedPk(), QStringLiteral("k2"));
+
+        addWallet(QStringLiteral("k0"), QStringLiteral("Before all"), 1); // shifts the rows
+        int highlighted = -1;
+        int expectedRow = -2;
+        QString editPk;
+        answerNextModal([&](QWidget* w) {
+            auto* grid = child<QTableWidget>(w, "walletlist");
+            highlighted = grid->currentRow();
+            expectedRow = rowOf(grid, QStringLiteral("k2"));
+            answerNextModal([&](QWidget* dialog) { editPk = child<QLineEdit>(dialog, "editPk")->text(); });
+            child<TMetroButton>(w, "btn_editwallet")->click();
+            child<TMetroButton>(w, "btn_deletewallet")->click();
+        });
+        manager.exec();
+        QCOMPARE(manager.selectedPk(), QString());
+        QCOMPARE(highlighted, expectedRow);
+        QCOMPARE(editPk, QStringLiteral("k2"));
+        QStringList keys;
+        for (const auto& w : walletController->List()) {
+            keys.append(w->wallet_pk);
+        }
+        QCOMPARE(keys, QStringList({QStringLiteral("k0"), QStringLiteral("k1"), QStringLiteral("k3")}));
+    }
+
+private:
+    std::unique_ptr<TGuiTestDir> dir_;
+    std::unique_ptr<TErrorBoxCatcher> errors_;
+};
+
+QTEST_MAIN(ManagersTest)
+#include "tst_managers.moc"

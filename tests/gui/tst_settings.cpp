@@ -1,0 +1,248 @@
+#include "app/services.h"
+#include "helpers/guitest.h"
+#include "settings/fsettings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Closes every message box that an error handler opens and keeps its text.
+class TErrorBoxCatcher {
+public:
+    TErrorBoxCatcher() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts_.append(box->text());
+                box->close();
+            }
+        });
+        timer_.start(20);
+    }
+    const QStringList& texts() const { return texts_; }
+    void clear() { texts_.clear(); }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
+
+// Everything the user entered, as the export lines carry it.
+QStringList snapshot() {
+    QStringList lines;
+    for (const auto& c : cryptoController->List()) {
+        c->ExportLine(lines);
+    }
+    for (const auto& w : walletController->List()) {
+        w->ExportLine(lines);
+    }
+    for (const auto& m : movementsController->List()) {
+        m->ExportLine(lines);
+    }
+    return lines;
+}
+
+void fillData() {
+    TCrypto zcash;
+    zcash.crypto_name = QStringLiteral("Zcash");
+    zcash.crypto_short = QStringLiteral("ZEC");
+    cryptoController->Save(&zcash);
+    const struct {
+        const char* pk;
+        const char* name;
+        int crypto;
+    } wallets[] = {
+        {"bc1-first", "Cartera año", 1}, {"t1-zcash", "Shielded", zcash.crypto_id}, {"0xeth", "Hot", 3}};
+    for (const auto& w : wallets) {
+        TWallet wallet;
+        wallet.wallet_pk = QString::fromUtf8(w.pk);
+        wallet.wallet_name = QString::fromUtf8(w.name);
+        wallet.wallet_crypto = w.crypto;
+        walletController->Save(&wallet);
+    }
+    TMovement buy;
+    buy.move_type = TMovement::Buy;
+    buy.move_datetime = 45000.5;
+    buy.move_concept = QStringLiteral("Compra");
+    buy.move_wallet_input = QStringLiteral("bc1-first");
+    buy.move_cefi_output = 1000.25;
+    buy.move_comision_buy = 1.5;
+    buy.move_input_cryptos = 0.0123456789;
+    movementsController->Save(&buy);
+    TMovement transfer;
+    transfer.move_type = TMovement::Transfer;
+    transfer.move_datetime = 45001.25;
+    transfer.move_wallet_output = QStringLiteral("bc1-first");
+    transfer.move_wallet_input = QStringLiteral("t1-zcash");
+    transfer.move_output_cryptos = 0.01;
+    transfer.move_input_cryptos = 0.0099;
+    transfer.move_output_fee = 0.0001;
+    movementsController->Save(&transfer);
+    TMovement sale;
+    sale.move_type = TMovement::Sell;
+    sale.move_datetime = 45002.75;
+    sale.move_wallet_output = QStringLiteral("t1-zcash");
+    sale.move_output_cryptos = 0.005;
+    sale.move_cefi_input = 600;
+    sale.move_comision_shell = 0.75;
+    movementsController->Save(&sale);
+}
+
+QByteArray readFile(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& name, const QByteArray& content) {
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+int rowCount(const char* table) {
+    return static_cast<int>(
+        connector()
+            .openQuery(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)))
+            .field(0)
+            .asInteger());
+}
+
+} // namespace
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        dir_ = std::make_unique<TGuiTestDir>();
+        errors_ = std::make_unique<TErrorBoxCatcher>();
+    }
+    void cleanup() {
+        errors_.reset();
+        dir_.reset();
+    }
+
+    void exportClearAndImportGiveBackTheData() {
+        fillData();
+        const QStringList before = snapshot();
+        TfSettings window;
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Settings"));
+        auto* exportButton = child<QToolButton>(&window, "SpeedButton1");
+        auto* importButton = child<QToolButton>(&window, "SpeedButton2");
+        auto* clearButton = child<QToolButton>(&window, "SpeedButton3");
+        QCOMPARE(exportButton->text(), QStringLiteral("Export Data"));
+        QCOMPARE(importButton->text(), QStringLiteral("Import data"));
+        QCOMPARE(clearButton->text(), QStringLiteral("Clear database"));
+
+        exportButton->click();
+        QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QLatin1Char('|'))));
+        const QByteArray wallets = readFile(QStringLiteral("saved_wall.exp"));
+        QCOMPARE(wallets,
+                 QStringLiteral("0xeth^Hot^0^3\r\nbc1-first^Cartera año^0^1\r\nt1-zcash^Shielded^0^25\r\n")
+                     .toUtf8());
+        QCOMPARE(readFile(QStringLiteral("saved_cryp.exp")).count("\r\n"), 25);
+        QCOMPARE(readFile(QStringLiteral("saved_movs.exp")).count("\r\n"), 3);
+
+        clearButton->click(); // at once, without confirmation
+        QVERIFY(errors_->texts().isEmpty());
+        QCOMPARE(rowCount("moves"), 0);
+        QCOMPARE(rowCount("wallets"), 0);
+        QCOMPARE(rowCount("cryptocurrency"), 0); // not seeded again
+
+        importButton->click();
+        QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QLatin1Char('|'))));
+        QCOMPARE(snapshot(), before);
+        // A coin's prices start again from nothing; its refresh flag is on.
+        const TCrypto zcash = cryptoController->Load(25);
+        QCOMPARE(zcash.crypto_name, QStringLiteral("Zcash"));
+        QVERIFY(zcash.crypto_usesync);
+    }
+
+    void failingImportShowsTheErrorAndKeepsTheData_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // empty: the file is removed
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("movement line with a missing field")
+            << "saved_movs.exp" << QByteArray("1^0^45000.5^^^bc1^0^0^0^0^0^0^0^0^1^0^\r\nbroken^line\r\n")
+            << "saved_movs.exp, line 2";
+        QTest::newRow("movement with a bad number")
+            << "saved_movs.exp"
+            << QByteArray(
+                   "1^0^45000.5^x^^bc1^0^0^0^0^0^0^0^0^1^0^\r\n2^0^4500x^x^^bc1^0^0^0^0^0^0^0^0^1^0^\r\n")
+            << "saved_movs.exp, line 2";
+        QTest::newRow("wallet file missing") << "saved_wall.exp" << QByteArray() << "saved_wall.exp";
+    }
+    void failingImportShowsTheErrorAndKeepsTheData() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        fillData();
+        TfSettings window;
+        window.show();
+        child<QToolButton>(&window, "SpeedButton1")->click();
+        QVERIFY(errors_->texts().isEmpty());
+        // The data changes after the export, so that an import would show.
+        connector().execSQL(QStringLiteral("update wallets set wallet_name = 'Renamed'"));
+        const QStringList before = snapshot();
+
+        if (content.isEmpty()) {
+            QVERIFY(QFile::remove(file));
+        } else {
+            writeFile(file, content);
+        }
+        child<QToolButton>(&window, "SpeedButton2")->click();
+        QTRY_COMPARE(errors_->texts().size(), 1);
+        QVERIFY2(errors_->texts().first().contains(expected), qPrintable(errors_->texts().first()));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(window.isVisible()); // the window goes on
+    }
+
+    void emptyDatabaseExportsEmptyFiles() {
+        TfSettings window;
+        window.show();
+        child<QToolButton>(&window, "SpeedButton3")->click();
+        child<QToolButton>(&window, "SpeedButton1")->click();
+        QVERIFY(errors_->texts().isEmpty());
+        for (const char* name : {"saved_cryp.exp", "saved_wall.exp", "saved_movs.exp"}) {
+            QVERIFY(QFile::exists(QString::fromLatin1(name)));
+            QCOMPARE(readFile(QString::fromLatin1(name)), QByteArray());
+        }
+        fillData();
+        child<QToolButton>(&window, "SpeedButton2")->click();
+        QVERIFY(errors_->texts().isEmpty());
+        QCOMPARE(snapshot(), QStringList());
+    }
+
+    void showSettingsWindowShowsModallyAndFrees() {
+        QString title;
+        bool modal = false;
+        QSize size;
+        answerNextModal([&](QWidget* w) {
+            title = w->windowTitle();
+            modal = w->isModal();
+            size = w->size();
+        });
+        showSettingsWindow(nullptr);
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(title, QStringLiteral("Settings"));
+        QVERIFY(modal);
+        QCOMPARE(size, QSize(370, 57));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QVERIFY(qobject_cast<TfSettings*>(w) == nullptr);
+        }
+    }
+
+private:
+    std::unique_ptr<TGuiTestDir> dir_;
+    std::unique_ptr<TErrorBoxCatcher> errors_;
+};
+
+QTEST_MAIN(SettingsTest)
+#include "tst_settings.moc"
