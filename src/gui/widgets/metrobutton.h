@@ -65,6 +65,17 @@ public:
     // 0 pointer away, 1 pointer over, 2 pressed.
     int mouseState() const { return mouseState_; }
 
+    // The colour number the surface is painted in now: disabled first, then Selected, then
+    // the pointer state.
+    int surfaceColor() const;
+    // Top-left corner of the caption's text cell (font height tall), from MetroTextAlign with
+    // a 5-pixel margin; LeftTextAnchor of 1 or more fixes x.
+    QPoint captionOrigin() const;
+    // Top-left corner and size of the picture (the button's icon at its icon size), placed by
+    // MetroGlyphAlign without margin. An empty size when the button has no picture.
+    QPoint glyphOrigin() const;
+    QSize glyphSize() const;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
