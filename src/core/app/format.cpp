@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -69,7 +70,9 @@ void roundTo(TDecimal& d, int decimals) {
     }
 }
 
-bool isZero(const TDecimal& d) { return d.digits.find_first_not_of('0') == std::string::npos; }
+bool isZero(const TDecimal& d) {
+    return d.digits.find_first_not_of('0') == std::string::npos;
+}
 
 double fromText(const std::string& s) {
     double v = 0;
@@ -118,57 +121,57 @@ TNumberPattern TNumberPattern::parse(const QString& pattern) {
 
 QString formatNumber(double x, const TNumberPattern& pattern, QChar decimalPoint, QChar groupSeparator) {
     if (!std::isfinite(x)) {
-        return std::isnan(x) ? QStringLiteral("NAN") : (x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
+        return std::isnan(x) ? QStringLiteral("NAN")
+                             : (x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
     }
     TDecimal d = toDecimal(x);
     roundTo(d, pattern.maxDecimals);
+    const int nDigits = static_cast<int>(d.digits.size());
+    auto digitAt = [&](int i) { return i >= 0 && i < nDigits ? d.digits[static_cast<size_t>(i)] : '0'; };
 
-    QString intPart;
-    QString decPart;
-    if (d.point > 0) {
-        for (int i = 0; i < d.point; ++i) {
-            intPart.append(QLatin1Char(i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0'));
-        }
-        if (d.point < static_cast<int>(d.digits.size())) {
-            decPart = QString::fromLatin1(d.digits.substr(static_cast<size_t>(d.point)));
-        }
-    } else {
-        decPart = QString(-d.point, QLatin1Char('0')) + QString::fromLatin1(d.digits);
+    // integer digits stand at positions [0, point); decimals at [point, point + maxDecimals)
+    int intDigits = std::max(d.point, 0);
+    int firstInt = 0;
+    while (intDigits > 0 && digitAt(firstInt) == '0') {
+        ++firstInt;
+        --intDigits;
     }
-    // strip leading zeros of the integer part, then pad to the pattern's minimum
-    while (intPart.size() > 0 && intPart.front() == QLatin1Char('0')) {
-        intPart.remove(0, 1);
+    const int shownInt = std::max(intDigits, std::max(pattern.minIntDigits, 1));
+    int decimals = pattern.maxDecimals;
+    while (decimals > pattern.minDecimals && digitAt(d.point + decimals - 1) == '0') {
+        --decimals;
     }
-    while (intPart.size() < pattern.minIntDigits) {
-        intPart.prepend(QLatin1Char('0'));
-    }
-    while (decPart.size() > pattern.minDecimals && decPart.back() == QLatin1Char('0')) {
-        decPart.chop(1);
-    }
-    while (decPart.size() < pattern.minDecimals) {
-        decPart.append(QLatin1Char('0'));
-    }
-    if (pattern.grouping && intPart.size() > 3) {
-        QString grouped;
-        const auto n = intPart.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0) {
-                grouped.append(groupSeparator);
-            }
-            grouped.append(intPart[i]);
-        }
-        intPart = grouped;
-    }
-    QString out;
+
+    // Built with '.' and ',' standing for the separators, which are put in at the end.
+    std::string out;
+    out.reserve(static_cast<size_t>(shownInt + decimals + shownInt / 3 + 3));
     if (d.negative && !isZero(d)) {
-        out.append(QLatin1Char('-'));
+        out.push_back('-');
     }
-    out.append(intPart.isEmpty() ? QStringLiteral("0") : intPart);
-    if (!decPart.isEmpty()) {
-        out.append(decimalPoint);
-        out.append(decPart);
+    for (int i = 0; i < shownInt; ++i) {
+        const int pos = d.point - shownInt + i; // digit position of this place
+        if (pattern.grouping && i > 0 && (shownInt - i) % 3 == 0) {
+            out.push_back(',');
+        }
+        out.push_back(digitAt(pos));
     }
-    return out;
+    if (decimals > 0) {
+        out.push_back('.');
+        for (int i = 0; i < decimals; ++i) {
+            out.push_back(digitAt(d.point + i));
+        }
+    }
+    QString text = QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    if (decimalPoint != QLatin1Char('.') || groupSeparator != QLatin1Char(',')) {
+        for (QChar& c : text) {
+            if (c == QLatin1Char('.')) {
+                c = decimalPoint;
+            } else if (c == QLatin1Char(',')) {
+                c = groupSeparator;
+            }
+        }
+    }
+    return text;
 }
 
 QString formatLocal(double x, const QString& pattern) {
@@ -204,9 +207,13 @@ QString formatSqlNumber(double x) {
     return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char('.'));
 }
 
-double amountPrecision(double x) { return roundDecimals(x, 12); }
+double amountPrecision(double x) {
+    return roundDecimals(x, 12);
+}
 
-double sqlNumberPrecision(double x) { return roundDecimals(x, 12); }
+double sqlNumberPrecision(double x) {
+    return roundDecimals(x, 12);
+}
 
 double parseNumber(const QString& s) {
     const QString t = trimControl(s);
