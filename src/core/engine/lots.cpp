@@ -64,4 +64,6 @@ TFifoMovement TWallet::ConsumeLots(double amount) {
     return taken;
 }
 
-void TWallet::DeleteLots() { fifoController->DeleteWallet(wallet_pk); }
+void TWallet::DeleteLots() {
+    fifoController->DeleteWallet(wallet_pk);
+}

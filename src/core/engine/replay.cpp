@@ -15,7 +15,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/services.h"
-#include "settings/config.h"
+#include "descriptions.h"
 
 #include <QElapsedTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -240,7 +240,6 @@ public:
         fifoController->DeleteAll();
 
         const TMovementList movements = movementsController->List();
-        symbol_ = currencySymbol();
         insertLine_ = &db_.prepared(THistoryController::insertStatement());
         QElapsedTimer sinceEvents;
         sinceEvents.start();
@@ -308,8 +307,7 @@ private:
         TWalletRecord wallet = load(m.move_wallet_input);
         wallet.addLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
         TLine line;
-        line.description = QStringLiteral("Buy ") + formatAmount(m.move_input_cryptos) + QStringLiteral(" coins by ") +
-                           formatAmount(m.move_cefi_output) + symbol_;
+        line.description = buyDescription(m);
         line.import = m.move_input_cryptos;
         line.importValue = m.move_cefi_output;
         line.importBuyfee = m.move_comision_buy;
@@ -320,22 +318,20 @@ private:
         TWalletRecord origin = load(m.move_wallet_output);
         origin.consume(m.move_output_fee);
         TLine fee;
-        fee.description = QStringLiteral("Pay Fee ") + formatAmount(m.move_output_fee);
+        fee.description = feeDescription(m);
         fee.import = -m.move_output_fee;
         writeLine(origin, m, fee);
 
         const TFifoMovement sent = origin.consume(m.move_output_cryptos);
         TLine send;
-        send.description =
-            QStringLiteral("Send ") + formatAmount(m.move_output_cryptos) + QStringLiteral(" to ") + m.move_wallet_input;
+        send.description = sendDescription(m);
         send.import = -m.move_output_cryptos;
         writeLine(origin, m, send);
 
         TWalletRecord destination = load(m.move_wallet_input);
         destination.addLot(sent.amount, sent.value, sent.buyfee);
         TLine input;
-        input.description =
-            QStringLiteral("Input ") + formatAmount(m.move_input_cryptos) + QStringLiteral(" from ") + m.move_wallet_output;
+        input.description = inputDescription(m);
         input.import = sent.amount;
         input.importValue = sent.value;
         input.importBuyfee = sent.buyfee;
@@ -347,11 +343,7 @@ private:
         const TFifoMovement sold = wallet.consume(m.move_output_cryptos);
         const double profit = m.move_cefi_input - sold.value;
         TLine line;
-        line.description = QStringLiteral("Shell ") + formatAmount(m.move_output_cryptos) + QStringLiteral(" (value: ") +
-                           formatMoney(sold.value) + symbol_ + QStringLiteral(") for ") +
-                           formatAmount(m.move_cefi_input) + symbol_ + QStringLiteral(" (Profit: ") +
-                           formatMoney(profit) + symbol_ + QStringLiteral("), Fee: ") +
-                           formatMoney(m.move_comision_shell) + QStringLiteral(" ") + symbol_;
+        line.description = sellDescription(m, sold.value, profit);
         line.profit = profit;
         line.import = -m.move_output_cryptos;
         line.importValue = sold.value;
@@ -363,8 +355,9 @@ private:
 
     // The lots as the last save of each queue left them, numbered from 1.
     void writeLots() {
-        SQLite::Statement& st = db_.prepared("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
-                                             "fifo_buyfee) values (?, ?, ?, ?, ?)");
+        SQLite::Statement& st =
+            db_.prepared("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
+                         "fifo_buyfee) values (?, ?, ?, ?, ?)");
         for (const auto& [key, queue] : queues_) {
             const std::string pk = key.toStdString();
             for (size_t i = 0; i < queue.size(); ++i) {
@@ -385,7 +378,6 @@ private:
     std::unordered_map<QString, TLotQueue> queues_;
     std::unordered_map<QString, int> lastLineId_;
     SQLite::Statement* insertLine_ = nullptr;
-    QString symbol_;
 };
 
 } // namespace

@@ -1,7 +1,6 @@
-#include "app/format.h"
 #include "app/services.h"
+#include "descriptions.h"
 #include "replay.h"
-#include "settings/config.h"
 
 namespace {
 
@@ -21,8 +20,7 @@ void ApplyBuy(const TMovement& m) {
     TWallet wallet = walletController->Load(m.move_wallet_input);
     wallet.AddLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
     THistoryLine line;
-    line.hist_description = QStringLiteral("Buy ") + formatAmount(m.move_input_cryptos) + QStringLiteral(" coins by ") +
-                            formatAmount(m.move_cefi_output) + currencySymbol();
+    line.hist_description = buyDescription(m);
     line.hist_import = m.move_input_cryptos;
     line.hist_importvalue = m.move_cefi_output;
     line.hist_importbuyfee = m.move_comision_buy;
@@ -33,22 +31,20 @@ void ApplyTransfer(const TMovement& m) {
     TWallet origin = walletController->Load(m.move_wallet_output);
     origin.ConsumeLots(m.move_output_fee);
     THistoryLine fee;
-    fee.hist_description = QStringLiteral("Pay Fee ") + formatAmount(m.move_output_fee);
+    fee.hist_description = feeDescription(m);
     fee.hist_import = -m.move_output_fee;
     writeLine(origin, m, std::move(fee));
 
     const TFifoMovement sent = origin.ConsumeLots(m.move_output_cryptos);
     THistoryLine send;
-    send.hist_description =
-        QStringLiteral("Send ") + formatAmount(m.move_output_cryptos) + QStringLiteral(" to ") + m.move_wallet_input;
+    send.hist_description = sendDescription(m);
     send.hist_import = -m.move_output_cryptos;
     writeLine(origin, m, std::move(send));
 
     TWallet destination = walletController->Load(m.move_wallet_input);
     destination.AddFifoMovement(&sent);
     THistoryLine input;
-    input.hist_description =
-        QStringLiteral("Input ") + formatAmount(m.move_input_cryptos) + QStringLiteral(" from ") + m.move_wallet_output;
+    input.hist_description = inputDescription(m);
     input.hist_import = sent.amount;
     input.hist_importvalue = sent.value;
     input.hist_importbuyfee = sent.buyfee;
@@ -59,12 +55,8 @@ void ApplySell(const TMovement& m) {
     TWallet wallet = walletController->Load(m.move_wallet_output);
     const TFifoMovement sold = wallet.ConsumeLots(m.move_output_cryptos);
     const double profit = m.move_cefi_input - sold.value;
-    const QString c = currencySymbol();
     THistoryLine line;
-    line.hist_description = QStringLiteral("Shell ") + formatAmount(m.move_output_cryptos) + QStringLiteral(" (value: ") +
-                            formatMoney(sold.value) + c + QStringLiteral(") for ") + formatAmount(m.move_cefi_input) + c +
-                            QStringLiteral(" (Profit: ") + formatMoney(profit) + c + QStringLiteral("), Fee: ") +
-                            formatMoney(m.move_comision_shell) + QStringLiteral(" ") + c;
+    line.hist_description = sellDescription(m, sold.value, profit);
     line.hist_profit = profit;
     line.hist_import = -m.move_output_cryptos;
     line.hist_importvalue = sold.value;
