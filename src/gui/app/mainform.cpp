@@ -108,6 +108,7 @@ void Tmainform::setupControls() {
         grid->horizontalHeader()->setFont(pixelFont(grid->font(), gridTitlePixels));
         grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         grid->horizontalHeader()->setStretchLastSection(false);
+        grid->horizontalHeader()->setSectionsClickable(false); // a title is not a cell: it selects nothing
         grid->horizontalHeader()->setMinimumSectionSize(8);
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->verticalHeader()->setDefaultSectionSize(gridRowHeight);
