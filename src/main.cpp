@@ -13,9 +13,14 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<Tmainform> mainform;
     try {
         mainform = std::make_unique<Tmainform>();
+    } catch (const TDatabaseError& e) {
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Tallvex"),
+            QStringLiteral("Cannot open the database \"myfile.sql3\": %1").arg(e.message()));
+        return 1;
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Tallvex"),
-                              QStringLiteral("Cannot open the database \"myfile.sql3\": %1").arg(QString::fromUtf8(e.what())));
+        // The configuration file exists but cannot be read.
+        QMessageBox::critical(nullptr, QStringLiteral("Tallvex"), QString::fromUtf8(e.what()));
         return 1;
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/wallets.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -7,28 +9,99 @@
 namespace Ui {
 class Tmainform;
 }
+class QAction;
+class QMenu;
+class QTableView;
+class TDetailGridModel;
+class TMetroButton;
+class TWalletGridModel;
 
 // The window the program lives in: wallets above, the selected wallet's history or lots below.
+//
+// Row numbers in the fields and handlers count the grid's header row as row 0, as the user
+// sees the grid: the first wallet is row 1, the totals row follows the last wallet, and the
+// first history line or lot of the lower grid is row 1. The models behind the grids count
+// their data rows from 0, so row r of a grid is row r - 1 of its model.
 class Tmainform final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tmainform)
 public:
     // Applies the configured colours, opens "myfile.sql3" in the current directory and
-    // creates the controllers. Throws TError when the database cannot be opened.
+    // creates the controllers. Throws TError when the configuration or the database cannot
+    // be opened.
     explicit Tmainform(QWidget* parent = nullptr);
     ~Tmainform() override;
 
+    // Refills the wallets grid: one row per wallet that passes both filters, then the totals.
+    void refreshWallets();
+    // Refills the lower grid in the view whose button is selected.
+    void refreshDetailGrid();
+    // The selected wallet's history lines.
+    void fillMovementsView();
+    // The selected wallet's lots, valued at its coin's market price.
+    void fillFifoView();
+    // Hides the grids (uncovering "Recomputing balances"), rebuilds every derived table and
+    // refills and shows both grids. When the rebuild fails the grids stay hidden and the error
+    // reaches the caller.
+    void recomputeAndRefresh();
+    // Applies the configured colours to the window and its two grids.
     void formatColors();
+    // The second step of the first showing.
+    void showAboutBox();
+
+    // Handlers, named after their control and event.
+    void btn_register_walletClick();
+    void btn_admin_cryptosClick();
+    void btn_add_movementClick();
+    void btn_settingsClick();
+    void btn_settings1Click();
+    void edit_filter_pkChange();
+    void gridWalletsSelectCell(int ACol, int ARow);
+    void gridMovementsSelectCell(int ACol, int ARow);
+    void gridMovementsDblClick();
+    void btnShowMovesClick(TMetroButton* sender);
+    void PopupMenu1Popup();
+    void MenuItem1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
+    void setupControls();
+    void connectHandlers();
+    // Row count of the wallets grid, its header row included.
+    int walletGridRowCount() const;
+    // Puts the highlight back on selectedWalletRow after a refill, without running the handler.
+    void restoreWalletSelection();
+
+    // Where the other windows open. Each shows its window modally; the handler that calls it
+    // does the refreshing afterwards.
+    void openWalletManager();   // created at the first press, kept for later presses
+    void openCryptoManager();   // created at the first press, kept for later presses
+    void openMovementChooser(); // created at the first press, kept for later presses
+    void openSettings();        // created for one showing
+    void openReports();         // created for one showing
+    // The edit dialogs of one movement, created for one showing with their editMoveId set to
+    // moveId; true when the dialog was closed with "Save".
+    bool openBuyDialog(int moveId);
+    bool openTransferDialog(int moveId);
+    bool openSellDialog(int moveId);
 
     std::unique_ptr<Ui::Tmainform> ui;
+    TWalletGridModel* walletModel_ = nullptr;
+    TDetailGridModel* detailModel_ = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItem1 = nullptr;
+
+    // Last row selected in gridWallets; 0 = no wallet.
     int selectedWalletRow = 0;
+    // Last row selected in gridMovements; -1 = none.
     int selectedMoveRow = -1;
+    // The wallets read by the last refreshWallets.
+    TWalletList wallets_;
+    bool restoringSelection_ = false;
     bool shown_ = false;
 };

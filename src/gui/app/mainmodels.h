@@ -1,0 +1,84 @@
+#pragma once
+
+#include "storage/fifo.h"
+#include "storage/history.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+// The wallets grid: one row per wallet shown, then the totals row. The texts are made when
+// the grid is filled; the grid never holds more than a few hundred rows.
+class TWalletGridModel final : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TWalletGridModel)
+public:
+    enum TColumn { colWallet, colBalance, colValue, colMarketPrice, colMarketValue, colProfit, colPk };
+    static constexpr int ColumnCount = 7;
+    using TRow = std::array<QString, ColumnCount>;
+
+    explicit TWalletGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    static const QStringList& headers();
+    static const QList<int>& columnWidths();
+
+    // Replaces every row (the wallets and the totals row).
+    void setRows(std::vector<TRow> rows);
+    // The text of a cell; empty outside the grid.
+    QString cell(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<TRow> rows_;
+};
+
+// The lower grid: the selected wallet's history lines or its lots. It keeps the records and
+// makes a cell's text only when the view asks for it, so a wallet with a hundred thousand
+// history lines shows at once.
+class TDetailGridModel final : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDetailGridModel)
+public:
+    // Design: the headers the window starts with, before any view was filled.
+    enum class TView { Design, Movements, Fifo };
+    static constexpr int ColumnCount = 6;
+
+    explicit TDetailGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    static const QStringList& headers(TView view);
+    static const QList<int>& columnWidths(TView view);
+
+    TView view() const { return view_; }
+    // The header row only, with the headers of the view.
+    void clear(TView view);
+    // The Movements view: one row per history line, in list order.
+    void setHistory(THistoryList lines, const QString& symbol);
+    // The FIFO Values view: one row per lot, valued at the given price of one coin.
+    void setLots(TFifoList lots, double marketPrice, const QString& symbol);
+
+    // The text of a cell; empty outside the grid.
+    QString cell(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QString historyCell(const THistoryLine& line, int column) const;
+    QString lotCell(const TFifo& lot, int column) const;
+
+    TView view_ = TView::Design;
+    THistoryList lines_;
+    TFifoList lots_;
+    double marketPrice_ = 0;
+    QString symbol_;
+};

@@ -1,0 +1,648 @@
+#include "app/mainform.h"
+#include "app/mainmodels.h"
+#include "app/services.h"
+#include "engine/replay.h"
+#include "helpers/guitest.h"
+#include "settings/config.h"
+#include "settings/exchange.h"
+#include "widgets/metrobutton.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray euroConfig = "useMarketSync=false\n";
+const QByteArray dollarConfig = "useMarketSync=false\nuseCurrencyEuro=false\n";
+
+// Three wallets, two of coin 25 (Testcoin, market prices 100 EUR / 110 USD) and one of
+// Bitcoin, which takes no market prices but has a stored price of 24000 EUR / 26000 USD.
+// Savings bought 2 for 150 (fee 1.5), sent 0.5 to Trading Desk paying 0.01 of fee, sold
+// 0.49 for 60 (movement 4) and bought 1 more for 80.
+void loadFixture() {
+    ImportData(QStringLiteral(TALLVEX_TEST_DATA "/mainform/saved"));
+    connector().execSQL(QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = ?, "
+                                       "crypto_marketvaluedolar = ? where crypto_id = ?"),
+                        {100.0, 110.0, 25});
+    connector().execSQL(
+        QStringLiteral("update cryptocurrency set crypto_usesync = 0, crypto_marketvalueeuro = ?, "
+                       "crypto_marketvaluedolar = ? where crypto_id = ?"),
+        {24000.0, 26000.0, 1});
+    RecomputeBalances();
+}
+
+QTableView* gridWallets(QWidget* form) {
+    return child<QTableView>(form, "gridWallets");
+}
+QTableView* gridMovements(QWidget* form) {
+    return child<QTableView>(form, "gridMovements");
+}
+
+QStringList rowTexts(QTableView* grid, int modelRow) {
+    QStringList texts;
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        texts << m->data(m->index(modelRow, c)).toString();
+    }
+    return texts;
+}
+
+QList<QStringList> allRows(QTableView* grid) {
+    QList<QStringList> rows;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        rows << rowTexts(grid, r);
+    }
+    return rows;
+}
+
+QStringList headerTexts(QTableView* grid) {
+    QStringList texts;
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        texts << m->headerData(c, Qt::Horizontal).toString();
+    }
+    return texts;
+}
+
+QList<int> columnWidths(QTableView* grid) {
+    QList<int> widths;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        widths << grid->horizontalHeader()->sectionSize(c);
+    }
+    return widths;
+}
+
+// Clicks a cell the way the user does; the model row is the grid row minus the header row.
+void clickCell(QTableView* grid, int modelRow, int column = 0) {
+    const QRect r = grid->visualRect(grid->model()->index(modelRow, column));
+    QVERIFY2(r.isValid(), "cell is not on screen");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void clickButton(QWidget* form, const char* name) {
+    TMetroButton* b = child<TMetroButton>(form, name);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+// Opens the lower grid's pop-up menu and tells whether "Remove this movement" is enabled.
+bool popupRemoveEnabled(QWidget* form) {
+    QMenu* menu = child<QMenu>(gridMovements(form), "PopupMenu1");
+    menu->popup(QPoint(0, 0));
+    const bool enabled = menu->findChild<QAction*>(QStringLiteral("MenuItem1"))->isEnabled();
+    menu->hide();
+    return enabled;
+}
+
+void triggerRemove(QWidget* form) {
+    QMenu* menu = child<QMenu>(gridMovements(form), "PopupMenu1");
+    menu->popup(QPoint(0, 0));
+    menu->findChild<QAction*>(QStringLiteral("MenuItem1"))->trigger();
+    menu->hide();
+}
+
+int movementCount() {
+    return movementsController->List().Count();
+}
+
+// Arms a poller that records the text of a critical message box and closes it.
+std::shared_ptr<QString> expectCriticalBox() {
+    auto text = std::make_shared<QString>();
+    answerNextModal([text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box != nullptr && box->icon() == QMessageBox::Critical) {
+            *text = box->text();
+        }
+    });
+    return text;
+}
+
+const QStringList movementsHeaders = {"Date/Time", "Action", "Amount", "Balance", "Value", "Id"};
+const QStringList fifoHeaders = {"Id", "Amount", "Value", "Buy fee", "Market price", "Profit"};
+
+} // namespace
+
+class MainformTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsWithTheDesignLookAndAnEmptyDatabase();
+    void layoutFollowsTheDesign();
+    void panelsKeepTheirAnchorsWhenTheWindowGrows();
+    void walletGridCells_data();
+    void walletGridCells();
+    void filters_data();
+    void filters();
+    void selectedWalletRowIsARowNumberNotAWallet();
+    void movementsAndFifoViews();
+    void totalsRowAndNoWalletShowEmptyViews();
+    void coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice();
+    void removeMovementRecomputesAndRefills();
+    void removeDoesNothingInTheFifoViewOrWithoutASelection();
+    void recomputeShowsTheLabelWhileItWorks();
+    void failedRecomputeLeavesTheGridsHidden();
+    void databaseErrorInAHandlerIsShownAndTheProgramGoesOn();
+    void doubleClickInTheFifoViewDoesNothing();
+    void modelsPassTheModelTester();
+};
+
+void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
+    TGuiTestDir dir;
+    QFile::remove(QStringLiteral("myfile.sql3"));
+    Tmainform form;
+    QVERIFY(QFile::exists(QStringLiteral("myfile.sql3")));
+    QCOMPARE(cryptoController->List().Count(), 24);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tallvex"));
+    QCOMPARE(form.size(), QSize(1555, 812));
+
+    const QColor background(38, 47, 75);
+    QCOMPARE(form.palette().color(QPalette::Window), background);
+    for (QTableView* grid : {gridWallets(&form), gridMovements(&form)}) {
+        QCOMPARE(grid->palette().color(QPalette::Base), background);
+        QCOMPARE(grid->palette().color(QPalette::AlternateBase), QColor(31, 40, 67));
+        QVERIFY(grid->alternatingRowColors());
+        QVERIFY(grid->horizontalHeader()->styleSheet().contains(QColor(50, 65, 109).name()));
+        QCOMPARE(grid->font().pixelSize(), 13);
+        QCOMPARE(grid->horizontalHeader()->font().pixelSize(), 19);
+        QCOMPARE(grid->palette().color(QPalette::Text), QColor(Qt::white));
+    }
+
+    QCOMPARE(child<QLabel>(&form, "Label1")->text(), QStringLiteral("Recomputing balances"));
+    QCOMPARE(child<QLabel>(&form, "Label1")->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QCOMPARE(child<QLabel>(&form, "Label1")->font().pixelSize(), 48);
+    QVERIFY(child<TMetroButton>(&form, "btnShowMoves")->Selected());
+    QVERIFY(!child<TMetroButton>(&form, "btnShowFifo")->Selected());
+
+    // Before the first showing the lower grid holds its design-time headers.
+    QCOMPARE(headerTexts(gridMovements(&form)),
+             QStringList({"Date/Time", "Action", "Amount", "Balance", "Value", ""}));
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
+
+    form.show();
+    QCOMPARE(headerTexts(gridWallets(&form)),
+             QStringList({"Wallet", "Balance", "Value", "Market Prc.", "Market value", "Profit", "PK"}));
+    QCOMPARE(columnWidths(gridWallets(&form)), QList<int>({217, 155, 147, 140, 143, 132, 517}));
+    QCOMPARE(allRows(gridWallets(&form)),
+             QList<QStringList>({{"", "", "0,00 €", "", "0,00 €", "0,00 €", ""}}));
+    QVERIFY(gridWallets(&form)->isVisible());
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
+    QVERIFY(!popupRemoveEnabled(&form));
+}
+
+void MainformTest::layoutFollowsTheDesign() {
+    TGuiTestDir dir;
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    struct TPlace {
+        const char* name;
+        QRect geometry;
+        QString caption;
+    };
+    const TPlace places[] = {
+        {"MetroButton3", {0, 0, 129, 98}, "Wallets"},      {"MetroButton2", {129, 0, 129, 98}, "Cryptos"},
+        {"MetroButton1", {258, 0, 129, 98}, "Movements"},  {"MetroButton4", {387, 0, 129, 98}, "Settings"},
+        {"MetroButton5", {516, 0, 129, 98}, "Report"},     {"btnShowMoves", {8, 0, 134, 40}, "Movements"},
+        {"btnShowFifo", {152, 0, 134, 40}, "FIFO Values"},
+    };
+    for (const TPlace& p : places) {
+        TMetroButton* b = child<TMetroButton>(&form, p.name);
+        QCOMPARE(b->geometry(), p.geometry);
+        QCOMPARE(b->text(), p.caption);
+    }
+    for (const char* top : {"MetroButton1", "MetroButton2", "MetroButton3", "MetroButton4", "MetroButton5"}) {
+        TMetroButton* b = child<TMetroButton>(&form, top);
+        QCOMPARE(b->MetroTextAlign(), TMetroButton::mtaBottomMiddle);
+        QCOMPARE(b->MetroGlyphAlign(), TMetroButton::mgaTopMiddle);
+        QCOMPARE(b->MetroColorNormal(), 4927270);
+        QCOMPARE(b->MetroColorOver(), 7292215);
+        QCOMPARE(b->MetroColorDown(), 10642769);
+        QVERIFY(!b->icon().isNull());
+    }
+    for (const char* view : {"btnShowMoves", "btnShowFifo"}) {
+        TMetroButton* b = child<TMetroButton>(&form, view);
+        QCOMPARE(b->MetroTextAlign(), TMetroButton::mtaMiddleMiddle);
+        QCOMPARE(b->MetroColorOver(), 4927270);
+        QCOMPARE(b->MetroColorDown(), 3434298);
+    }
+    QCOMPARE(child<QLineEdit>(&form, "edit_filter_name")->geometry(), QRect(0, 99, 256, 33));
+    QCOMPARE(child<QLineEdit>(&form, "edit_filter_pk")->geometry(), QRect(892, 99, 624, 33));
+    QCOMPARE(child<QLineEdit>(&form, "edit_filter_pk")->font().pixelSize(), 19);
+
+    QWidget* panel1 = child<QWidget>(&form, "Panel1");
+    QWidget* panel3 = child<QWidget>(&form, "Panel3");
+    QWidget* panel2 = child<QWidget>(&form, "Panel2");
+    QCOMPARE(panel1->geometry(), QRect(0, 0, 1555, 132));
+    QCOMPARE(panel3->mapTo(&form, QPoint(0, 0)), QPoint(0, 132));
+    QCOMPARE(panel3->size(), QSize(1555, 395));
+    QCOMPARE(child<QSplitter>(&form, "Splitter1")->handleWidth(), 5);
+    QCOMPARE(panel2->mapTo(&form, QPoint(0, 0)), QPoint(0, 132 + 395 + 5));
+    QCOMPARE(panel2->size(), QSize(1555, 812 - 132 - 395 - 5));
+    QCOMPARE(gridWallets(&form)->geometry(), QRect(0, 0, 1555, 395));
+    QCOMPARE(child<QLabel>(&form, "Label1")->geometry(), QRect(424, 171, 688, 85));
+    QCOMPARE(gridMovements(&form)->geometry(), QRect(0, 48, 1555, 812 - 132 - 395 - 5 - 48));
+}
+
+void MainformTest::panelsKeepTheirAnchorsWhenTheWindowGrows() {
+    TGuiTestDir dir;
+    Tmainform form;
+    form.show();
+    form.resize(1755, 1012);
+    QTRY_COMPARE(child<QWidget>(&form, "Panel2")->height(), 480);
+    QCOMPARE(child<QWidget>(&form, "Panel3")->size(), QSize(1755, 395));
+    QCOMPARE(gridWallets(&form)->geometry(), QRect(0, 0, 1755, 395));
+    QCOMPARE(child<QLabel>(&form, "Label1")->geometry(), QRect(424, 171, 888, 85));
+    QCOMPARE(gridMovements(&form)->geometry(), QRect(0, 48, 1755, 480 - 48));
+
+    // The splitter hands height from the wallets to the lower grid.
+    child<QSplitter>(&form, "Splitter1")->setSizes({300, 575});
+    QTRY_COMPARE(child<QWidget>(&form, "Panel3")->height(), 300);
+    QCOMPARE(gridWallets(&form)->height(), 300);
+    QCOMPARE(gridMovements(&form)->height(), 575 - 48);
+}
+
+void MainformTest::walletGridCells_data() {
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("euro")
+        << euroConfig
+        << QList<QStringList>{
+               {"Savings", "2.00", "155,00 €", "100,00 €", "200,00 €", "45,00 €", "AbC-Savings-Key"},
+               {"Cold Storage", "0.50", "10000,00 €", "---- €", "---- €", "---- €", "COLD-btc-01"},
+               {"Trading Desk", "0.50", "37,50 €", "100,00 €", "50,00 €", "12,50 €", "xyz-trading"},
+               {"", "", "10192,50 €", "", "250,00 €", "57,50 €", ""}};
+    QTest::newRow("dollar")
+        << dollarConfig
+        << QList<QStringList>{
+               {"Savings", "2.00", "155,00 $", "110,00 $", "220,00 $", "65,00 $", "AbC-Savings-Key"},
+               {"Cold Storage", "0.50", "10000,00 $", "---- $", "---- $", "---- $", "COLD-btc-01"},
+               {"Trading Desk", "0.50", "37,50 $", "110,00 $", "55,00 $", "17,50 $", "xyz-trading"},
+               {"", "", "10192,50 $", "", "275,00 $", "82,50 $", ""}};
+}
+
+void MainformTest::walletGridCells() {
+    QFETCH(QByteArray, config);
+    QFETCH(QList<QStringList>, rows);
+    TGuiTestDir dir(config);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QCOMPARE(allRows(gridWallets(&form)), rows);
+}
+
+void MainformTest::filters_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pk");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("totalValue");
+    QTest::newRow("none") << ""
+                          << "" << QStringList{"AbC-Savings-Key", "COLD-btc-01", "xyz-trading"}
+                          << "10192,50 €";
+    QTest::newRow("key, mixed case and blanks")
+        << ""
+        << "  aBc-SAV \t" << QStringList{"AbC-Savings-Key"} << "155,00 €";
+    QTest::newRow("key substring in any case")
+        << ""
+        << "c-" << QStringList{"AbC-Savings-Key", "COLD-btc-01"} << "10155,00 €";
+    QTest::newRow("name substring") << " DESK "
+                                    << "" << QStringList{"xyz-trading"} << "37,50 €";
+    QTest::newRow("both must pass") << "s"
+                                    << "TRADING" << QStringList{"xyz-trading"} << "37,50 €";
+    QTest::newRow("one fails") << "cold"
+                               << "xyz" << QStringList{} << "0,00 €";
+    QTest::newRow("letters beyond A-Z keep their case") << ""
+                                                        << "Ä" << QStringList{} << "0,00 €";
+}
+
+void MainformTest::filters() {
+    QFETCH(QString, name);
+    QFETCH(QString, pk);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, totalValue);
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    child<QLineEdit>(&form, "edit_filter_name")->setText(name);
+    child<QLineEdit>(&form, "edit_filter_pk")->setText(pk);
+
+    QTableView* grid = gridWallets(&form);
+    QCOMPARE(grid->model()->rowCount(), keys.size() + 1);
+    QStringList shown;
+    for (int r = 0; r < keys.size(); ++r) {
+        shown << rowTexts(grid, r).at(6);
+    }
+    QCOMPARE(shown, keys);
+    QCOMPARE(rowTexts(grid, static_cast<int>(keys.size())).at(2), totalValue);
+}
+
+void MainformTest::selectedWalletRowIsARowNumberNotAWallet() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0); // Savings
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
+
+    // Row 1 now holds Trading Desk, so the lower grid follows it.
+    child<QLineEdit>(&form, "edit_filter_pk")->setText(QStringLiteral("xyz"));
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
+    QCOMPARE(rowTexts(gridMovements(&form), 0).at(1), QStringLiteral("Input 0.50 from AbC-Savings-Key"));
+    QCOMPARE(gridWallets(&form)->currentIndex().row(), 0);
+
+    // Only the totals row is left in row 1: an empty view.
+    child<QLineEdit>(&form, "edit_filter_pk")->setText(QStringLiteral("no such key"));
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
+    QCOMPARE(headerTexts(gridMovements(&form)), movementsHeaders);
+
+    child<QLineEdit>(&form, "edit_filter_pk")->clear();
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
+
+    // A grid grown too short for the row drops the selection to no wallet for good.
+    clickCell(gridWallets(&form), 2); // Trading Desk, row 3
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
+    child<QLineEdit>(&form, "edit_filter_name")->setText(QStringLiteral("desk"));
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
+    child<QLineEdit>(&form, "edit_filter_name")->clear();
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
+}
+
+void MainformTest::movementsAndFifoViews() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0, 3);
+
+    QTableView* grid = gridMovements(&form);
+    QCOMPARE(headerTexts(grid), movementsHeaders);
+    QCOMPARE(columnWidths(grid), QList<int>({175, 600, 130, 130, 130, 130}));
+    QCOMPARE(
+        allRows(grid),
+        QList<QStringList>({
+            {"10/01/2024 12:00:00", "Buy 2.00 coins by 150.00 €", "2.00", "2.00", "150.00 €", "1"},
+            {"12/01/2024 12:00:00", "Pay Fee 0.01", "-0.01", "1.99", "149.25 €", "3"},
+            {"12/01/2024 12:00:00", "Send 0.50 to xyz-trading", "-0.50", "1.49", "111.75 €", "3"},
+            {"13/01/2024 12:00:00", "Shell 0.49 (value: 36.75 €) for 60.00 € (Profit: 23.25 €), Fee: 0.50  €",
+             "-0.49", "1.00", "75.00 €", "4"},
+            {"14/01/2024 06:00:00", "Buy 1.00 coins by 80.00 €", "1.00", "2.00", "155.00 €", "5"},
+        }));
+
+    clickButton(&form, "btnShowFifo");
+    QVERIFY(child<TMetroButton>(&form, "btnShowFifo")->Selected());
+    QVERIFY(!child<TMetroButton>(&form, "btnShowMoves")->Selected());
+    QCOMPARE(headerTexts(grid), fifoHeaders);
+    QCOMPARE(columnWidths(grid), QList<int>({75, 250, 175, 175, 175, 175}));
+    // Two spaces before the sign; "Market price" holds the lot's market value.
+    QCOMPARE(allRows(grid), QList<QStringList>({
+                                {"1", "1.00", "75.00  €", "0.75  €", "100.00  €", "25.00  €"},
+                                {"2", "1.00", "80.00  €", "0.00  €", "100.00  €", "20.00  €"},
+                            }));
+
+    // The view stays when another wallet is chosen.
+    clickCell(gridWallets(&form), 2);
+    QCOMPARE(allRows(grid),
+             QList<QStringList>({{"1", "0.50", "37.50  €", "0.38  €", "50.00  €", "12.50  €"}}));
+
+    clickButton(&form, "btnShowMoves");
+    QVERIFY(child<TMetroButton>(&form, "btnShowMoves")->Selected());
+    QVERIFY(!child<TMetroButton>(&form, "btnShowFifo")->Selected());
+    QCOMPARE(headerTexts(grid), movementsHeaders);
+    QCOMPARE(grid->model()->rowCount(), 1);
+}
+
+void MainformTest::totalsRowAndNoWalletShowEmptyViews() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTableView* grid = gridMovements(&form);
+
+    // No wallet selected: each view shows its header row alone.
+    clickButton(&form, "btnShowFifo");
+    QCOMPARE(headerTexts(grid), fifoHeaders);
+    QCOMPARE(grid->model()->rowCount(), 0);
+    clickButton(&form, "btnShowMoves");
+    QCOMPARE(headerTexts(grid), movementsHeaders);
+    QCOMPARE(grid->model()->rowCount(), 0);
+
+    clickCell(gridWallets(&form), 0);
+    QCOMPARE(grid->model()->rowCount(), 5);
+    clickCell(gridWallets(&form), 3); // the totals row
+    QCOMPARE(grid->model()->rowCount(), 0);
+    clickButton(&form, "btnShowFifo");
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QCOMPARE(headerTexts(grid), fifoHeaders);
+}
+
+void MainformTest::coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList cold = rowTexts(gridWallets(&form), 1);
+    QCOMPARE(cold.mid(3, 3), QStringList({"---- €", "---- €", "---- €"}));
+    // Its value counts in the totals, its market value and profit add 0.
+    QCOMPARE(rowTexts(gridWallets(&form), 3).mid(2, 4),
+             QStringList({"10192,50 €", "", "250,00 €", "57,50 €"}));
+
+    clickButton(&form, "btnShowFifo");
+    clickCell(gridWallets(&form), 1);
+    QCOMPARE(allRows(gridMovements(&form)),
+             QList<QStringList>({{"1", "0.50", "10.000.00  €", "0.00  €", "12.000.00  €", "2.000.00  €"}}));
+}
+
+void MainformTest::removeMovementRecomputesAndRefills() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0);
+    QVERIFY(!popupRemoveEnabled(&form));
+    clickCell(gridMovements(&form), 3, 2); // the sale, movement 4
+    QVERIFY(popupRemoveEnabled(&form));
+
+    triggerRemove(&form);
+    QCOMPARE(movementCount(), 4);
+    QVERIFY(!movementsController->Load(5).move_concept.isEmpty());
+    QVERIFY(movementsController->Load(4).move_concept.isEmpty());
+    // Without the sale Savings keeps 1.49 of the first lot and the second purchase.
+    QCOMPARE(rowTexts(gridWallets(&form), 0).mid(0, 6),
+             QStringList({"Savings", "2.49", "191,75 €", "100,00 €", "249,00 €", "57,25 €"}));
+    QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10229,25 €"));
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 4);
+    QCOMPARE(rowTexts(gridMovements(&form), 3).at(5), QStringLiteral("5"));
+    QCOMPARE(rowTexts(gridMovements(&form), 3).at(4), QStringLiteral("191.75 €"));
+    QVERIFY(gridWallets(&form)->isVisible());
+    QVERIFY(gridMovements(&form)->isVisible());
+    // The refill forgot the selected line.
+    QVERIFY(!popupRemoveEnabled(&form));
+}
+
+void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0);
+    clickCell(gridMovements(&form), 0);
+    clickButton(&form, "btnShowFifo");
+    clickCell(gridMovements(&form), 0);
+    QVERIFY(popupRemoveEnabled(&form));
+    answerNextModal([](QWidget*) {}, 200);
+    triggerRemove(&form);
+    QTest::qWait(250);
+    QVERIFY(!lastModalAnswered());
+    QCOMPARE(movementCount(), 5);
+
+    // A line selected before the grid was emptied by a filter names no movement any more.
+    clickButton(&form, "btnShowMoves");
+    clickCell(gridMovements(&form), 2);
+    child<QLineEdit>(&form, "edit_filter_name")->setText(QStringLiteral("no such wallet"));
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
+    answerNextModal([](QWidget*) {}, 200);
+    triggerRemove(&form);
+    QTest::qWait(250);
+    QVERIFY(!lastModalAnswered());
+    QCOMPARE(movementCount(), 5);
+}
+
+void MainformTest::recomputeShowsTheLabelWhileItWorks() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0);
+    connector().execSQL(QStringLiteral("delete from walletshistory"));
+
+    bool seen = false;
+    bool gridsHidden = false;
+    QTimer::singleShot(0, &form, [&] {
+        seen = true;
+        gridsHidden = gridWallets(&form)->isHidden() && gridMovements(&form)->isHidden();
+    });
+    clickButton(&form, "MetroButton1"); // "Movements": the chooser, then the replay
+    QVERIFY(seen);
+    QVERIFY(gridsHidden);
+    QVERIFY(!gridWallets(&form)->isHidden());
+    QVERIFY(!gridMovements(&form)->isHidden());
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
+}
+
+void MainformTest::failedRecomputeLeavesTheGridsHidden() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    connector().execSQL(QStringLiteral("drop table walletshistory"));
+
+    auto text = expectCriticalBox();
+    clickButton(&form, "MetroButton1");
+    QVERIFY(lastModalAnswered());
+    QVERIFY2(text->contains(QStringLiteral("walletshistory")), qPrintable(*text));
+    QVERIFY(gridWallets(&form)->isHidden());
+    QVERIFY(gridMovements(&form)->isHidden());
+    QVERIFY(child<QLabel>(&form, "Label1")->isVisible());
+    // The failed replay changed nothing.
+    QCOMPARE(fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")).Count(), 2);
+
+    for (const QString& statement : TDatabaseConnector::schemaStatements()) {
+        if (statement.contains(QStringLiteral("TABLE \"walletshistory\""))) {
+            connector().execSQL(statement);
+        }
+    }
+    clickButton(&form, "MetroButton1");
+    QVERIFY(!gridWallets(&form)->isHidden());
+    QVERIFY(!gridMovements(&form)->isHidden());
+    QCOMPARE(historyController->List(QStringLiteral("AbC-Savings-Key")).Count(), 5);
+}
+
+void MainformTest::databaseErrorInAHandlerIsShownAndTheProgramGoesOn() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    connector().execSQL(QStringLiteral("drop table walletshistory"));
+
+    auto text = expectCriticalBox();
+    clickCell(gridWallets(&form), 0);
+    QVERIFY(lastModalAnswered());
+    QVERIFY2(text->contains(QStringLiteral("no such table")), qPrintable(*text));
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
+
+    // The window still works.
+    clickButton(&form, "btnShowFifo");
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 2);
+    child<QLineEdit>(&form, "edit_filter_pk")->setText(QStringLiteral("cold"));
+    QCOMPARE(gridWallets(&form)->model()->rowCount(), 2);
+}
+
+void MainformTest::doubleClickInTheFifoViewDoesNothing() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0);
+    clickButton(&form, "btnShowFifo");
+    QTableView* grid = gridMovements(&form);
+    answerNextModal([](QWidget*) {}, 200);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                       grid->visualRect(grid->model()->index(0, 0)).center());
+    QTest::qWait(250);
+    QVERIFY(!lastModalAnswered());
+    QCOMPARE(grid->model()->rowCount(), 2);
+}
+
+void MainformTest::modelsPassTheModelTester() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+
+    TWalletGridModel wallets;
+    QAbstractItemModelTester walletTester(&wallets, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    wallets.setRows({{"a", "1.00", "1,00 €", "", "", "", "K"}, {}});
+    QCOMPARE(wallets.rowCount(), 2);
+    QCOMPARE(wallets.cell(0, 6), QStringLiteral("K"));
+    QCOMPARE(wallets.cell(2, 0), QString());
+    QCOMPARE(wallets.cell(0, 7), QString());
+    wallets.setRows({});
+    QCOMPARE(wallets.rowCount(), 0);
+
+    TDetailGridModel detail;
+    QAbstractItemModelTester detailTester(&detail, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(detail.columnCount(), 6);
+    detail.setHistory(historyController->List(QStringLiteral("AbC-Savings-Key")), QStringLiteral(" €"));
+    QCOMPARE(detail.rowCount(), 5);
+    QCOMPARE(detail.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Id"));
+    QCOMPARE(detail.cell(4, 5), QStringLiteral("5"));
+    QCOMPARE(detail.cell(5, 0), QString());
+    detail.setLots(fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0, QStringLiteral(" $"));
+    QCOMPARE(detail.rowCount(), 2);
+    QCOMPARE(detail.cell(1, 5), QStringLiteral("-77.00  $"));
+    QCOMPARE(detail.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Market price"));
+    detail.clear(TDetailGridModel::TView::Movements);
+    QCOMPARE(detail.rowCount(), 0);
+    QCOMPARE(detail.data(detail.index(0, 0)), QVariant());
+}
+
+QTEST_MAIN(MainformTest)
+#include "tst_mainform.moc"
