@@ -1,0 +1,46 @@
+#include "movementmanager.h"
+#include "ui_movementmanager.h"
+
+#include "app/guard.h"
+#include "buycrypto.h"
+#include "pictures.h"
+#include "shellcryptos.h"
+#include "transfercrytos.h"
+
+TfMovementsManager::TfMovementsManager(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfMovementsManager>()) {
+    ui->setupUi(this);
+    const qreal dpr = devicePixelRatioF();
+    ui->SpeedButton1->setIcon(QIcon(movementIcon(TMovementPicture::Buy, ui->SpeedButton1->iconSize(), dpr)));
+    ui->SpeedButton2->setIcon(
+        QIcon(movementIcon(TMovementPicture::Transfer, ui->SpeedButton2->iconSize(), dpr)));
+    ui->SpeedButton3->setIcon(QIcon(movementIcon(TMovementPicture::Sell, ui->SpeedButton3->iconSize(), dpr)));
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+}
+
+TfMovementsManager::~TfMovementsManager() = default;
+
+// Each dialog is made for one showing as a new movement; whatever it returns, the chooser
+// stays open for the next one.
+void TfMovementsManager::SpeedButton1Click() {
+    guarded(this, [this] {
+        Tfbuycrypto dialog(this);
+        dialog.exec();
+    });
+}
+
+void TfMovementsManager::SpeedButton2Click() {
+    guarded(this, [this] {
+        Tftransfercrytps dialog(this);
+        dialog.exec();
+    });
+}
+
+void TfMovementsManager::SpeedButton3Click() {
+    guarded(this, [this] {
+        Tfshellcryptos dialog(this);
+        dialog.exec();
+    });
+}

@@ -1,0 +1,221 @@
+#include "app/services.h"
+#include "dialogs/shellcryptos.h"
+#include "helpers/guitest.h"
+#include "helpers/movementfixture.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const char* const amountFields[] = {"editCrypto", "editComision", "editTotalCefi"};
+
+// A stored sale of 0.5 BTC for 20000 with 5 of commission.
+TMovement storedSale(int id, const QString& wallet) {
+    TMovement m;
+    m.move_id = id;
+    m.SetTypeCode(TMovement::Sell);
+    m.move_wallet_output = wallet;
+    m.move_datetime = dateTimeToDayCount(QDateTime(QDate(2023, 11, 30), QTime(8, 5, 9)));
+    m.move_concept = QStringLiteral("profit taking");
+    m.move_output_cryptos = 0.5;
+    m.move_comision_shell = 5;
+    m.move_cefi_input = 20000;
+    m.move_contable_value_input = 20005;
+    m.Save();
+    return m;
+}
+
+} // namespace
+
+class ShellCryptosTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { open({}); }
+    void cleanup() {
+        setClock({});
+        dir_.reset();
+    }
+
+    void opensEmptyForANewSale() {
+        Tfshellcryptos dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Shell cryptos"));
+        QCOMPARE(dialog.size(), QSize(612, 305));
+        dialog.show();
+        auto* wallets = child<QComboBox>(&dialog, "walletorigin");
+        QCOMPARE(wallets->count(), 3);
+        QCOMPARE(wallets->itemText(2), QStringLiteral("Trezor BTC"));
+        QCOMPARE(wallets->currentIndex(), -1);
+        QCOMPARE(child<QDateTimeEdit>(&dialog, "dt_dateTime")->dateTime(), movementTestNow());
+        for (const char* name : amountFields) {
+            auto* field = child<QLineEdit>(&dialog, name);
+            QCOMPARE(field->text(), QStringLiteral("0.00000"));
+            QVERIFY(!field->isEnabled());
+        }
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price:"));
+        QCOMPARE(child<QLabel>(&dialog, "_short1")->text(), QStringLiteral("_cryp"));
+        QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
+    }
+
+    void saveNeedsCoinsAndMoney_data() {
+        QTest::addColumn<int>("wallet");
+        QTest::addColumn<QString>("sold");
+        QTest::addColumn<QString>("comision");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("price");
+
+        QTest::newRow("no wallet") << -1 << "0.5"
+                                   << "5"
+                                   << "20000" << false << "Price:";
+        QTest::newRow("half a coin") << 0 << "0.5"
+                                     << "5"
+                                     << "20000" << true << "Price: 1 BTC = 40010,00 €";
+        QTest::newRow("two coins") << 0 << "2"
+                                   << "10"
+                                   << "100" << true << "Price: 1 BTC = 55,00 €";
+        QTest::newRow("no commission") << 0 << "2"
+                                       << "0"
+                                       << "100" << true << "Price: 1 BTC = 50,00 €";
+        QTest::newRow("empty commission") << 0 << "2"
+                                          << ""
+                                          << "100" << true << "Price: 1 BTC = 50,00 €";
+        QTest::newRow("other coin, half rounds up") << 1 << "4"
+                                                    << "0"
+                                                    << "6000.5" << true << "Price: 1 ETH = 1500,13 €";
+        QTest::newRow("comma as decimal point") << 0 << "0,5"
+                                                << "5"
+                                                << "20000" << true << "Price: 1 BTC = 40010,00 €";
+        QTest::newRow("nothing sold") << 0 << "0"
+                                      << "10"
+                                      << "100" << false << "Price:";
+        QTest::newRow("no money") << 0 << "2"
+                                  << "10"
+                                  << "0" << false << "Price:";
+        QTest::newRow("empty money") << 0 << "2"
+                                     << "10"
+                                     << "" << false << "Price:";
+        QTest::newRow("two decimal points") << 0 << "2.."
+                                            << "10"
+                                            << "100" << false << "Price:";
+    }
+    void saveNeedsCoinsAndMoney() {
+        QFETCH(int, wallet);
+        QFETCH(QString, sold);
+        QFETCH(QString, comision);
+        QFETCH(QString, total);
+        Tfshellcryptos dialog;
+        dialog.show();
+        child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(wallet);
+        // Earlier readings must not survive a text that reads as nothing.
+        for (const char* name : amountFields) {
+            child<QLineEdit>(&dialog, name)->setText(QStringLiteral("7"));
+        }
+        const QString texts[] = {sold, comision, total};
+        for (int i = 0; i < 3; ++i) {
+            child<QLineEdit>(&dialog, amountFields[i])->setText(texts[i]);
+        }
+        QFETCH(bool, enabled);
+        QFETCH(QString, price);
+        QCOMPARE(child<QPushButton>(&dialog, "btnOk")->isEnabled(), enabled);
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), price);
+        QCOMPARE(child<QLineEdit>(&dialog, "editCrypto")->isEnabled(), wallet >= 0);
+    }
+
+    void thePriceCarriesTheConfiguredCurrency() {
+        open(QByteArray("useCurrencyEuro=false\n"));
+        Tfshellcryptos dialog;
+        dialog.show();
+        child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
+        child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("2"));
+        child<QLineEdit>(&dialog, "editComision")->setText(QStringLiteral("10"));
+        child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("100"));
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 55,00 $"));
+    }
+
+    void savesTheSale() {
+        Tfshellcryptos dialog;
+        dialog.show();
+        child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(2);
+        const QDateTime when(QDate(2024, 12, 31), QTime(0, 0, 1));
+        child<QDateTimeEdit>(&dialog, "dt_dateTime")->setDateTime(when);
+        child<QLineEdit>(&dialog, "editConcept")->setText(QStringLiteral("year end"));
+        child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("2"));
+        child<QLineEdit>(&dialog, "editComision")->setText(QStringLiteral("10"));
+        child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("100"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), 6);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(
+            storedMovementLine(1),
+            QStringLiteral("1^2^") + dayCountText(when) +
+                QStringLiteral("^year end^^c-btc^100.00^0.00^0.00^10.00^0.00^0.00^0.00^2.00^110.00^0.00^"));
+    }
+
+    void editsAStoredSaleUnderItsId() {
+        const TMovement stored = storedSale(7, QStringLiteral("c-btc"));
+        storedSale(3, QStringLiteral("a-btc"));
+        Tfshellcryptos dialog;
+        dialog.editMoveId = 7;
+        dialog.show();
+        QCOMPARE(child<QComboBox>(&dialog, "walletorigin")->currentIndex(), 2);
+        QCOMPARE(child<QLabel>(&dialog, "_short1")->text(), QStringLiteral("BTC"));
+        QCOMPARE(child<QDateTimeEdit>(&dialog, "dt_dateTime")->dateTime(),
+                 dayCountToDateTime(stored.move_datetime));
+        QCOMPARE(child<QLineEdit>(&dialog, "editConcept")->text(), QStringLiteral("profit taking"));
+        QCOMPARE(child<QLineEdit>(&dialog, "editCrypto")->text(), QStringLiteral("0.50"));
+        QCOMPARE(child<QLineEdit>(&dialog, "editComision")->text(), QStringLiteral("5.00"));
+        QCOMPARE(child<QLineEdit>(&dialog, "editTotalCefi")->text(), QStringLiteral("20000.00"));
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 40010,00 €"));
+
+        child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("21000"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(movementsController->List().Count(), 2);
+        QCOMPARE(storedMovementLine(7),
+                 QStringLiteral("7^2^") + formatSqlNumber(stored.move_datetime) +
+                     QStringLiteral(
+                         "^profit taking^^c-btc^21000.00^0.00^0.00^5.00^0.00^0.00^0.00^0.50^21005.00^0.00^"));
+    }
+
+    void amountFieldsRefuseKeys() {
+        Tfshellcryptos dialog;
+        dialog.show();
+        child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
+        for (const char* name : amountFields) {
+            auto* field = child<QLineEdit>(&dialog, name);
+            field->clear();
+            QTest::keyClicks(field, QStringLiteral("1,5-e a+.2"));
+            QCOMPARE(field->text(), QStringLiteral("15.2"));
+        }
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 2,00 €"));
+    }
+
+    void cancelStoresNothing() {
+        Tfshellcryptos dialog;
+        dialog.show();
+        child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
+        child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("1"));
+        child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("1"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), 2);
+        QCOMPARE(movementsController->List().Count(), 0);
+    }
+
+private:
+    void open(const QByteArray& config) {
+        dir_.reset();
+        dir_ = std::make_unique<TGuiTestDir>(config);
+        setClock(movementTestNow);
+        addMovementTestWallets();
+    }
+
+    std::unique_ptr<TGuiTestDir> dir_;
+};
+
+QTEST_MAIN(ShellCryptosTest)
+#include "tst_shellcryptos.moc"
