@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 #include <memory>
 
@@ -111,6 +112,18 @@ void triggerRemove(QWidget* form) {
     menu->hide();
 }
 
+// Clicks "Movements" and closes the movement chooser it opens; `afterChooser` runs when the
+// chooser has been answered, before the replay that follows it.
+void clickMovements(QWidget* form, const std::function<void()>& afterChooser = {}) {
+    answerNextModal([afterChooser](QWidget* chooser) {
+        chooser->close();
+        if (afterChooser) {
+            afterChooser();
+        }
+    });
+    clickButton(form, "MetroButton1");
+}
+
 int movementCount() {
     return movementsController->List().Count();
 }
@@ -135,6 +148,25 @@ const QStringList fifoHeaders = {"Id", "Amount", "Value", "Buy fee", "Market pri
 class MainformTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { Tmainform::aboutBoxAtStart = false; }
+
+    void aboutBoxShowsAtStartAfterTheWalletsGrid() {
+        TGuiTestDir dir;
+        Tmainform::aboutBoxAtStart = true;
+        QString modalClass;
+        int walletRows = -1;
+        Tmainform form;
+        answerNextModal([&](QWidget* w) {
+            modalClass = QString::fromLatin1(w->metaObject()->className());
+            walletRows = child<QTableView>(&form, "gridWallets")->model()->rowCount();
+        });
+        form.show();
+        QTRY_VERIFY(lastModalAnswered());
+        Tmainform::aboutBoxAtStart = false;
+        QCOMPARE(modalClass, QStringLiteral("TfAbout"));
+        QCOMPARE(walletRows, 1); // the totals row was there before the box opened
+    }
+
     void startsWithTheDesignLookAndAnEmptyDatabase();
     void layoutFollowsTheDesign();
     void panelsKeepTheirAnchorsWhenTheWindowGrows();
@@ -534,11 +566,13 @@ void MainformTest::recomputeShowsTheLabelWhileItWorks() {
 
     bool seen = false;
     bool gridsHidden = false;
-    QTimer::singleShot(0, &form, [&] {
-        seen = true;
-        gridsHidden = gridWallets(&form)->isHidden() && gridMovements(&form)->isHidden();
+    clickMovements(&form, [&] {
+        // runs during the replay, which repaints the window
+        QTimer::singleShot(0, &form, [&] {
+            seen = true;
+            gridsHidden = gridWallets(&form)->isHidden() && gridMovements(&form)->isHidden();
+        });
     });
-    clickButton(&form, "MetroButton1"); // "Movements": the chooser, then the replay
     QVERIFY(seen);
     QVERIFY(gridsHidden);
     QVERIFY(!gridWallets(&form)->isHidden());
@@ -554,8 +588,8 @@ void MainformTest::failedRecomputeLeavesTheGridsHidden() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     connector().execSQL(QStringLiteral("drop table walletshistory"));
 
-    auto text = expectCriticalBox();
-    clickButton(&form, "MetroButton1");
+    std::shared_ptr<QString> text;
+    clickMovements(&form, [&] { text = expectCriticalBox(); });
     QVERIFY(lastModalAnswered());
     QVERIFY2(text->contains(QStringLiteral("walletshistory")), qPrintable(*text));
     QVERIFY(gridWallets(&form)->isHidden());
@@ -569,7 +603,7 @@ void MainformTest::failedRecomputeLeavesTheGridsHidden() {
             connector().execSQL(statement);
         }
     }
-    clickButton(&form, "MetroButton1");
+    clickMovements(&form);
     QVERIFY(!gridWallets(&form)->isHidden());
     QVERIFY(!gridMovements(&form)->isHidden());
     QCOMPARE(historyController->List(QStringLiteral("AbC-Savings-Key")).Count(), 5);

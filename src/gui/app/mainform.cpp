@@ -1,6 +1,13 @@
 #include "mainform.h"
 #include "ui_mainform.h"
 
+#include "dialogs/cryptomanager.h"
+#include "dialogs/movementdialogs.h"
+#include "dialogs/movementmanager.h"
+#include "dialogs/walletmanager.h"
+#include "settings/fsettings.h"
+#include "widgets/about.h"
+
 #include "app/format.h"
 #include "app/services.h"
 #include "colors.h"
@@ -247,29 +254,43 @@ void Tmainform::showEvent(QShowEvent* event) {
 
 void Tmainform::FormShow() {
     refreshWallets();
-    showAboutBox();
+    if (aboutBoxAtStart) {
+        showAboutBox();
+    }
 }
 
 void Tmainform::showAboutBox() {
-    // The about window opens here (created, shown modally, freed).
+    ::showAboutBox(this);
 }
 
 // --- Window call points ---
 
-void Tmainform::openWalletManager() {}
-void Tmainform::openCryptoManager() {}
-void Tmainform::openMovementChooser() {}
-void Tmainform::openSettings() {}
+void Tmainform::openWalletManager() {
+    if (walletManager_ == nullptr) {
+        walletManager_ = new Tfwalletmanager(this);
+    }
+    walletManager_->exec();
+}
+
+void Tmainform::openCryptoManager() {
+    if (cryptoManager_ == nullptr) {
+        cryptoManager_ = new Tfcryptomanager(this);
+    }
+    cryptoManager_->exec();
+}
+
+void Tmainform::openMovementChooser() {
+    if (movementsManager_ == nullptr) {
+        movementsManager_ = new TfMovementsManager(this);
+    }
+    movementsManager_->exec();
+}
+
+void Tmainform::openSettings() {
+    showSettingsWindow(this);
+}
+
 void Tmainform::openReports() {}
-bool Tmainform::openBuyDialog(int /*moveId*/) {
-    return false;
-}
-bool Tmainform::openTransferDialog(int /*moveId*/) {
-    return false;
-}
-bool Tmainform::openSellDialog(int /*moveId*/) {
-    return false;
-}
 
 // --- Grids ---
 
@@ -391,7 +412,7 @@ void Tmainform::fillFifoView() {
     const QString symbol = currencySymbol();
     selectedMoveRow = -1;
     const TWallet wallet = walletController->Load(key);
-    const TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
+    TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
     TFifoList lots = fifoController->ListWallet(key);
     // Lots are valued with the coin's price even when the coin takes no market prices: then
     // it is the price stored in its row.
@@ -474,22 +495,7 @@ void Tmainform::gridMovementsDblClick() {
             return;
         }
         const int id = parseInteger(text);
-        const TMovement movement = movementsController->Load(id);
-        bool saved = false;
-        switch (movement.TypeCode()) {
-        case TMovement::Buy:
-            saved = openBuyDialog(id);
-            break;
-        case TMovement::Transfer:
-            saved = openTransferDialog(id);
-            break;
-        case TMovement::Sell:
-            saved = openSellDialog(id);
-            break;
-        default:
-            break;
-        }
-        if (saved) {
+        if (editMovementDialog(this, id) == 6) {
             recomputeAndRefresh();
         }
     });

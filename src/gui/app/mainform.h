@@ -6,6 +6,10 @@
 
 #include <memory>
 
+class Tfwalletmanager;
+class Tfcryptomanager;
+class TfMovementsManager;
+
 namespace Ui {
 class Tmainform;
 }
@@ -48,6 +52,8 @@ public:
     void formatColors();
     // The second step of the first showing.
     void showAboutBox();
+    // The about box shows at every start; tests of the window turn it off.
+    static inline bool aboutBoxAtStart = true;
 
     // Handlers, named after their control and event.
     void btn_register_walletClick();
@@ -84,16 +90,15 @@ private:
     void openMovementChooser(); // created at the first press, kept for later presses
     void openSettings();        // created for one showing
     void openReports();         // created for one showing
-    // The edit dialogs of one movement, created for one showing with their editMoveId set to
-    // moveId; true when the dialog was closed with "Save".
-    bool openBuyDialog(int moveId);
-    bool openTransferDialog(int moveId);
-    bool openSellDialog(int moveId);
 
     std::unique_ptr<Ui::Tmainform> ui;
     TWalletGridModel* walletModel_ = nullptr;
     TDetailGridModel* detailModel_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // The windows kept after their first showing.
+    Tfwalletmanager* walletManager_ = nullptr;
+    Tfcryptomanager* cryptoManager_ = nullptr;
+    TfMovementsManager* movementsManager_ = nullptr;
     QAction* MenuItem1 = nullptr;
 
     // Last row selected in gridWallets; 0 = no wallet.

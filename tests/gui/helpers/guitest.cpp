@@ -35,15 +35,20 @@ TGuiTestDir::~TGuiTestDir() {
 
 void answerNextModal(const std::function<void(QWidget*)>& answer, int timeoutMs) {
     answered = false;
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, timeoutMs, timer, poll]() {
+    // The timer lives until it found its modal window or gave up.
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, answer, timeoutMs] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr && clock->elapsed() < timeoutMs) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
         if (modal == nullptr) {
-            if (timer->elapsed() < timeoutMs) {
-                QTimer::singleShot(10, *poll);
-            }
             return;
         }
         answered = true;
@@ -52,8 +57,10 @@ void answerNextModal(const std::function<void(QWidget*)>& answer, int timeoutMs)
         if (guard && guard->isVisible()) {
             guard->close();
         }
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
 }
 
-bool lastModalAnswered() { return answered; }
+bool lastModalAnswered() {
+    return answered;
+}
