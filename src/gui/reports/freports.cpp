@@ -1,0 +1,114 @@
+#include "freports.h"
+
+#include "ui_freports.h"
+
+#include "app/colors.h"
+#include "app/datetime.h"
+#include "app/errors.h"
+#include "app/guard.h"
+#include "settings/config.h"
+
+#include <QDesktopServices>
+#include <QScreen>
+#include <QShowEvent>
+
+std::function<bool(const QUrl&)> TfReports::openUrl = [](const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+};
+
+TfReports::TfReports(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfReports>()) {
+    ui->setupUi(this);
+    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(size());
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(getConfig().colorBackground()));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QPalette labelPalette = label->palette();
+        labelPalette.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
+        labelPalette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
+        labelPalette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 156, 176));
+        label->setPalette(labelPalette);
+    }
+
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfReports::BitBtn1Click);
+    connect(ui->chkShowAcounts, &QCheckBox::toggled, this, &TfReports::chkShowAcountsClick);
+}
+
+TfReports::~TfReports() = default;
+
+TReportOptions TfReports::options() const {
+    TReportOptions options;
+    options.from = ui->dt_from->date();
+    options.to = ui->dt_to->date();
+    options.showAcounts = ui->chkShowAcounts->isChecked();
+    options.showAcountMoves = ui->chkShowAcountMoves->isChecked();
+    options.showAcountsCeroBalance = ui->chkShowAcountsCeroBalance->isChecked();
+    return options;
+}
+
+void TfReports::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TfReports::FormShow() {
+    guarded(this, [this]() {
+        const QDate today = currentDateTime().date();
+        ui->dt_from->setDate(today);
+        ui->dt_to->setDate(today);
+    });
+}
+
+// The two indented choices refine the balances section and mean nothing without it.
+void TfReports::chkShowAcountsClick() {
+    guarded(this, [this]() {
+        const bool on = ui->chkShowAcounts->isChecked();
+        for (QWidget* w :
+             {static_cast<QWidget*>(ui->chkShowAcountMoves), static_cast<QWidget*>(ui->lblShowAcountMoves),
+              static_cast<QWidget*>(ui->chkShowAcountsCeroBalance),
+              static_cast<QWidget*>(ui->lblShowAcountsCeroBalance)}) {
+            w->setEnabled(on);
+        }
+    });
+}
+
+void TfReports::BitBtn1Click() {
+    guarded(this, [this]() {
+        // The replay repaints the window while it runs; a second press waits for the first.
+        if (producing_) {
+            return;
+        }
+        producing_ = true;
+        ui->BitBtn1->setEnabled(false);
+        struct TDone {
+            TfReports* form;
+            ~TDone() {
+                form->producing_ = false;
+                form->ui->BitBtn1->setEnabled(true);
+            }
+        } done{this};
+
+        const QString path = defaultReportPath();
+        produceReport(options(), path);
+        if (!openUrl(QUrl::fromLocalFile(path))) {
+            throw TError(
+                QStringLiteral("The report was written to \"%1\", but no program could be started to "
+                               "open it.")
+                    .arg(path));
+        }
+    });
+}
+
+void showReportWindow(QWidget* parent) {
+    TfReports form(parent);
+    form.exec();
+}

@@ -1,0 +1,212 @@
+#include "app/datetime.h"
+#include "app/format.h"
+#include "app/services.h"
+#include "helpers/guitest.h"
+#include "reports/freports.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+double at(int y, int m, int d, int h = 12) {
+    return dateTimeToDayCount(QDateTime(QDate(y, m, d), QTime(h, 0)));
+}
+
+// A wallet with a purchase and a sale at a profit, not yet replayed.
+void addSaleData() {
+    TWallet w;
+    w.wallet_pk = QStringLiteral("bc1q-main");
+    w.wallet_name = QStringLiteral("Main");
+    w.wallet_crypto = 1;
+    w.Save();
+    TMovement b;
+    b.move_type = TMovement::Buy;
+    b.move_datetime = at(2024, 2, 1);
+    b.move_wallet_input = w.wallet_pk;
+    b.move_input_cryptos = 2;
+    b.move_cefi_output = 1000;
+    b.Save();
+    TMovement s;
+    s.move_type = TMovement::Sell;
+    s.move_datetime = at(2024, 3, 1);
+    s.move_wallet_output = w.wallet_pk;
+    s.move_output_cryptos = 1;
+    s.move_cefi_input = 800;
+    s.Save();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ReportsWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        dir_ = std::make_unique<TGuiTestDir>();
+        setClock([]() { return QDateTime(QDate(2024, 6, 15), QTime(10, 30)); });
+        opened_.clear();
+        TfReports::openUrl = [this](const QUrl& url) {
+            opened_.push_back(url);
+            return openResult_;
+        };
+        openResult_ = true;
+        reportPath_ = getAppFolder() + QStringLiteral("report.html");
+        QFile::remove(reportPath_);
+    }
+    void cleanup() {
+        QFile::remove(reportPath_);
+        QDir(reportPath_).removeRecursively();
+        setClock({});
+        dir_.reset();
+    }
+
+    void opensWithItsControlsInTheirFirstStates() {
+        TfReports form;
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Report"));
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(38, 47, 75));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        auto* from = child<QDateEdit>(&form, "dt_from");
+        auto* to = child<QDateEdit>(&form, "dt_to");
+        QCOMPARE(from->date(), QDate(2024, 6, 15));
+        QCOMPARE(to->date(), QDate(2024, 6, 15));
+
+        struct Box {
+            const char* name;
+            const char* label;
+            QString text;
+            bool checked;
+        };
+        const std::vector<Box> boxes = {
+            {"chkShowAcounts", "lblShowAcounts", QStringLiteral("Acounts & balances"), true},
+            {"chkShowAcountMoves", "lblShowAcountMoves", QStringLiteral("Detailed moves"), false},
+            {"chkShowAcountsCeroBalance", "lblShowAcountsCeroBalance",
+             QStringLiteral("Show acounts with balance = 0"), false},
+            {"CheckBox3", "lblCheckBox3", QStringLiteral("Buy / Shell and profits"), true},
+            {"CheckBox4", "lblCheckBox4", QStringLiteral("Taxes to pay"), true},
+        };
+        for (const Box& b : boxes) {
+            auto* box = child<QCheckBox>(&form, b.name);
+            QVERIFY2(box->text().isEmpty(), b.name);
+            QCOMPARE(box->isChecked(), b.checked);
+            auto* label = child<QLabel>(&form, b.label);
+            QCOMPARE(label->text(), b.text);
+            QCOMPARE(label->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+            QVERIFY(label->x() > box->x()); // the label stands to the right of its box
+        }
+        QCOMPARE(child<QPushButton>(&form, "BitBtn1")->text(), QStringLiteral("Screen"));
+        QVERIFY(child<QPushButton>(&form, "BitBtn1")->isEnabled());
+        QCOMPARE(child<QPushButton>(&form, "BitBtn2")->text(), QStringLiteral("CSV"));
+        QVERIFY(!child<QPushButton>(&form, "BitBtn2")->isEnabled());
+
+        // The refinements of the balances section follow its box.
+        child<QCheckBox>(&form, "chkShowAcounts")->setChecked(false);
+        QVERIFY(!child<QCheckBox>(&form, "chkShowAcountMoves")->isEnabled());
+        QVERIFY(!child<QCheckBox>(&form, "chkShowAcountsCeroBalance")->isEnabled());
+        child<QCheckBox>(&form, "chkShowAcounts")->setChecked(true);
+        QVERIFY(child<QCheckBox>(&form, "chkShowAcountMoves")->isEnabled());
+
+        // Every showing starts again from today.
+        from->setDate(QDate(2024, 1, 1));
+        to->setDate(QDate(2024, 1, 31));
+        form.hide();
+        form.show();
+        QCOMPARE(from->date(), QDate(2024, 6, 15));
+        QCOMPARE(to->date(), QDate(2024, 6, 15));
+    }
+
+    void screenReplaysWritesTheFileAndOpensItOnce() {
+        addSaleData();
+        TfReports form;
+        form.show();
+        child<QDateEdit>(&form, "dt_from")->setDate(QDate(2024, 1, 1));
+        child<QCheckBox>(&form, "chkShowAcountMoves")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
+
+        QCOMPARE(opened_.size(), size_t(1));
+        QCOMPARE(opened_[0], QUrl::fromLocalFile(reportPath_));
+        const QByteArray html = readAll(reportPath_);
+        QVERIFY(html.startsWith("<html>\r\n"));
+        QVERIFY(html.contains("<td>1.00 BTC</td>"));                            // replayed: 2 bought, 1 sold
+        QVERIFY(html.contains(">Buy 2.00 coins by 1000.00 \xE2\x82\xAC</td>")); // detailed moves
+        QVERIFY(html.contains("<tr><td>Profit</td><td>300.00  \xE2\x82\xAC</td></tr>"));
+        QVERIFY(form.isVisible()); // the window stays open
+        QVERIFY(child<QPushButton>(&form, "BitBtn1")->isEnabled());
+
+        // A second press rewrites the file with the window's present choices and opens it again.
+        child<QCheckBox>(&form, "chkShowAcounts")->setChecked(false);
+        QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
+        QCOMPARE(opened_.size(), size_t(2));
+        QVERIFY(!readAll(reportPath_).contains("Wallet balances"));
+    }
+
+    void failuresAreShownAndTheWindowStays() {
+        addSaleData();
+        TfReports form;
+        form.show();
+
+        // The report cannot be written: the message names it and nothing is opened.
+        QVERIFY(QDir().mkpath(reportPath_));
+        QString message;
+        answerNextModal([&message](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                message = box->text();
+            }
+        });
+        QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
+        QVERIFY(lastModalAnswered());
+        QVERIFY2(message.contains(QStringLiteral("report.html")), qPrintable(message));
+        QVERIFY(opened_.empty());
+        QVERIFY(form.isVisible());
+        QVERIFY(child<QPushButton>(&form, "BitBtn1")->isEnabled());
+        QVERIFY(QDir(reportPath_).removeRecursively());
+
+        // No program opens it: the user learns where the report is.
+        openResult_ = false;
+        message.clear();
+        answerNextModal([&message](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                message = box->text();
+            }
+        });
+        QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
+        QVERIFY(lastModalAnswered());
+        QVERIFY2(message.contains(reportPath_), qPrintable(message));
+        QCOMPARE(opened_.size(), size_t(1));
+        QVERIFY(QFile::exists(reportPath_));
+    }
+
+    void showReportWindowShowsModallyAndFrees() {
+        bool wasReportWindow = false;
+        answerNextModal(
+            [&wasReportWindow](QWidget* w) { wasReportWindow = qobject_cast<TfReports*>(w) != nullptr; });
+        QWidget parent;
+        showReportWindow(&parent);
+        QVERIFY(lastModalAnswered());
+        QVERIFY(wasReportWindow);
+        QVERIFY(parent.findChildren<TfReports*>().isEmpty());
+    }
+
+private:
+    std::unique_ptr<TGuiTestDir> dir_;
+    std::vector<QUrl> opened_;
+    bool openResult_ = true;
+    QString reportPath_;
+};
+
+QTEST_MAIN(ReportsWindowTest)
+#include "tst_reports.moc"
