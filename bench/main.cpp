@@ -4,7 +4,10 @@
 #include "engine/replay.h"
 #include "settings/exchange.h"
 
-#include <QCoreApplication>
+#include "gridbench.h"
+#include "reportbench.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +22,9 @@
 
 namespace {
 
-QString amount(double x, int decimals) { return QString::number(x, 'f', decimals); }
+QString amount(double x, int decimals) {
+    return QString::number(x, 'f', decimals);
+}
 
 void writeFile(const QString& name, const QByteArray& content) {
     QFile f(name);
@@ -38,7 +43,10 @@ void writeMixedHistory(const QString& prefix, int movements, int wallets, unsign
     QByteArray crypto = "1^Bitcoin^BTC\r\n2^Ethereum^ETH\r\n";
     QByteArray wall;
     for (int w = 0; w < wallets; ++w) {
-        wall += QStringLiteral("wallet-%1^Wallet %1^0^%2\r\n").arg(w, 3, 10, QLatin1Char('0')).arg(1 + w % 2).toUtf8();
+        wall += QStringLiteral("wallet-%1^Wallet %1^0^%2\r\n")
+                    .arg(w, 3, 10, QLatin1Char('0'))
+                    .arg(1 + w % 2)
+                    .toUtf8();
     }
     QByteArray movs;
     movs.reserve(movements * 120);
@@ -53,12 +61,14 @@ void writeMixedHistory(const QString& prefix, int movements, int wallets, unsign
         if (kind < 0.60) {
             line = QStringLiteral("%1^0^%2^buy %1^%3^^0.00^%4^%5^0.00^0.00^0.00^%6^0.00^0.00^0.00^")
                        .arg(i + 1)
-                       .arg(day, a, amount(coins * price, 2), amount(coins * price * 0.001, 2), amount(coins, 8));
+                       .arg(day, a, amount(coins * price, 2), amount(coins * price * 0.001, 2),
+                            amount(coins, 8));
         } else if (kind < 0.85) {
             const double sold = coins / 4;
-            line = QStringLiteral("%1^2^%2^^^%3^%4^0.00^0.00^%5^0.00^0.00^0.00^%6^0.00^0.00^")
-                       .arg(i + 1)
-                       .arg(day, a, amount(sold * price, 2), amount(sold * price * 0.001, 2), amount(sold, 8));
+            line =
+                QStringLiteral("%1^2^%2^^^%3^%4^0.00^0.00^%5^0.00^0.00^0.00^%6^0.00^0.00^")
+                    .arg(i + 1)
+                    .arg(day, a, amount(sold * price, 2), amount(sold * price * 0.001, 2), amount(sold, 8));
         } else {
             const double sent = coins / 8;
             line = QStringLiteral("%1^1^%2^^%3^%4^0.00^0.00^0.00^0.00^0.00^0.0001^%5^%5^0.00^0.00^")
@@ -79,7 +89,8 @@ void writeLongQueue(const QString& prefix, int buys, int sales) {
     for (int i = 0; i < buys; ++i, ++id) {
         movs += QStringLiteral("%1^0^%2^^long^^0.00^%3^0.50^0.00^0.00^0.00^%4^0.00^0.00^0.00^\r\n")
                     .arg(id + 1)
-                    .arg(amount(40000 + id * 0.01, 12), amount(1000 + i * 0.37, 2), amount(1 + (i % 97) * 0.001, 8))
+                    .arg(amount(40000 + id * 0.01, 12), amount(1000 + i * 0.37, 2),
+                         amount(1 + (i % 97) * 0.001, 8))
                     .toUtf8();
     }
     for (int i = 0; i < sales; ++i, ++id) {
@@ -134,7 +145,10 @@ void print(const char* what, int movements, const Figures& f) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const QString home = QDir::currentPath();
 
@@ -148,7 +162,8 @@ int main(int argc, char* argv[]) {
           measure([](const QString& p) { writeMixedHistory(p, 100000, 50, 1); }, 3));
 
     std::printf("\nLong queue: one wallet, purchases then small sales (median of 3 runs):\n");
-    print("20k buys + 20k sales, 1 wallet", 40000, measure([](const QString& p) { writeLongQueue(p, 20000, 20000); }, 3));
+    print("20k buys + 20k sales, 1 wallet", 40000,
+          measure([](const QString& p) { writeLongQueue(p, 20000, 20000); }, 3));
 
     std::printf("\nGrowth with the number of movements (50 wallets, one run each):\n");
     for (int n : {1000, 10000, 100000, 1000000}) {
@@ -158,6 +173,14 @@ int main(int argc, char* argv[]) {
         print(QStringLiteral("%1 movements").arg(n).toUtf8().constData(), n,
               measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1));
     }
+    std::printf("\nMain window, lower grid:\n");
+    std::fflush(stdout);
+    benchLowerGrid();
+    std::printf("\nReport:\n");
+    std::fflush(stdout);
+    benchReport();
+    QDir::setCurrent(home);
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("\nPeak memory of the process (largest run): %.1f MiB\n", usage.ru_maxrss / 1024.0);

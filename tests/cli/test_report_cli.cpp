@@ -34,13 +34,7 @@ QByteArray readAll(const QString& path) {
 
 class ReportCliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        // The command is reached through the program's command table.
-        if (runCli(dir_.path(), {QStringLiteral("--from"), QStringLiteral("x")}).exitCode != 2) {
-            GTEST_SKIP() << "tallvex-cli does not dispatch \"report\" yet";
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     // "data.sql3": one wallet with a purchase and a sale at a loss, and an empty wallet; the
     // movements are not replayed.

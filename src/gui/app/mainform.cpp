@@ -5,6 +5,7 @@
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
 #include "dialogs/walletmanager.h"
+#include "reports/freports.h"
 #include "settings/fsettings.h"
 #include "widgets/about.h"
 
@@ -290,7 +291,9 @@ void Tmainform::openSettings() {
     showSettingsWindow(this);
 }
 
-void Tmainform::openReports() {}
+void Tmainform::openReports() {
+    showReportWindow(this);
+}
 
 // --- Grids ---
 
