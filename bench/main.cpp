@@ -152,6 +152,18 @@ int main(int argc, char* argv[]) {
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const QString home = QDir::currentPath();
 
+    if (app.arguments().contains(QStringLiteral("--replay-only"))) {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        writeMixedHistory(QStringLiteral("bench"), 100000, 50, 1);
+        openServices(QStringLiteral("myfile.sql3"));
+        ImportData(QStringLiteral("bench"));
+        for (int i = 0; i < 5; ++i) {
+            std::printf("replay %.3f s\n", seconds([] { RecomputeBalances(); }));
+        }
+        closeServices();
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--mixed-once"))) {
         print("100k movements, 50 wallets", 100000,
               measure([](const QString& p) { writeMixedHistory(p, 100000, 50, 1); }, 1));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -18,91 +19,92 @@ namespace {
 // stand before the decimal point (zero or negative for values below 0.1).
 struct TDecimal {
     bool negative = false;
-    std::string digits; // no leading zeros, at least one digit
-    int point = 0;      // value = 0.digits * 10^point
+    char digits[24] = {}; // no leading zeros, at least one digit
+    int count = 0;
+    int point = 0; // value = 0.digits * 10^point
+
+    char at(int i) const { return i >= 0 && i < count ? digits[i] : '0'; }
 };
 
 TDecimal toDecimal(double x) {
     TDecimal d;
     d.negative = std::signbit(x);
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
-    std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    for (size_t i = 0; i < e; ++i) {
-        if (s[i] != '.') {
-            d.digits.push_back(s[i]);
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    const char* p = buf;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p != '.') {
+            d.digits[d.count++] = *p;
         }
     }
-    d.point = std::stoi(s.substr(e + 1)) + 1;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exponent);
+    d.point = exponent + 1;
     return d;
 }
 
 // Rounds to `decimals` places, half away from zero (we work on the magnitude).
 void roundTo(TDecimal& d, int decimals) {
     const long keep = static_cast<long>(d.point) + decimals;
-    if (keep >= static_cast<long>(d.digits.size())) {
+    if (keep >= d.count) {
         return;
     }
     if (keep < 0) {
-        d.digits = "0";
+        d.digits[0] = '0';
+        d.count = 1;
         d.point = 1;
         return;
     }
-    const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<size_t>(keep));
+    const bool up = d.digits[keep] >= '5';
+    d.count = static_cast<int>(keep);
     if (up) {
-        int i = static_cast<int>(keep) - 1;
-        while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') {
-            d.digits[static_cast<size_t>(i)] = '0';
+        int i = d.count - 1;
+        while (i >= 0 && d.digits[i] == '9') {
+            d.digits[i] = '0';
             --i;
         }
         if (i >= 0) {
-            d.digits[static_cast<size_t>(i)]++;
+            d.digits[i]++;
         } else {
-            d.digits.insert(d.digits.begin(), '1');
+            std::memmove(d.digits + 1, d.digits, static_cast<size_t>(d.count));
+            d.digits[0] = '1';
+            d.count++;
             d.point++;
         }
     }
-    if (d.digits.empty()) {
-        d.digits = "0";
+    if (d.count == 0) {
+        d.digits[0] = '0';
+        d.count = 1;
         d.point = 1;
     }
 }
 
 bool isZero(const TDecimal& d) {
-    return d.digits.find_first_not_of('0') == std::string::npos;
+    for (int i = 0; i < d.count; ++i) {
+        if (d.digits[i] != '0') {
+            return false;
+        }
+    }
+    return true;
 }
 
-double fromText(const std::string& s) {
+// The double nearest to the decimal.
+double toDouble(const TDecimal& d) {
+    if (isZero(d)) {
+        return 0;
+    }
+    char buf[48];
+    char* p = buf;
+    if (d.negative) {
+        *p++ = '-';
+    }
+    std::memcpy(p, d.digits, static_cast<size_t>(d.count));
+    p += d.count;
+    *p++ = 'e';
+    p = std::to_chars(p, buf + sizeof buf, d.point - d.count).ptr;
     double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
+    std::from_chars(buf, p, v);
     return v;
-}
-
-// Plain "-ddd.ddd" text of an already rounded decimal, without trailing decimal zeros.
-std::string plainText(const TDecimal& d) {
-    std::string intPart, decPart;
-    if (d.point > 0) {
-        for (int i = 0; i < d.point; ++i) {
-            intPart.push_back(i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0');
-        }
-        if (d.point < static_cast<int>(d.digits.size())) {
-            decPart = d.digits.substr(static_cast<size_t>(d.point));
-        }
-    } else {
-        intPart = "0";
-        decPart = std::string(static_cast<size_t>(-d.point), '0') + d.digits;
-    }
-    while (!decPart.empty() && decPart.back() == '0') {
-        decPart.pop_back();
-    }
-    std::string out = (d.negative && !isZero(d)) ? "-" : "";
-    out += intPart;
-    if (!decPart.empty()) {
-        out += "." + decPart;
-    }
-    return out;
 }
 
 } // namespace
@@ -126,8 +128,7 @@ QString formatNumber(double x, const TNumberPattern& pattern, QChar decimalPoint
     }
     TDecimal d = toDecimal(x);
     roundTo(d, pattern.maxDecimals);
-    const int nDigits = static_cast<int>(d.digits.size());
-    auto digitAt = [&](int i) { return i >= 0 && i < nDigits ? d.digits[static_cast<size_t>(i)] : '0'; };
+    auto digitAt = [&d](int i) { return d.at(i); };
 
     // integer digits stand at positions [0, point); decimals at [point, point + maxDecimals)
     int intDigits = std::max(d.point, 0);
@@ -184,12 +185,22 @@ double roundDecimals(double x, int decimals) {
     if (x == 0 || !std::isfinite(x)) {
         return x;
     }
+    // Fast path: when x is the double nearest to a decimal with at most `decimals` places,
+    // its shortest form has no more places, and rounding leaves it as it is.
+    static constexpr double scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    if (decimals >= 0 && decimals <= 12) {
+        const double scale = scales[decimals];
+        const double scaled = std::nearbyint(x * scale);
+        if (std::fabs(scaled) < 9007199254740992.0 && scaled / scale == x) {
+            return x;
+        }
+    }
     TDecimal d = toDecimal(x);
-    if (static_cast<long>(d.digits.size()) - d.point <= decimals) {
+    if (d.count - d.point <= decimals) {
         return x; // its shortest form already fits
     }
     roundTo(d, decimals);
-    return fromText(plainText(d));
+    return toDouble(d);
 }
 
 QString formatAmount(double x) {

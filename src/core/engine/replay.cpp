@@ -232,12 +232,7 @@ public:
         for (; !keys.eof(); keys.next()) {
             registered_.insert(keys.field(0).asString());
         }
-        const TWalletList wallets = walletController->List();
-        for (const auto& wallet : wallets) {
-            fifoController->DeleteWallet(wallet->wallet_pk);
-            historyController->DeleteWallet(wallet->wallet_pk);
-        }
-        fifoController->DeleteAll();
+        deleteDerivedRows();
 
         const TMovementList movements = movementsController->List();
         insertLine_ = &db_.prepared(THistoryController::insertStatement());
@@ -267,6 +262,29 @@ public:
     }
 
 private:
+    // The history lines of every registered wallet and every lot go. Lines of keys that are
+    // no longer registered stay; when there are none, the whole table is emptied at once.
+    void deleteDerivedRows() {
+        std::unordered_set<QString> keys;
+        for (const auto& wallet : walletController->List()) {
+            keys.insert(wallet->wallet_pk);
+        }
+        bool onlyRegistered = true;
+        TResultSet stored =
+            db_.openQuery(QStringLiteral("select distinct hist_pk || '' from walletshistory"));
+        for (; !stored.eof() && onlyRegistered; stored.next()) {
+            onlyRegistered = keys.count(stored.field(0).asString()) != 0;
+        }
+        if (onlyRegistered) {
+            db_.execSQL(QStringLiteral("delete from walletshistory"));
+        } else {
+            for (const QString& key : keys) {
+                historyController->DeleteWallet(key);
+            }
+        }
+        fifoController->DeleteAll();
+    }
+
     TWalletRecord load(const QString& key) {
         TWalletRecord record;
         if (registered_.count(key) != 0) {

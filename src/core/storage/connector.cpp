@@ -13,7 +13,8 @@
 namespace {
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -42,20 +43,22 @@ TReadRule ruleFor(const char* declared) {
     return rule;
 }
 
-// The first n bytes of a UTF-8 text, never cutting inside a character.
-std::string cutUtf8(std::string s, size_t n) {
-    if (s.size() <= n) {
-        return s;
+// How many of a UTF-8 text's bytes stay when it is cut to at most n bytes, never inside a
+// character.
+size_t cutUtf8(const char* text, size_t length, size_t n) {
+    if (length <= n) {
+        return length;
     }
     size_t end = n;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) {
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
         --end;
     }
-    s.resize(end);
-    return s;
+    return end;
 }
 
-TDatabaseError databaseError(const std::exception& e) { return TDatabaseError(QString::fromUtf8(e.what())); }
+TDatabaseError databaseError(const std::exception& e) {
+    return TDatabaseError(QString::fromUtf8(e.what()));
+}
 
 } // namespace
 
@@ -75,10 +78,10 @@ TField TField::real(double v) {
     return f;
 }
 
-TField TField::text(std::string v) {
+TField TField::text(std::string_view v) {
     TField f;
     f.kind_ = Kind::Text;
-    f.s_ = std::move(v);
+    f.s_ = v;
     return f;
 }
 
@@ -91,7 +94,7 @@ QString TField::asString() const {
     case Kind::Float:
         return QString::number(d_, 'g', 17);
     case Kind::Text:
-        return QString::fromUtf8(s_);
+        return QString::fromUtf8(s_.data(), static_cast<qsizetype>(s_.size()));
     }
     return {};
 }
@@ -104,7 +107,7 @@ qint64 TField::asInteger() const {
     case Kind::Float:
         return i_;
     case Kind::Text:
-        return parseInteger(QString::fromUtf8(s_));
+        return parseInteger(asString());
     }
     return 0;
 }
@@ -117,12 +120,14 @@ double TField::asFloat() const {
     case Kind::Float:
         return d_;
     case Kind::Text:
-        return parseNumber(QString::fromUtf8(s_));
+        return parseNumber(asString());
     }
     return 0;
 }
 
-bool TResultSet::firstFieldIsNull() const { return eof() || names_.empty() || field(0).isNull(); }
+bool TResultSet::firstFieldIsNull() const {
+    return eof() || names_.empty() || field(0).isNull();
+}
 
 int TResultSet::columnIndex(const QString& name) const {
     const std::string key = lower(name.toStdString());
@@ -134,15 +139,25 @@ int TResultSet::columnIndex(const QString& name) const {
     return -1;
 }
 
-const TField& TResultSet::field(int column) const {
-    static const TField empty;
+TField TResultSet::field(int column) const {
     if (eof() || column < 0 || column >= columnCount()) {
-        return empty;
+        return {};
     }
-    return cells_[static_cast<size_t>(row_) * names_.size() + static_cast<size_t>(column)];
+    const TCell& cell = cells_[static_cast<size_t>(row_) * names_.size() + static_cast<size_t>(column)];
+    switch (cell.kind) {
+    case TField::Kind::Null:
+        return {};
+    case TField::Kind::Integer:
+        return TField::integer(cell.integer);
+    case TField::Kind::Float:
+        return TField::real(cell.real);
+    case TField::Kind::Text:
+        return TField::text(std::string_view(texts_.data() + cell.offset, cell.length));
+    }
+    return {};
 }
 
-const TField& TResultSet::fieldByName(const QString& name) const {
+TField TResultSet::fieldByName(const QString& name) const {
     const int column = columnIndex(name);
     if (column < 0) {
         throw TDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
@@ -159,6 +174,9 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName)
         // The seed statements quote their texts with double quotes.
         sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
         sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
+        // A decade of movements with its history fits in the page cache, so the replay does
+        // not read the same pages from the file again and again.
+        db_->exec("PRAGMA cache_size = -65536");
     } catch (const std::exception& e) {
         throw databaseError(e);
     }
@@ -196,9 +214,13 @@ void TDatabaseConnector::build() {
     }
 }
 
-bool TDatabaseConnector::isConnected() const { return db_ != nullptr; }
+bool TDatabaseConnector::isConnected() const {
+    return db_ != nullptr;
+}
 
-SQLite::Database& TDatabaseConnector::database() { return *db_; }
+SQLite::Database& TDatabaseConnector::database() {
+    return *db_;
+}
 
 SQLite::Statement& TDatabaseConnector::prepared(const std::string& sql) {
     auto it = cache_.find(sql);
@@ -276,26 +298,34 @@ TResultSet TDatabaseConnector::openQuery(const QString& sql, const QVariantList&
             for (int c = 0; c < columns; ++c) {
                 const SQLite::Column col = st.getColumn(c);
                 const TReadRule& rule = rules[static_cast<size_t>(c)];
+                TResultSet::TCell cell;
                 switch (col.getType()) {
                 case SQLITE_INTEGER:
-                    rs.cells_.push_back(TField::integer(col.getInt64()));
+                    cell.kind = TField::Kind::Integer;
+                    cell.integer = col.getInt64();
                     break;
                 case SQLITE_FLOAT:
-                    rs.cells_.push_back(TField::real(rule.money ? roundDecimals(col.getDouble(), 4) : col.getDouble()));
+                    cell.kind = TField::Kind::Float;
+                    cell.real = rule.money ? roundDecimals(col.getDouble(), 4) : col.getDouble();
                     break;
                 case SQLITE_TEXT:
                 case SQLITE_BLOB: {
-                    std::string s = col.getString();
+                    const char* text = static_cast<const char*>(col.getBlob());
+                    size_t length = static_cast<size_t>(col.getBytes());
                     if (rule.charLimit >= 0) {
-                        s = cutUtf8(std::move(s), static_cast<size_t>(rule.charLimit));
+                        length = cutUtf8(text, length, static_cast<size_t>(rule.charLimit));
                     }
-                    rs.cells_.push_back(TField::text(std::move(s)));
+                    cell.kind = TField::Kind::Text;
+                    cell.offset = rs.texts_.size();
+                    cell.length = static_cast<quint32>(length);
+                    rs.texts_.append(text, length);
                     break;
                 }
                 default:
-                    rs.cells_.emplace_back();
+                    cell.integer = 0;
                     break;
                 }
+                rs.cells_.push_back(cell);
             }
             ++rs.rowCount_;
         }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,15 +14,16 @@ class Database;
 class Statement;
 } // namespace SQLite
 
-// One value of a result set, already adjusted to its column's read-back rule.
+// One value of a result set, already adjusted to its column's read-back rule. A text value
+// points into its result set, which must outlive it.
 class TField {
 public:
-    enum class Kind { Null, Integer, Float, Text };
+    enum class Kind : quint8 { Null, Integer, Float, Text };
 
     TField() = default;
     static TField integer(qint64 v);
     static TField real(double v);
-    static TField text(std::string v);
+    static TField text(std::string_view v);
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
@@ -33,7 +35,7 @@ private:
     Kind kind_ = Kind::Null;
     qint64 i_ = 0;
     double d_ = 0;
-    std::string s_;
+    std::string_view s_;
 };
 
 // The rows of a query, read whole when it is opened. Columns are found by name without
@@ -50,14 +52,25 @@ public:
     bool firstFieldIsNull() const;
     // Index of a column, -1 when the result has none of that name.
     int columnIndex(const QString& name) const;
-    const TField& field(int column) const;
+    TField field(int column) const;
     // The field of the current row; throws TDatabaseError for an unknown column.
-    const TField& fieldByName(const QString& name) const;
+    TField fieldByName(const QString& name) const;
 
 private:
     friend class TDatabaseConnector;
+    // One cell: a number, or the place of its text in the pool.
+    struct TCell {
+        TField::Kind kind = TField::Kind::Null;
+        quint32 length = 0;
+        union {
+            qint64 integer;
+            double real;
+            quint64 offset;
+        };
+    };
     std::vector<std::string> names_; // lower case
-    std::vector<TField> cells_;
+    std::vector<TCell> cells_;
+    std::string texts_; // every text of the result, one after the other
     int rowCount_ = 0;
     int row_ = 0;
 };
