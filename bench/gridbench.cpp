@@ -111,6 +111,7 @@ void benchLowerGrid() {
     // The window: select the wallet as a click does, then paint the lower grid, then jump to
     // its last line and paint again.
     {
+        Tmainform::aboutBoxAtStart = false;
         Tmainform form;
         form.show();
         QCoreApplication::processEvents();

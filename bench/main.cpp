@@ -152,6 +152,10 @@ int main(int argc, char* argv[]) {
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const QString home = QDir::currentPath();
 
+    if (app.arguments().contains(QStringLiteral("--grid-only"))) {
+        benchLowerGrid();
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--replay-only"))) {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());

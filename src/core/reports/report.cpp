@@ -7,10 +7,12 @@
 #include "engine/replay.h"
 #include "settings/config.h"
 
+#include "storage/columns.h"
 #include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
 #include <SQLiteCpp/Column.h>
+
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
@@ -72,18 +74,6 @@ THistoryByWallet readProfitLines(const TReportPeriod& period) {
     return byWallet;
 }
 
-// The first n bytes of a UTF-8 text, never cutting inside a character: how the connector reads
-// back a char(n) column.
-QString fromUtf8Column(const char* text, int bytes, int limit) {
-    if (bytes > limit) {
-        bytes = limit;
-        while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
-            --bytes;
-        }
-    }
-    return QString::fromUtf8(text, bytes);
-}
-
 // One row of a wallet's movement table.
 struct TMoveRow {
     int id = 0;
@@ -117,7 +107,10 @@ QHash<QString, TMoveRows> readMovesHistory() {
                 auto found = walletIndex.constFind(key);
                 if (found == walletIndex.cend()) {
                     found = walletIndex.insert(QByteArray(pkText, pkBytes), wallets.size());
-                    wallets.emplace_back(fromUtf8Column(pkText, pkBytes, 100), TMoveRows());
+                    wallets.emplace_back(
+                        QString::fromUtf8(pkText, static_cast<qsizetype>(
+                                                      cutUtf8(pkText, static_cast<size_t>(pkBytes), 100))),
+                        TMoveRows());
                 }
                 rows = &wallets[*found].second;
                 lastKey = found.key();
@@ -127,8 +120,7 @@ QHash<QString, TMoveRows> readMovesHistory() {
             row.id = st.getColumn(1).getInt();
             row.datetime = st.getColumn(2).getDouble();
             const SQLite::Column description = st.getColumn(3);
-            row.description =
-                fromUtf8Column(static_cast<const char*>(description.getBlob()), description.getBytes(), 100);
+            row.description = charColumn(description, 100);
             row.import = st.getColumn(4).getDouble();
             row.balance = st.getColumn(5).getDouble();
         }

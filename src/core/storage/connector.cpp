@@ -2,6 +2,7 @@
 
 #include "app/errors.h"
 #include "app/format.h"
+#include "columns.h"
 
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -41,19 +42,6 @@ TReadRule ruleFor(const char* declared) {
         rule.charLimit = std::atoi(t.c_str() + 5);
     }
     return rule;
-}
-
-// How many of a UTF-8 text's bytes stay when it is cut to at most n bytes, never inside a
-// character.
-size_t cutUtf8(const char* text, size_t length, size_t n) {
-    if (length <= n) {
-        return length;
-    }
-    size_t end = n;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return end;
 }
 
 TDatabaseError databaseError(const std::exception& e) {

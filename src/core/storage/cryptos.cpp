@@ -20,12 +20,17 @@ TCrypto fromRow(const TResultSet& rs) {
 
 } // namespace
 
-bool TCrypto::IsValid() const { return !trimControl(crypto_name).isEmpty() && !trimControl(crypto_short).isEmpty(); }
+bool TCrypto::IsValid() const {
+    return !trimControl(crypto_name).isEmpty() && !trimControl(crypto_short).isEmpty();
+}
 
-void TCrypto::Save() { cryptoController->Save(this); }
+void TCrypto::Save() {
+    cryptoController->Save(this);
+}
 
 void TCrypto::ExportLine(QStringList& lines) const {
-    lines.append(QString::number(crypto_id) + QLatin1Char('^') + crypto_name + QLatin1Char('^') + crypto_short);
+    lines.append(QString::number(crypto_id) + QLatin1Char('^') + crypto_name + QLatin1Char('^') +
+                 crypto_short);
 }
 
 void TCrypto::ImportLine(const QString& line) {
@@ -38,10 +43,13 @@ void TCrypto::ImportLine(const QString& line) {
     crypto_short = fields[2];
 }
 
-void TCryptoController::DeleteAll() { connector_.execSQL(QStringLiteral(R"(delete from "cryptocurrency")")); }
+void TCryptoController::DeleteAll() {
+    connector_.execSQL(QStringLiteral(R"(delete from "cryptocurrency")"));
+}
 
 int TCryptoController::NextId() {
-    const TResultSet rs = connector_.openQuery(QStringLiteral(R"(select max(crypto_id) from "cryptocurrency")"));
+    const TResultSet rs =
+        connector_.openQuery(QStringLiteral(R"(select max(crypto_id) from "cryptocurrency")"));
     return rs.firstFieldIsNull() ? 1 : static_cast<int>(rs.field(0).asInteger()) + 1;
 }
 
@@ -49,17 +57,19 @@ void TCryptoController::Save(TCrypto* crypto) {
     if (crypto == nullptr || !crypto->IsValid()) {
         return;
     }
-    const bool exists = !connector_
-                             .openQuery(QStringLiteral("select crypto_id from cryptocurrency where crypto_id = ?"),
-                                        {crypto->crypto_id})
-                             .isEmpty();
+    const bool exists =
+        !connector_
+             .openQuery(QStringLiteral("select crypto_id from cryptocurrency where crypto_id = ?"),
+                        {crypto->crypto_id})
+             .isEmpty();
     if (crypto->crypto_id > 0 && exists) {
         // The update always stores the refresh flag on, so a coin whose last refresh failed
         // is tried again next time.
         connector_.execSQL(QStringLiteral("update cryptocurrency set crypto_name = ?, crypto_short = ?, "
                                           "crypto_marketvalueeuro = ?, crypto_marketvaluedolar = ?, "
                                           "crypto_updatedate = ?, crypto_usesync = 1 where crypto_id = ?"),
-                           {crypto->crypto_name, crypto->crypto_short, amountPrecision(crypto->crypto_marketvalueeuro),
+                           {crypto->crypto_name, crypto->crypto_short,
+                            amountPrecision(crypto->crypto_marketvalueeuro),
                             amountPrecision(crypto->crypto_marketvaluedolar),
                             sqlNumberPrecision(crypto->crypto_updatedate), crypto->crypto_id});
         return;
@@ -67,22 +77,24 @@ void TCryptoController::Save(TCrypto* crypto) {
     if (crypto->crypto_id <= 0) {
         crypto->crypto_id = NextId();
     }
-    connector_.execSQL(QStringLiteral("insert into cryptocurrency (crypto_id, crypto_marketvalueeuro, "
-                                      "crypto_marketvaluedolar, crypto_updatedate, crypto_name, crypto_usesync, "
-                                      "crypto_short) values (?, ?, ?, ?, ?, ?, ?)"),
-                       {crypto->crypto_id, amountPrecision(crypto->crypto_marketvalueeuro),
-                        amountPrecision(crypto->crypto_marketvaluedolar),
-                        sqlNumberPrecision(crypto->crypto_updatedate), crypto->crypto_name,
-                        crypto->crypto_usesync ? 1 : 0, crypto->crypto_short});
+    connector_.execSQL(
+        QStringLiteral("insert into cryptocurrency (crypto_id, crypto_marketvalueeuro, "
+                       "crypto_marketvaluedolar, crypto_updatedate, crypto_name, crypto_usesync, "
+                       "crypto_short) values (?, ?, ?, ?, ?, ?, ?)"),
+        {crypto->crypto_id, amountPrecision(crypto->crypto_marketvalueeuro),
+         amountPrecision(crypto->crypto_marketvaluedolar), sqlNumberPrecision(crypto->crypto_updatedate),
+         crypto->crypto_name, crypto->crypto_usesync ? 1 : 0, crypto->crypto_short});
 }
 
 TCrypto TCryptoController::Load(int id) {
-    const TResultSet rs = connector_.openQuery(QStringLiteral("select * from cryptocurrency where crypto_id = ?"), {id});
+    const TResultSet rs =
+        connector_.openQuery(QStringLiteral("select * from cryptocurrency where crypto_id = ?"), {id});
     return rs.eof() ? TCrypto{} : fromRow(rs);
 }
 
 TCryptoList TCryptoController::List() {
-    TResultSet rs = connector_.openQuery(QStringLiteral(R"(select * from "cryptocurrency" order by crypto_name)"));
+    TResultSet rs =
+        connector_.openQuery(QStringLiteral(R"(select * from "cryptocurrency" order by crypto_name)"));
     TCryptoList list;
     for (; !rs.eof(); rs.next()) {
         list.Add(fromRow(rs));

@@ -15,10 +15,11 @@ void TFifoController::SaveLots(const TFifoList& list) {
             continue;
         }
         ++n;
-        connector_.execSQL(QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
-                                          "fifo_buyfee) values (?, ?, ?, ?, ?)"),
-                           {key, n, amountPrecision(lot->fifo_amount), amountPrecision(lot->fifo_value),
-                            amountPrecision(lot->fifo_buyfee)});
+        connector_.execSQL(
+            QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
+                           "fifo_buyfee) values (?, ?, ?, ?, ?)"),
+            {key, n, amountPrecision(lot->fifo_amount), amountPrecision(lot->fifo_value),
+             amountPrecision(lot->fifo_buyfee)});
     }
 }
 
@@ -27,8 +28,8 @@ void TFifoController::DeleteWallet(const QString& key) {
 }
 
 TFifoList TFifoController::ListWallet(const QString& key) {
-    TResultSet rs =
-        connector_.openQuery(QStringLiteral("select * from fifowallet where fifo_pk = ? order by fifo_id"), {key});
+    TResultSet rs = connector_.openQuery(
+        QStringLiteral("select * from fifowallet where fifo_pk = ? order by fifo_id"), {key});
     TFifoList list;
     for (; !rs.eof(); rs.next()) {
         TFifo lot;
@@ -42,4 +43,6 @@ TFifoList TFifoController::ListWallet(const QString& key) {
     return list;
 }
 
-void TFifoController::DeleteAll() { connector_.execSQL(QStringLiteral(R"(delete from "fifowallet")")); }
+void TFifoController::DeleteAll() {
+    connector_.execSQL(QStringLiteral(R"(delete from "fifowallet")"));
+}

@@ -79,7 +79,9 @@ void TMovement::SetTypeCode(int code) {
     }
 }
 
-void TMovement::Save() { movementsController->Save(this); }
+void TMovement::Save() {
+    movementsController->Save(this);
+}
 
 void TMovement::ExportLine(QStringList& lines) const {
     const QStringList fields = {QString::number(move_id),
@@ -137,25 +139,29 @@ void TMovementsController::Delete(int id) {
     connector_.execSQL(QStringLiteral("delete from moves where move_id = ?"), {id});
 }
 
-void TMovementsController::DeleteAll() { connector_.execSQL(QStringLiteral(R"(delete from "moves")")); }
+void TMovementsController::DeleteAll() {
+    connector_.execSQL(QStringLiteral(R"(delete from "moves")"));
+}
 
 void TMovementsController::Save(TMovement* movement) {
     if (movement == nullptr) {
         return;
     }
     const bool exists =
-        !connector_.openQuery(QStringLiteral("select move_id from moves where move_id = ?"), {movement->move_id})
+        !connector_
+             .openQuery(QStringLiteral("select move_id from moves where move_id = ?"), {movement->move_id})
              .isEmpty();
     if (movement->move_id > 0 && exists) {
         QVariantList params = values(*movement);
         params.append(movement->move_id);
-        connector_.execSQL(QStringLiteral("update moves set move_type = ?, move_datetime = ?, move_concept = ?, "
-                                          "move_wallet_input = ?, move_wallet_output = ?, move_cefi_input = ?, "
-                                          "move_cefi_output = ?, move_contable_value_input = ?, "
-                                          "move_contable_value_output = ?, move_comision_buy = ?, "
-                                          "move_comision_shell = ?, move_input_fee = ?, move_output_fee = ?, "
-                                          "move_input_cryptos = ?, move_output_cryptos = ? where move_id = ?"),
-                           params);
+        connector_.execSQL(
+            QStringLiteral("update moves set move_type = ?, move_datetime = ?, move_concept = ?, "
+                           "move_wallet_input = ?, move_wallet_output = ?, move_cefi_input = ?, "
+                           "move_cefi_output = ?, move_contable_value_input = ?, "
+                           "move_contable_value_output = ?, move_comision_buy = ?, "
+                           "move_comision_shell = ?, move_input_fee = ?, move_output_fee = ?, "
+                           "move_input_cryptos = ?, move_output_cryptos = ? where move_id = ?"),
+            params);
         return;
     }
     if (movement->move_id <= 0) {
@@ -163,12 +169,13 @@ void TMovementsController::Save(TMovement* movement) {
     }
     QVariantList params = values(*movement);
     params.prepend(movement->move_id);
-    connector_.execSQL(QStringLiteral("insert into moves (move_id, move_type, move_datetime, move_concept, "
-                                      "move_wallet_input, move_wallet_output, move_cefi_input, move_cefi_output, "
-                                      "move_contable_value_input, move_contable_value_output, move_comision_buy, "
-                                      "move_comision_shell, move_input_fee, move_output_fee, move_input_cryptos, "
-                                      "move_output_cryptos) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       params);
+    connector_.execSQL(
+        QStringLiteral("insert into moves (move_id, move_type, move_datetime, move_concept, "
+                       "move_wallet_input, move_wallet_output, move_cefi_input, move_cefi_output, "
+                       "move_contable_value_input, move_contable_value_output, move_comision_buy, "
+                       "move_comision_shell, move_input_fee, move_output_fee, move_input_cryptos, "
+                       "move_output_cryptos) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        params);
 }
 
 TMovement TMovementsController::Load(int id) {

@@ -44,11 +44,13 @@ void TWallet::LoadSums() {
     }
 }
 
-void TWallet::Save() { walletController->Save(this); }
+void TWallet::Save() {
+    walletController->Save(this);
+}
 
 void TWallet::ExportLine(QStringList& lines) const {
-    lines.append(wallet_pk + QLatin1Char('^') + wallet_name + QLatin1Char('^') + QString::number(wallet_user) +
-                 QLatin1Char('^') + QString::number(wallet_crypto));
+    lines.append(wallet_pk + QLatin1Char('^') + wallet_name + QLatin1Char('^') +
+                 QString::number(wallet_user) + QLatin1Char('^') + QString::number(wallet_crypto));
 }
 
 void TWallet::ImportLine(const QString& line) {
@@ -62,23 +64,28 @@ void TWallet::ImportLine(const QString& line) {
     wallet_crypto = parseInteger(fields[3]);
 }
 
-void TWalletController::DeleteAll() { connector_.execSQL(QStringLiteral(R"(delete from "Wallets")")); }
+void TWalletController::DeleteAll() {
+    connector_.execSQL(QStringLiteral(R"(delete from "Wallets")"));
+}
 
 void TWalletController::Save(TWallet* wallet) {
     if (wallet == nullptr || wallet->wallet_pk.isEmpty() || wallet->wallet_crypto <= 0) {
         return;
     }
-    const bool exists =
-        !connector_.openQuery(QStringLiteral("select wallet_pk from Wallets where Wallet_pk = ?"), {wallet->wallet_pk})
-             .isEmpty();
+    const bool exists = !connector_
+                             .openQuery(QStringLiteral("select wallet_pk from Wallets where Wallet_pk = ?"),
+                                        {wallet->wallet_pk})
+                             .isEmpty();
     if (exists) {
         connector_.execSQL(
-            QStringLiteral("update Wallets set wallet_crypto = ?, wallet_name = ?, wallet_user = ? where wallet_pk = ?"),
+            QStringLiteral(
+                "update Wallets set wallet_crypto = ?, wallet_name = ?, wallet_user = ? where wallet_pk = ?"),
             {wallet->wallet_crypto, wallet->wallet_name, wallet->wallet_user, wallet->wallet_pk});
     } else {
-        connector_.execSQL(QStringLiteral("insert into Wallets (wallet_pk, wallet_name, wallet_crypto, wallet_user) "
-                                          "values (?, ?, ?, ?)"),
-                           {wallet->wallet_pk, wallet->wallet_name, wallet->wallet_crypto, wallet->wallet_user});
+        connector_.execSQL(
+            QStringLiteral("insert into Wallets (wallet_pk, wallet_name, wallet_crypto, wallet_user) "
+                           "values (?, ?, ?, ?)"),
+            {wallet->wallet_pk, wallet->wallet_name, wallet->wallet_crypto, wallet->wallet_user});
     }
 }
 
@@ -90,7 +97,8 @@ void TWalletController::Delete(const QString& pk) {
 }
 
 TWallet TWalletController::Load(const QString& pk) {
-    const TResultSet rs = connector_.openQuery(QStringLiteral("select * from Wallets where Wallet_pk = ?"), {pk});
+    const TResultSet rs =
+        connector_.openQuery(QStringLiteral("select * from Wallets where Wallet_pk = ?"), {pk});
     return rs.eof() ? TWallet{} : fromRow(rs);
 }
 

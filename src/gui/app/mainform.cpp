@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPalette>
+#include <QTimer>
 
 namespace {
 
@@ -256,7 +257,8 @@ void Tmainform::showEvent(QShowEvent* event) {
 void Tmainform::FormShow() {
     refreshWallets();
     if (aboutBoxAtStart) {
-        showAboutBox();
+        // opened from the event loop, so that the window is painted behind it
+        QTimer::singleShot(0, this, [this] { guarded(this, [this] { showAboutBox(); }); });
     }
 }
 
