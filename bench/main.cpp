@@ -168,6 +168,15 @@ int main(int argc, char* argv[]) {
         closeServices();
         return 0;
     }
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--size")); at > 0) {
+        const int n = app.arguments().value(at + 1).toInt();
+        print(QStringLiteral("%1 movements").arg(n).toUtf8().constData(), n,
+              measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1));
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--mixed-once"))) {
         print("100k movements, 50 wallets", 100000,
               measure([](const QString& p) { writeMixedHistory(p, 100000, 50, 1); }, 1));

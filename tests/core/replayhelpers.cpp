@@ -48,7 +48,8 @@ QStringList derivedRows() {
 
 QString describeDerived() {
     QString out;
-    TResultSet h = connector().openQuery(QStringLiteral("select * from walletshistory order by hist_pk, hist_id"));
+    TResultSet h =
+        connector().openQuery(QStringLiteral("select * from walletshistory order by hist_pk, hist_id"));
     for (; !h.eof(); h.next()) {
         auto n = [&](const char* c) { return formatAmount(h.fieldByName(QString::fromLatin1(c)).asFloat()); };
         out += QStringLiteral("history %1 #%2 move %3: %4\n    import %5 value %6 buyfee %7 shellfee %8 "
@@ -57,10 +58,11 @@ QString describeDerived() {
                    .arg(h.fieldByName(QStringLiteral("hist_id")).asInteger())
                    .arg(h.fieldByName(QStringLiteral("hist_moveid")).asInteger())
                    .arg(h.fieldByName(QStringLiteral("hist_description")).asString(), n("hist_import"),
-                        n("hist_importvalue"), n("hist_importbuyfee"), n("hist_importshellfee"), n("hist_shellprice"),
-                        n("hist_balance"), n("hist_value"), n("hist_profit"));
+                        n("hist_importvalue"), n("hist_importbuyfee"), n("hist_importshellfee"),
+                        n("hist_shellprice"), n("hist_balance"), n("hist_value"), n("hist_profit"));
     }
-    TResultSet l = connector().openQuery(QStringLiteral("select * from fifowallet order by fifo_pk, fifo_id"));
+    TResultSet l =
+        connector().openQuery(QStringLiteral("select * from fifowallet order by fifo_pk, fifo_id"));
     for (; !l.eof(); l.next()) {
         out += QStringLiteral("lot %1 #%2: amount %3 value %4 buyfee %5\n")
                    .arg(l.fieldByName(QStringLiteral("fifo_pk")).asString())

@@ -51,7 +51,8 @@ TEST_F(ConfigTest, FileIsReadOnceOnly) {
 }
 
 TEST_F(ConfigTest, SettingsOfTheNetworkAndTheAboutBox) {
-    writeFile(QStringLiteral("config.cfg"), "marketDataUrl=https://127.0.0.1:4443\ndonationBitcoin=bc1qexample\n");
+    writeFile(QStringLiteral("config.cfg"),
+              "marketDataUrl=https://127.0.0.1:4443\ndonationBitcoin=bc1qexample\n");
     EXPECT_EQ(getConfig().marketDataUrl(), QStringLiteral("https://127.0.0.1:4443"));
     EXPECT_EQ(getConfig().donationBitcoin(), QStringLiteral("bc1qexample"));
     EXPECT_TRUE(getConfig().donationEthereum().isEmpty());

@@ -51,8 +51,14 @@ TEST_F(ConnectorTest, ExistingFileRunsNoSchemaStatementAgain) {
         db.execSQL(QStringLiteral("drop table dbversion"));
     }
     TDatabaseConnector db(QStringLiteral("myfile.sql3"));
-    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from sqlite_master where name = 'users'")).field(0).asInteger(), 0);
-    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from sqlite_master where name = 'dbversion'")).field(0).asInteger(), 1);
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from sqlite_master where name = 'users'"))
+                  .field(0)
+                  .asInteger(),
+              0);
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from sqlite_master where name = 'dbversion'"))
+                  .field(0)
+                  .asInteger(),
+              1);
     EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 24);
 }
 
@@ -70,15 +76,17 @@ TEST_F(ConnectorTest, FailedBuildRemovesTheHalfMadeFile) {
 
 TEST_F(ConnectorTest, ReadBackRules) {
     TDatabaseConnector db(QStringLiteral("myfile.sql3"));
-    db.execSQL(QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, fifo_buyfee) "
-                              "values (?, 1, ?, ?, ?)"),
-               {QString(QStringLiteral("ab") + QString(60, QChar(0x20AC))), 0.123456789012, 1.23456, 7});
+    db.execSQL(
+        QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, fifo_buyfee) "
+                       "values (?, 1, ?, ?, ?)"),
+        {QString(QStringLiteral("ab") + QString(60, QChar(0x20AC))), 0.123456789012, 1.23456, 7});
     TResultSet rs = db.openQuery(QStringLiteral("select * from FIFOWALLET"));
     EXPECT_EQ(rs.fieldByName(QStringLiteral("fifo_amount")).asFloat(), 0.123456789012);
     EXPECT_EQ(rs.fieldByName(QStringLiteral("fifo_value")).asFloat(), 1.2346);
     EXPECT_EQ(rs.fieldByName(QStringLiteral("fifo_buyfee")).asFloat(), 7);
     // 2 + 60 * 3 bytes cut to 100 bytes: 2 + 32 whole euro signs (98 bytes), never half a sign
-    EXPECT_EQ(rs.fieldByName(QStringLiteral("Fifo_Pk")).asString(), QStringLiteral("ab") + QString(32, QChar(0x20AC)));
+    EXPECT_EQ(rs.fieldByName(QStringLiteral("Fifo_Pk")).asString(),
+              QStringLiteral("ab") + QString(32, QChar(0x20AC)));
     EXPECT_THROW(rs.fieldByName(QStringLiteral("nothing")), TDatabaseError);
 }
 
@@ -89,7 +97,8 @@ TEST_F(ConnectorTest, FailedStatementsRaiseAndLaterOnesCommit) {
     EXPECT_THROW(db.openQuery(QStringLiteral("selec 1")), TDatabaseError);
     db.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = ?"), {1});
     TDatabaseConnector other(QStringLiteral("myfile.sql3"));
-    EXPECT_EQ(other.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 23);
+    EXPECT_EQ(other.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(),
+              23);
     const TResultSet blank = db.openQuery(QStringLiteral(" \t\n"));
     EXPECT_TRUE(blank.eof());
     EXPECT_EQ(blank.columnCount(), 0);

@@ -11,8 +11,8 @@ void sampleData() {
     coin.crypto_name = QString::fromUtf8("Caf\u00E9 Coin");
     coin.crypto_short = QStringLiteral("CAF");
     coin.Save();
-    for (auto [pk, name, crypto] : std::vector<std::tuple<const char*, const char*, int>>{
-             {"K2", "Second", 1}, {"K1", "Savings", 25}}) {
+    for (auto [pk, name, crypto] :
+         std::vector<std::tuple<const char*, const char*, int>>{{"K2", "Second", 1}, {"K1", "Savings", 25}}) {
         TWallet w;
         w.wallet_pk = QString::fromUtf8(pk);
         w.wallet_name = QString::fromUtf8(name);
@@ -41,8 +41,9 @@ void sampleData() {
 
 QStringList userRows() {
     QStringList rows;
-    for (const char* sql : {"select * from wallets order by wallet_pk", "select * from moves order by move_id",
-                            "select crypto_id, crypto_name, crypto_short from cryptocurrency order by crypto_id"}) {
+    for (const char* sql :
+         {"select * from wallets order by wallet_pk", "select * from moves order by move_id",
+          "select crypto_id, crypto_name, crypto_short from cryptocurrency order by crypto_id"}) {
         TResultSet rs = connector().openQuery(QString::fromLatin1(sql));
         for (; !rs.eof(); rs.next()) {
             QStringList cells;
@@ -61,16 +62,19 @@ TEST_F(ExchangeTest, ExportWritesTheThreeFiles) {
     sampleData();
     ExportData(QStringLiteral("saved"));
     const QByteArray crypto = readFile(QStringLiteral("saved_cryp.exp"));
-    EXPECT_TRUE(crypto.startsWith("10^Aave^AAVE\r\n17^Algorand^ALGO\r\n1^Bitcoin^BTC\r\n2^Bitcoin Cash^BCH\r\n"
-                                  "25^Caf\xC3\xA9 Coin^CAF\r\n"));
+    EXPECT_TRUE(
+        crypto.startsWith("10^Aave^AAVE\r\n17^Algorand^ALGO\r\n1^Bitcoin^BTC\r\n2^Bitcoin Cash^BCH\r\n"
+                          "25^Caf\xC3\xA9 Coin^CAF\r\n"));
     EXPECT_TRUE(crypto.contains("25^Caf\xC3\xA9 Coin^CAF\r\n"));
     EXPECT_TRUE(crypto.endsWith("\r\n"));
     EXPECT_FALSE(crypto.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(readFile(QStringLiteral("saved_wall.exp")), QByteArray("K1^Savings^0^25\r\nK2^Second^0^1\r\n"));
-    EXPECT_EQ(readFile(QStringLiteral("saved_movs.exp")),
-              QByteArray("1^0^45000.250000000000^first \xC2\xB4one\xC2\xB4^K1^^0.00^1234.56^1.50^0.00^0.0001^0.00^"
-                         "0.123456789012^0.00^0.00^0.00^\r\n"
-                         "9^2^45001.750000000000^^^K1^2000.00^0.00^0.00^0.00^0.00^0.00^0.00^0.10^2001.00^0.00^\r\n"));
+    EXPECT_EQ(
+        readFile(QStringLiteral("saved_movs.exp")),
+        QByteArray(
+            "1^0^45000.250000000000^first \xC2\xB4one\xC2\xB4^K1^^0.00^1234.56^1.50^0.00^0.0001^0.00^"
+            "0.123456789012^0.00^0.00^0.00^\r\n"
+            "9^2^45001.750000000000^^^K1^2000.00^0.00^0.00^0.00^0.00^0.00^0.00^0.10^2001.00^0.00^\r\n"));
 }
 
 TEST_F(ExchangeTest, ExportThenImportGivesBackTheSameData) {
@@ -117,7 +121,8 @@ TEST_F(ExchangeTest, FailedImportLeavesEverythingAsItWas) {
     };
     const Case cases[] = {
         {"saved_movs.exp", goodMoves + "3^0^1,5.2^^a^^0^0^0^0^0^0^0^0^0^0^\r\n", "saved_movs.exp, line 3:"},
-        {"saved_movs.exp", goodMoves + "3^0^1^^a^^0^0^0^0^0^0^0^0^0^\r\n", "saved_movs.exp, line 3: 15 fields"},
+        {"saved_movs.exp", goodMoves + "3^0^1^^a^^0^0^0^0^0^0^0^0^0^\r\n",
+         "saved_movs.exp, line 3: 15 fields"},
         {"saved_wall.exp", "K1^Savings^zero^1\r\n", "saved_wall.exp, line 1:"},
         {"saved_cryp.exp", "1^Bitcoin\n", "saved_cryp.exp, line 1: 2 fields"},
         {"saved_wall.exp", QByteArray(), "does not exist"},

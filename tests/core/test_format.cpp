@@ -44,7 +44,8 @@ TEST(Format, DotNormalisedHelpersIgnoreTheLocale) {
         {-0.001, "-0.001", "0.00", "-0.001000000000"},
         {-0.0000000000001, "0.00", "0.00", "0.000000000000"},
         {0.0000005, "0.0000005", "0.00", "0.000000500000"},
-        {1e20, "100000000000000000000.00", "100.000.000.000.000.000.000.00", "100000000000000000000.000000000000"},
+        {1e20, "100000000000000000000.00", "100.000.000.000.000.000.000.00",
+         "100000000000000000000.000000000000"},
         {0.9999999999995, "1.00", "1.00", "1.000000000000"},
         {45.5, "45.50", "45.50", "45.500000000000"},
     };
@@ -117,7 +118,8 @@ TEST(Format, ExportedAmountsReadBackEqual) {
 
 TEST(Format, EscapeQuotes) {
     EXPECT_EQ(escapeQuotes(QStringLiteral("plain text")), QStringLiteral("plain text"));
-    EXPECT_EQ(escapeQuotes(QStringLiteral("it's \"my\" coin")), QString::fromUtf8("it\u00B4s \u00B4my\u00B4 coin"));
+    EXPECT_EQ(escapeQuotes(QStringLiteral("it's \"my\" coin")),
+              QString::fromUtf8("it\u00B4s \u00B4my\u00B4 coin"));
 }
 
 TEST(Format, TrailingSeparatorAndAppFolder) {

@@ -165,7 +165,9 @@ TEST_F(RecordsTest, MovementExportLine) {
     m.move_input_fee = 0.0001;
     QStringList lines;
     m.ExportLine(lines);
-    EXPECT_EQ(lines.at(0), QStringLiteral("3^0^45.500000000000^^abc^^0.00^900.00^2.50^0.00^0.0001^0.00^0.50^0.00^0.00^0.00^"));
+    EXPECT_EQ(
+        lines.at(0),
+        QStringLiteral("3^0^45.500000000000^^abc^^0.00^900.00^2.50^0.00^0.0001^0.00^0.50^0.00^0.00^0.00^"));
 }
 
 TEST_F(RecordsTest, MovementLineRoundTripsEveryField) {
@@ -177,9 +179,10 @@ TEST_F(RecordsTest, MovementLineRoundTripsEveryField) {
     m.move_wallet_input = QStringLiteral("in");
     m.move_wallet_output = QStringLiteral("out");
     double v = 0.1;
-    for (double* field : {&m.move_cefi_input, &m.move_cefi_output, &m.move_comision_buy, &m.move_comision_shell,
-                          &m.move_input_fee, &m.move_output_fee, &m.move_input_cryptos, &m.move_output_cryptos,
-                          &m.move_contable_value_input, &m.move_contable_value_output}) {
+    for (double* field :
+         {&m.move_cefi_input, &m.move_cefi_output, &m.move_comision_buy, &m.move_comision_shell,
+          &m.move_input_fee, &m.move_output_fee, &m.move_input_cryptos, &m.move_output_cryptos,
+          &m.move_contable_value_input, &m.move_contable_value_output}) {
         *field = v;
         v = v * 7.3 + 1.0 / 7.0;
     }
@@ -267,4 +270,25 @@ TEST_F(RecordsTest, SaveLotsRenumbersAndDropsZeroLots) {
     EXPECT_EQ(fifoController->ListWallet(QStringLiteral("other")).Count(), 0);
     EXPECT_EQ(stored.Get(-1), nullptr);
     EXPECT_EQ(stored.Get(3), nullptr);
+}
+
+TEST_F(RecordsTest, MovementsOfOneInstantComeInTheOrderTheDatabaseListsThem) {
+    // ids saved out of order, all at one of two instants
+    for (int id : {7, 3, 9, 1, 12, 5, 2, 11}) {
+        TMovement m;
+        m.move_id = id;
+        m.move_datetime = id % 2 == 0 ? 2 : 1;
+        m.Save();
+    }
+    QList<int> listed;
+    TResultSet rs =
+        connector().openQuery(QStringLiteral(R"(select move_id from "moves" order by move_datetime)"));
+    for (; !rs.eof(); rs.next()) {
+        listed << static_cast<int>(rs.field(0).asInteger());
+    }
+    QList<int> replayed;
+    for (const auto& m : movementsController->List()) {
+        replayed << m->move_id;
+    }
+    EXPECT_EQ(replayed, listed);
 }

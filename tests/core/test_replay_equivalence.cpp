@@ -47,7 +47,10 @@ void insertRandomHistory(unsigned seed, int count) {
     for (int i = 0; i < count; ++i) {
         TMovement m;
         const int t = type(rng);
-        m.move_type = t < 5 ? TMovement::Buy : t < 8 ? TMovement::Sell : t < 12 ? TMovement::Transfer : 3 + t % 5;
+        m.move_type = t < 5    ? TMovement::Buy
+                      : t < 8  ? TMovement::Sell
+                      : t < 12 ? TMovement::Transfer
+                               : 3 + t % 5;
         // repeated instants: ties are replayed as the database lists them
         m.move_datetime = 45000 + day(rng) + (unit(rng) < 0.5 ? 0.5 : unit(rng));
         m.move_concept = QStringLiteral("c%1 'q'").arg(i);

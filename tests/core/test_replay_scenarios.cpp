@@ -57,7 +57,9 @@ QString load(const QString& path) {
             continue;
         }
         const auto w = words(rest);
-        auto num = [&](const char* key) { return w.value(QString::fromLatin1(key), QStringLiteral("0")).toDouble(); };
+        auto num = [&](const char* key) {
+            return w.value(QString::fromLatin1(key), QStringLiteral("0")).toDouble();
+        };
         TMovement m;
         m.move_id = w.value(QStringLiteral("id")).toInt();
         m.move_datetime = num("at");
@@ -129,8 +131,10 @@ TEST_F(ReplayTest, WithoutMovementsNothingIsLeftAndStaleRowsGo) {
     w.wallet_pk = QStringLiteral("A");
     w.wallet_crypto = 1;
     w.Save();
-    connector().execSQL(QStringLiteral("insert into fifowallet values ('A', 1, 5, 5, 5), ('gone', 1, 1, 1, 1)"));
-    connector().execSQL(QStringLiteral("insert into walletshistory (hist_pk, hist_id) values ('A', 1), ('gone', 1)"));
+    connector().execSQL(
+        QStringLiteral("insert into fifowallet values ('A', 1, 5, 5, 5), ('gone', 1, 1, 1, 1)"));
+    connector().execSQL(
+        QStringLiteral("insert into walletshistory (hist_pk, hist_id) values ('A', 1), ('gone', 1)"));
     RecomputeBalances();
     EXPECT_EQ(count(QStringLiteral("fifowallet")), 0);
     // the history of a key that is no longer registered stays

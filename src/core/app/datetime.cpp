@@ -7,7 +7,9 @@ namespace {
 
 constexpr qint64 msPerDay = 86'400'000;
 
-QDate epoch() { return QDate(1899, 12, 30); }
+QDate epoch() {
+    return QDate(1899, 12, 30);
+}
 
 TClock& clockRef() {
     static TClock clock;
@@ -24,7 +26,9 @@ QChar separatorOf(const QString& format, QChar fallback) {
     return fallback;
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -56,12 +60,18 @@ QString dateTimeText(double days) {
     const QDate d = dt.date();
     const QTime t = dt.time();
     return twoDigits(d.day()) + dateSep + twoDigits(d.month()) + dateSep +
-           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') + twoDigits(t.hour()) +
-           timeSep + twoDigits(t.minute()) + timeSep + twoDigits(t.second());
+           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
+           twoDigits(t.hour()) + timeSep + twoDigits(t.minute()) + timeSep + twoDigits(t.second());
 }
 
-void setClock(TClock clock) { clockRef() = std::move(clock); }
+void setClock(TClock clock) {
+    clockRef() = std::move(clock);
+}
 
-QDateTime currentDateTime() { return clockRef() ? clockRef()() : QDateTime::currentDateTime(); }
+QDateTime currentDateTime() {
+    return clockRef() ? clockRef()() : QDateTime::currentDateTime();
+}
 
-double nowDayCount() { return dateTimeToDayCount(currentDateTime()); }
+double nowDayCount() {
+    return dateTimeToDayCount(currentDateTime());
+}

@@ -313,6 +313,26 @@ QString trimControl(const QString& s) {
     return s.mid(begin, end - begin);
 }
 
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n')) {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < size) {
+        lines.append(text.mid(start));
+    }
+    return lines;
+}
+
 QStringList splitFields(const QString& line, QChar separator) {
     QStringList fields = line.split(separator, Qt::KeepEmptyParts);
     if (!fields.isEmpty() && fields.back().isEmpty()) {

@@ -55,5 +55,7 @@ bool isNumericKey(QChar c);
 
 // Leading and trailing characters of code 32 or below removed.
 QString trimControl(const QString& s);
+// The lines of a text: CR LF, LF and CR each end a line; a last line without its end counts.
+QStringList splitLines(const QString& text);
 // Cuts the text at every separator; an empty remainder after a final separator is no field.
 QStringList splitFields(const QString& line, QChar separator);

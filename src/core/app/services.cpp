@@ -57,9 +57,13 @@ void closeServices() {
     services() = TServices{};
 }
 
-TDatabaseConnector& connector() { return *services().connector; }
+TDatabaseConnector& connector() {
+    return *services().connector;
+}
 
-void setProcessEventsCallback(std::function<void()> callback) { eventsCallback() = std::move(callback); }
+void setProcessEventsCallback(std::function<void()> callback) {
+    eventsCallback() = std::move(callback);
+}
 
 void processPendingEvents() {
     if (eventsCallback()) {

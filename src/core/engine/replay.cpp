@@ -234,30 +234,29 @@ public:
         }
         deleteDerivedRows();
 
-        const TMovementList movements = movementsController->List();
         insertLine_ = &db_.prepared(THistoryController::insertStatement());
         QElapsedTimer sinceEvents;
         sinceEvents.start();
         processPendingEvents();
-        for (const auto& m : movements) {
+        movementsController->ForEach([&](const TMovement& m) {
             if (sinceEvents.elapsed() >= 50) {
                 processPendingEvents();
                 sinceEvents.restart();
             }
-            switch (m->TypeCode()) {
+            switch (m.TypeCode()) {
             case TMovement::Buy:
-                buy(*m);
+                buy(m);
                 break;
             case TMovement::Transfer:
-                transfer(*m);
+                transfer(m);
                 break;
             case TMovement::Sell:
-                sell(*m);
+                sell(m);
                 break;
             default:
                 break;
             }
-        }
+        });
         writeLots();
     }
 

@@ -73,7 +73,13 @@ void RecomputeBalancesByStatements() {
         historyController->DeleteWallet(wallet->wallet_pk);
     }
     fifoController->DeleteAll();
-    TMovementList movements = movementsController->List();
+    // one query for the ordered ids, then one per movement
+    TMovementList movements;
+    TResultSet ids =
+        connector().openQuery(QStringLiteral(R"(select move_id from "moves" order by move_datetime)"));
+    for (; !ids.eof(); ids.next()) {
+        movements.Add(movementsController->Load(static_cast<int>(ids.field(0).asInteger())));
+    }
     for (const auto& m : movements) {
         processPendingEvents();
         switch (m->TypeCode()) {

@@ -16,10 +16,7 @@ void TConfig::LoadFromFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw TFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
-    const QString text = QString::fromUtf8(file.readAll());
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& line : normalized.split(QLatin1Char('\n'))) {
+    for (const QString& line : splitLines(QString::fromUtf8(file.readAll()))) {
         ApplyLine(line);
     }
 }
@@ -71,9 +68,10 @@ TConfig& getConfig() {
     return *config;
 }
 
-void resetConfig() { configRef().reset(); }
+void resetConfig() {
+    configRef().reset();
+}
 
 QString currencySymbol() {
     return getConfig().useCurrencyEuro() ? QStringLiteral(" \u20AC") : QStringLiteral(" $");
 }
-

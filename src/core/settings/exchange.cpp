@@ -17,10 +17,12 @@ const QString movementSuffix = QStringLiteral("_movs.exp");
 // A text that holds the field separator or a line end would come back as other fields or
 // other lines: such a record cannot be exported safely.
 void checkExportable(const QString& text, const QString& record) {
-    if (text.contains(QLatin1Char('^')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
-        throw TError(QStringLiteral("Cannot export %1: its text \"%2\" holds a \"^\" or a line break, which the "
-                                    "export files cannot carry.")
-                         .arg(record, text));
+    if (text.contains(QLatin1Char('^')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r'))) {
+        throw TError(
+            QStringLiteral("Cannot export %1: its text \"%2\" holds a \"^\" or a line break, which the "
+                           "export files cannot carry.")
+                .arg(record, text));
     }
 }
 
@@ -52,13 +54,7 @@ QStringList readLines(const QString& name) {
     if (text.startsWith(QChar(0xFEFF))) {
         text.remove(0, 1);
     }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty()) {
-        lines.removeLast(); // the line end of the last line
-    }
-    return lines;
+    return splitLines(text);
 }
 
 // Reads every non-blank line of a file into a record; a line with the wrong number of

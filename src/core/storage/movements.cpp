@@ -2,7 +2,12 @@
 
 #include "app/format.h"
 #include "app/services.h"
+#include "columns.h"
 #include "connector.h"
+
+#include "app/errors.h"
+
+#include <SQLiteCpp/Statement.h>
 
 namespace {
 
@@ -183,12 +188,48 @@ TMovement TMovementsController::Load(int id) {
     return rs.eof() ? TMovement{} : fromRow(rs, TMovementColumns(rs));
 }
 
-TMovementList TMovementsController::List() {
-    TResultSet rs = connector_.openQuery(QStringLiteral(R"(select * from "moves" order by move_datetime)"));
-    TMovementList list;
-    const TMovementColumns columns(rs);
-    for (; !rs.eof(); rs.next()) {
-        list.Add(fromRow(rs, columns));
+// Histories run to hundreds of thousands of movements, so the statement is stepped directly.
+void TMovementsController::ForEach(const std::function<void(const TMovement&)>& each) {
+    SQLite::Statement& st = connector_.prepared(
+        "select move_id, move_type, move_datetime, move_concept, move_wallet_input, move_wallet_output, "
+        "move_cefi_input, move_cefi_output, move_contable_value_input, move_contable_value_output, "
+        "move_comision_buy, move_comision_shell, move_input_fee, move_output_fee, move_input_cryptos, "
+        "move_output_cryptos from moves order by move_datetime");
+    TMovement m;
+    try {
+        while (st.executeStep()) {
+            m = TMovement{};
+            m.move_id = st.getColumn(0).getInt();
+            const qint64 type = st.getColumn(1).getInt64();
+            m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
+            m.move_datetime = st.getColumn(2).getDouble();
+            m.move_concept = charColumn(st.getColumn(3), 100);
+            m.move_wallet_input = charColumn(st.getColumn(4), 100);
+            m.move_wallet_output = charColumn(st.getColumn(5), 100);
+            m.move_cefi_input = moneyColumn(st.getColumn(6));
+            m.move_cefi_output = moneyColumn(st.getColumn(7));
+            m.move_contable_value_input = moneyColumn(st.getColumn(8));
+            m.move_contable_value_output = moneyColumn(st.getColumn(9));
+            m.move_comision_buy = moneyColumn(st.getColumn(10));
+            m.move_comision_shell = moneyColumn(st.getColumn(11));
+            m.move_input_fee = st.getColumn(12).getDouble();
+            m.move_output_fee = st.getColumn(13).getDouble();
+            m.move_input_cryptos = st.getColumn(14).getDouble();
+            m.move_output_cryptos = st.getColumn(15).getDouble();
+            each(m);
+        }
+    } catch (const SQLite::Exception& e) {
+        st.tryReset();
+        throw TDatabaseError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        st.tryReset();
+        throw;
     }
+    st.tryReset();
+}
+
+TMovementList TMovementsController::List() {
+    TMovementList list;
+    ForEach([&list](const TMovement& m) { list.Add(m); });
     return list;
 }

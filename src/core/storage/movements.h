@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TDatabaseConnector;
 
 // A purchase (0), transfer (1) or sale (2); codes 3 to 7 are kept but never replayed.
@@ -52,6 +54,8 @@ public:
     TMovement Load(int id);
     // Every movement in replay order: ascending move_datetime, ties as the database lists them.
     TMovementList List();
+    // The same movements in the same order, one at a time, without holding them all.
+    void ForEach(const std::function<void(const TMovement&)>& each);
 
 private:
     TDatabaseConnector& connector_;
