@@ -105,13 +105,13 @@ void ExportData(const QString& prefix) {
         w->ExportLine(walletLines);
     }
     QStringList movementLines;
-    for (const auto& m : movementsController->List()) {
-        const QString record = QStringLiteral("the movement %1").arg(m->move_id);
-        checkExportable(m->move_concept, record);
-        checkExportable(m->move_wallet_input, record);
-        checkExportable(m->move_wallet_output, record);
-        m->ExportLine(movementLines);
-    }
+    movementsController->ForEach([&movementLines](const TMovement& m) {
+        const QString record = QStringLiteral("the movement %1").arg(m.move_id);
+        checkExportable(m.move_concept, record);
+        checkExportable(m.move_wallet_input, record);
+        checkExportable(m.move_wallet_output, record);
+        m.ExportLine(movementLines);
+    });
     writeFile(prefix + cryptoSuffix, joinLines(cryptoLines));
     writeFile(prefix + walletSuffix, joinLines(walletLines));
     writeFile(prefix + movementSuffix, joinLines(movementLines));
