@@ -61,7 +61,7 @@ void Tfcryptomanager::FillCryptoGrid() {
 void Tfcryptomanager::SpeedButton1Click() {
     guarded(this, [this] {
         Tfnewcrypto dialog(this);
-        if (dialog.exec() != QDialog::Accepted) {
+        if (dialog.exec() != 6) { // "Save" closes with 6
             return;
         }
         TCrypto crypto;

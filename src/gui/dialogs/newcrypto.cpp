@@ -11,8 +11,8 @@ Tfnewcrypto::Tfnewcrypto(QWidget* parent) : QDialog(parent), ui(std::make_unique
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->text_crypto_name, &QLineEdit::textChanged, this, &Tfnewcrypto::text_crypto_nameChange);
     connect(ui->text_short_name, &QLineEdit::textChanged, this, &Tfnewcrypto::text_crypto_nameChange);
-    connect(ui->btnAdd, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnAdd, &QPushButton::clicked, this, [this] { done(6); });
+    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(2); });
 }
 
 Tfnewcrypto::~Tfnewcrypto() = default;

@@ -8,7 +8,7 @@ namespace Ui {
 class Tfnewcrypto;
 }
 
-// Asks for the name and the short name of a new cryptocurrency; "Add" accepts.
+// Asks for the name and the short name of a new cryptocurrency; "Add" closes it with 6, "Cancel" with 2.
 class Tfnewcrypto final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tfnewcrypto)

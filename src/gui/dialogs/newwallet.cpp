@@ -44,8 +44,8 @@ TfnewWallet::TfnewWallet(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->coins, &QComboBox::currentIndexChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editPk, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editName, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
-    connect(ui->btnok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnok, &QPushButton::clicked, this, [this] { done(6); });
+    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(2); });
     FormCreate();
 }
 

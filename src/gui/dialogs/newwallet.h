@@ -10,8 +10,8 @@ namespace Ui {
 class TfnewWallet;
 }
 
-// Asks for a wallet's coin, public key and name; "Save" accepts. Given a key before it is
-// shown, it opens filled with that wallet for editing.
+// Asks for a wallet's coin, public key and name; "Save" closes it with 6, "Cancel" with 2. Given a key before
+// it is shown, it opens filled with that wallet for editing.
 class TfnewWallet final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfnewWallet)

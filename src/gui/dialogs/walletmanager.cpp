@@ -94,7 +94,7 @@ void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
         if (sender == ui->btn_editwallet && !selectedPk_.isEmpty()) {
             dialog.setWalletPk(selectedPk_);
         }
-        if (dialog.exec() != QDialog::Accepted) {
+        if (dialog.exec() != 6) { // "Save" closes with 6
             return;
         }
         TWallet wallet;
