@@ -152,6 +152,13 @@ int main(int argc, char* argv[]) {
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const QString home = QDir::currentPath();
 
+    // Writes the export files of a generated history into the current directory, so that the
+    // command-line program can be measured on them (time, memory).
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--write-mixed")); at > 0) {
+        writeMixedHistory(app.arguments().value(at + 2, QStringLiteral("bench")),
+                          app.arguments().value(at + 1).toInt(), 50, 2);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--grid-only"))) {
         benchLowerGrid();
         return 0;

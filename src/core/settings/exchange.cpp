@@ -26,21 +26,36 @@ void checkExportable(const QString& text, const QString& record) {
     }
 }
 
-QByteArray joinLines(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& line : lines) {
-        out += line.toUtf8();
-        out += "\r\n";
+// One export file, written to a temporary file and put in place only by commit().
+class TExportFile {
+public:
+    explicit TExportFile(const QString& name) : file_(name) {
+        if (!file_.open(QIODevice::WriteOnly)) {
+            fail();
+        }
     }
-    return out;
-}
+    // Appends the lines, each ended by CR LF.
+    void write(const QStringList& lines) {
+        for (const QString& line : lines) {
+            const QByteArray bytes = line.toUtf8() + "\r\n";
+            if (file_.write(bytes) != bytes.size()) {
+                fail();
+            }
+        }
+    }
+    void commit() {
+        if (!file_.commit()) {
+            fail();
+        }
+    }
 
-void writeFile(const QString& name, const QByteArray& content) {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        throw TFileError(QStringLiteral("Cannot write \"%1\": %2").arg(name, file.errorString()));
+private:
+    [[noreturn]] void fail() {
+        throw TFileError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(file_.fileName(), file_.errorString()));
     }
-}
+    QSaveFile file_;
+};
 
 QStringList readLines(const QString& name) {
     QFile file(name);
@@ -90,31 +105,38 @@ template <typename T> std::vector<T> readRecords(const QString& name, int fieldC
 } // namespace
 
 void ExportData(const QString& prefix) {
-    QStringList cryptoLines;
+    TExportFile cryptoFile(prefix + cryptoSuffix);
+    TExportFile walletFile(prefix + walletSuffix);
+    TExportFile movementFile(prefix + movementSuffix);
+    QStringList lines;
     for (const auto& c : cryptoController->List()) {
         const QString record = QStringLiteral("the coin %1").arg(c->crypto_id);
         checkExportable(c->crypto_name, record);
         checkExportable(c->crypto_short, record);
-        c->ExportLine(cryptoLines);
+        c->ExportLine(lines);
     }
-    QStringList walletLines;
+    cryptoFile.write(lines);
+    lines.clear();
     for (const auto& w : walletController->List()) {
         const QString record = QStringLiteral("the wallet \"%1\"").arg(w->wallet_pk);
         checkExportable(w->wallet_pk, record);
         checkExportable(w->wallet_name, record);
-        w->ExportLine(walletLines);
+        w->ExportLine(lines);
     }
-    QStringList movementLines;
-    movementsController->ForEach([&movementLines](const TMovement& m) {
+    walletFile.write(lines);
+    movementsController->ForEach([&movementFile](const TMovement& m) {
         const QString record = QStringLiteral("the movement %1").arg(m.move_id);
         checkExportable(m.move_concept, record);
         checkExportable(m.move_wallet_input, record);
         checkExportable(m.move_wallet_output, record);
-        m.ExportLine(movementLines);
+        QStringList line;
+        m.ExportLine(line);
+        movementFile.write(line);
     });
-    writeFile(prefix + cryptoSuffix, joinLines(cryptoLines));
-    writeFile(prefix + walletSuffix, joinLines(walletLines));
-    writeFile(prefix + movementSuffix, joinLines(movementLines));
+    // Nothing replaces the previous files until all three are complete.
+    cryptoFile.commit();
+    walletFile.commit();
+    movementFile.commit();
 }
 
 void ImportData(const QString& prefix) {
