@@ -15,23 +15,24 @@
 
 namespace {
 
-const char* usageText = "Usage: tallvex-cli [--db FILE] COMMAND [ARGUMENTS]\n"
-                        "\n"
-                        "Works on \"myfile.sql3\" in the current directory unless --db names another file.\n"
-                        "\n"
-                        "Commands:\n"
-                        "  import PREFIX   replace coins, wallets and movements by PREFIX_cryp.exp,\n"
-                        "                  PREFIX_wall.exp and PREFIX_movs.exp (all or nothing)\n"
-                        "  export PREFIX   write the three export files\n"
-                        "  recompute       replay every movement: lots, history and profits\n"
-                        "  balances        one line per wallet: key, name, coin, balance, book value\n"
-                        "                  (tab-separated, as the last replay left them)\n"
-                        "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
-                        "\n"
-                        "Options:\n"
-                        "  --db FILE       the database file\n"
-                        "  -h, --help      this text\n"
-                        "  -v, --version   the version\n";
+const char* usageText =
+    "Usage: tallvex-cli [--db FILE] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Works on \"myfile.sql3\" in the current directory unless --db names another file.\n"
+    "\n"
+    "Commands:\n"
+    "  import PREFIX   replace coins, wallets and movements by PREFIX_cryp.exp,\n"
+    "                  PREFIX_wall.exp and PREFIX_movs.exp (all or nothing)\n"
+    "  export PREFIX   write the three export files\n"
+    "  recompute       replay every movement: lots, history and profits\n"
+    "  balances        one line per wallet: key, name, coin, balance, book value\n"
+    "                  (tab-separated, as the last replay left them)\n"
+    "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
+    "\n"
+    "Options:\n"
+    "  --db FILE       the database file\n"
+    "  -h, --help      this text\n"
+    "  -v, --version   the version\n";
 
 class UsageError : public std::runtime_error {
 public:
@@ -150,7 +151,9 @@ int run(QStringList arguments) {
 
 } // namespace
 
-void openDatabase(const QString& file) { openServices(file); }
+void openDatabase(const QString& file) {
+    openServices(file);
+}
 
 int importCommand(const QStringList& arguments) {
     TProgressLine progress("importing");
@@ -174,8 +177,8 @@ int balancesCommand(const QStringList&) {
     const TWalletList wallets = walletController->List();
     for (const auto& w : wallets) {
         const TCrypto coin = cryptoController->Load(w->wallet_crypto);
-        out << w->wallet_pk << '\t' << w->wallet_name << '\t' << coin.crypto_short << '\t' << formatAmount(w->Balance())
-            << '\t' << formatAmount(w->Value()) << '\n';
+        out << w->wallet_pk << '\t' << w->wallet_name << '\t' << coin.crypto_short << '\t'
+            << formatAmount(w->Balance()) << '\t' << formatAmount(w->Value()) << '\n';
     }
     return 0;
 }

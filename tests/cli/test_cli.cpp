@@ -21,12 +21,14 @@ protected:
         p.setWorkingDirectory(dir_.path());
         p.start(QStringLiteral(TALLVEX_CLI), arguments);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
     void copyFixture(const QString& prefix) {
         for (const char* suffix : {"_cryp.exp", "_wall.exp", "_movs.exp"}) {
             const QString name = QStringLiteral("saved") + QString::fromLatin1(suffix);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TALLVEX_TEST_DATA "/cli/") + name, dir_.filePath(prefix + QString::fromLatin1(suffix))));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TALLVEX_TEST_DATA "/cli/") + name,
+                                    dir_.filePath(prefix + QString::fromLatin1(suffix))));
         }
     }
     QByteArray read(const QString& name) {
@@ -59,11 +61,16 @@ TEST_F(CliTest, ImportRecomputeBalancesExport) {
 
 TEST_F(CliTest, OtherDatabaseFile) {
     copyFixture(QStringLiteral("saved"));
-    EXPECT_EQ(run({QStringLiteral("--db"), QStringLiteral("other.sql3"), QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
-    EXPECT_EQ(run({QStringLiteral("recompute"), QStringLiteral("--db"), QStringLiteral("other.sql3")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("--db"), QStringLiteral("other.sql3"), QStringLiteral("import"),
+                   QStringLiteral("saved")})
+                  .code,
+              0);
+    EXPECT_EQ(run({QStringLiteral("recompute"), QStringLiteral("--db"), QStringLiteral("other.sql3")}).code,
+              0);
     EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("other.sql3"))));
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("myfile.sql3"))));
-    EXPECT_TRUE(run({QStringLiteral("--db=other.sql3"), QStringLiteral("balances")}).out.startsWith(QStringLiteral("A\t")));
+    EXPECT_TRUE(run({QStringLiteral("--db=other.sql3"), QStringLiteral("balances")})
+                    .out.startsWith(QStringLiteral("A\t")));
 }
 
 TEST_F(CliTest, ExitCodes) {

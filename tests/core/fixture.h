@@ -13,7 +13,9 @@
 #include <ostream>
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // Each test runs in a fresh working directory, which is where the program keeps its files.
 class TempDirTest : public ::testing::Test {
@@ -54,6 +56,7 @@ protected:
     }
     TDatabaseConnector& db() { return connector(); }
     int count(const QString& table) {
-        return static_cast<int>(db().openQuery(QStringLiteral("select count(*) from ") + table).field(0).asInteger());
+        return static_cast<int>(
+            db().openQuery(QStringLiteral("select count(*) from ") + table).field(0).asInteger());
     }
 };
