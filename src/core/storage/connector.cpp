@@ -206,10 +206,6 @@ bool TDatabaseConnector::isConnected() const {
     return db_ != nullptr;
 }
 
-SQLite::Database& TDatabaseConnector::database() {
-    return *db_;
-}
-
 SQLite::Statement& TDatabaseConnector::prepared(const std::string& sql) {
     auto it = cache_.find(sql);
     if (it == cache_.end()) {

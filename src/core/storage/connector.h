@@ -97,7 +97,6 @@ public:
 
     // A prepared statement kept for reuse, reset and with its bindings cleared.
     SQLite::Statement& prepared(const std::string& sql);
-    SQLite::Database& database();
 
     // The statements that build a new database, in order.
     static const std::vector<QString>& schemaStatements();
