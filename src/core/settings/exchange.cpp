@@ -57,7 +57,7 @@ private:
     QSaveFile file_;
 };
 
-QStringList readLines(const QString& name) {
+QByteArray readFileBytes(const QString& name) {
     QFile file(name);
     if (!file.exists()) {
         throw TFileError(QStringLiteral("Cannot import: the file \"%1\" does not exist.").arg(name));
@@ -65,21 +65,31 @@ QStringList readLines(const QString& name) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw TFileError(QStringLiteral("Cannot read \"%1\": %2").arg(name, file.errorString()));
     }
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
     }
-    return splitLines(text);
+    return bytes;
 }
 
 // Reads every non-blank line of a file into a record; a line with the wrong number of
-// fields or a value that does not parse names the file and the line.
+// fields or a value that does not parse names the file and the line. Lines end with CR LF,
+// LF or CR; each is decoded on its own, so the file is held once, as bytes.
 template <typename T> std::vector<T> readRecords(const QString& name, int fieldCount) {
-    const QStringList lines = readLines(name);
+    const QByteArray bytes = readFileBytes(name);
     std::vector<T> records;
-    records.reserve(static_cast<size_t>(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
+    records.reserve(static_cast<size_t>(bytes.count('\n') + 1));
+    qsizetype start = 0;
+    int number = 0;
+    const qsizetype size = bytes.size();
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n') {
+            ++end;
+        }
+        const QString line = QString::fromUtf8(bytes.constData() + start, end - start);
+        start = end + (end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
+        ++number;
         if (trimControl(line).isEmpty()) {
             continue;
         }
@@ -87,7 +97,7 @@ template <typename T> std::vector<T> readRecords(const QString& name, int fieldC
         if (fields != fieldCount) {
             throw TError(QStringLiteral("%1, line %2: %3 fields where %4 were expected.")
                              .arg(name)
-                             .arg(i + 1)
+                             .arg(number)
                              .arg(fields)
                              .arg(fieldCount));
         }
@@ -95,7 +105,7 @@ template <typename T> std::vector<T> readRecords(const QString& name, int fieldC
         try {
             record.ImportLine(line);
         } catch (const TError& e) {
-            throw TError(QStringLiteral("%1, line %2: %3").arg(name).arg(i + 1).arg(e.message()));
+            throw TError(QStringLiteral("%1, line %2: %3").arg(name).arg(number).arg(e.message()));
         }
         records.push_back(std::move(record));
     }
