@@ -2,6 +2,12 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+// OpenSSL (under the market-price tests) keeps per-thread objects that it frees only in its
+// own exit handlers; LeakSanitizer runs earlier and would report them now and then.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libcrypto.so\nleak:libssl.so\n";
+}
+
 int main(int argc, char** argv) {
     qputenv("TZ", "Europe/Madrid");
     QCoreApplication app(argc, argv);
