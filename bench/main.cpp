@@ -102,7 +102,7 @@ int main(int argc, char* argv[]) {
               measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1));
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
+        std::printf("peak memory %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
         return 0;
     }
     if (app.arguments().contains(QStringLiteral("--mixed-once"))) {
@@ -136,7 +136,7 @@ int main(int argc, char* argv[]) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("\nPeak memory of the process (largest run): %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("\nPeak memory of the process (largest run): %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     QDir::setCurrent(home);
     return 0;
 }

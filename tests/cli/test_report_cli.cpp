@@ -83,7 +83,7 @@ TEST_F(ReportCliTest, UsageErrors) {
     };
     for (const QStringList& args : cases) {
         const TRun r = runCli(dir_.path(), args);
-        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:"))) << r.err.toStdString();
     }
     const TRun help = runCli(dir_.path(), {QStringLiteral("--help")});

@@ -122,7 +122,7 @@ TEST_P(ReplayScenarioTest, LeavesTheExpectedRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ReplayScenarioTest, ::testing::ValuesIn(scenarioFiles()),
-                         [](const auto& info) { return QFileInfo(info.param).baseName().toStdString(); });
+                         [](const auto& param) { return QFileInfo(param.param).baseName().toStdString(); });
 
 using ReplayTest = DbTest;
 

@@ -129,7 +129,7 @@ private Q_SLOTS:
             QVERIFY(code->hasCode());
             // What the window shows in the code's square decodes to the address on the label.
             const TDecoded decoded = decodeQR(window.copy(row.place), dir.path() + QLatin1Char('/') +
-                                                                          QLatin1String(row.code) + ".png");
+                                                                          QLatin1String(row.code) + QStringLiteral(".png"));
             QVERIFY2(decoded.ran, "zbarimg did not run");
             QCOMPARE(decoded.symbols, QStringList{row.address});
             QCOMPARE(child<QLabel>(&about, row.label)->text(), row.address);

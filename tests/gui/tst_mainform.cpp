@@ -140,8 +140,12 @@ std::shared_ptr<QString> expectCriticalBox() {
     return text;
 }
 
-const QStringList movementsHeaders = {"Date/Time", "Action", "Amount", "Balance", "Value", "Id"};
-const QStringList fifoHeaders = {"Id", "Amount", "Value", "Buy fee", "Market price", "Profit"};
+const QStringList movementsHeaders = {QStringLiteral("Date/Time"), QStringLiteral("Action"),
+                                      QStringLiteral("Amount"),    QStringLiteral("Balance"),
+                                      QStringLiteral("Value"),     QStringLiteral("Id")};
+const QStringList fifoHeaders = {QStringLiteral("Id"),           QStringLiteral("Amount"),
+                                 QStringLiteral("Value"),        QStringLiteral("Buy fee"),
+                                 QStringLiteral("Market price"), QStringLiteral("Profit")};
 
 } // namespace
 
@@ -216,15 +220,20 @@ void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
 
     // Before the first showing the lower grid holds its design-time headers.
     QCOMPARE(headerTexts(gridMovements(&form)),
-             QStringList({"Date/Time", "Action", "Amount", "Balance", "Value", ""}));
+             QStringList({QStringLiteral("Date/Time"), QStringLiteral("Action"), QStringLiteral("Amount"),
+                          QStringLiteral("Balance"), QStringLiteral("Value"), QStringLiteral("")}));
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
 
     form.show();
     QCOMPARE(headerTexts(gridWallets(&form)),
-             QStringList({"Wallet", "Balance", "Value", "Market Prc.", "Market value", "Profit", "PK"}));
+             QStringList({QStringLiteral("Wallet"), QStringLiteral("Balance"), QStringLiteral("Value"),
+                          QStringLiteral("Market Prc."), QStringLiteral("Market value"),
+                          QStringLiteral("Profit"), QStringLiteral("PK")}));
     QCOMPARE(columnWidths(gridWallets(&form)), QList<int>({217, 155, 147, 140, 143, 132, 517}));
     QCOMPARE(allRows(gridWallets(&form)),
-             QList<QStringList>({{"", "", "0,00 €", "", "0,00 €", "0,00 €", ""}}));
+             QList<QStringList>(
+                 {{QStringLiteral(""), QStringLiteral(""), QStringLiteral("0,00 €"), QStringLiteral(""),
+                   QStringLiteral("0,00 €"), QStringLiteral("0,00 €"), QStringLiteral("")}}));
     QVERIFY(gridWallets(&form)->isVisible());
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
     QVERIFY(!popupRemoveEnabled(&form));
@@ -242,10 +251,13 @@ void MainformTest::layoutFollowsTheDesign() {
         QString caption;
     };
     const TPlace places[] = {
-        {"MetroButton3", {0, 0, 129, 98}, "Wallets"},      {"MetroButton2", {129, 0, 129, 98}, "Cryptos"},
-        {"MetroButton1", {258, 0, 129, 98}, "Movements"},  {"MetroButton4", {387, 0, 129, 98}, "Settings"},
-        {"MetroButton5", {516, 0, 129, 98}, "Report"},     {"btnShowMoves", {8, 0, 134, 40}, "Movements"},
-        {"btnShowFifo", {152, 0, 134, 40}, "FIFO Values"},
+        {"MetroButton3", {0, 0, 129, 98}, QStringLiteral("Wallets")},
+        {"MetroButton2", {129, 0, 129, 98}, QStringLiteral("Cryptos")},
+        {"MetroButton1", {258, 0, 129, 98}, QStringLiteral("Movements")},
+        {"MetroButton4", {387, 0, 129, 98}, QStringLiteral("Settings")},
+        {"MetroButton5", {516, 0, 129, 98}, QStringLiteral("Report")},
+        {"btnShowMoves", {8, 0, 134, 40}, QStringLiteral("Movements")},
+        {"btnShowFifo", {152, 0, 134, 40}, QStringLiteral("FIFO Values")},
     };
     for (const TPlace& p : places) {
         TMetroButton* b = child<TMetroButton>(&form, p.name);
@@ -309,17 +321,31 @@ void MainformTest::walletGridCells_data() {
     QTest::newRow("euro")
         << euroConfig
         << QList<QStringList>{
-               {"Savings", "2.00", "155,00 €", "100,00 €", "200,00 €", "45,00 €", "AbC-Savings-Key"},
-               {"Cold Storage", "0.50", "10000,00 €", "---- €", "---- €", "---- €", "COLD-btc-01"},
-               {"Trading Desk", "0.50", "37,50 €", "100,00 €", "50,00 €", "12,50 €", "xyz-trading"},
-               {"", "", "10192,50 €", "", "250,00 €", "57,50 €", ""}};
+               {QStringLiteral("Savings"), QStringLiteral("2.00"), QStringLiteral("155,00 €"),
+                QStringLiteral("100,00 €"), QStringLiteral("200,00 €"), QStringLiteral("45,00 €"),
+                QStringLiteral("AbC-Savings-Key")},
+               {QStringLiteral("Cold Storage"), QStringLiteral("0.50"), QStringLiteral("10000,00 €"),
+                QStringLiteral("---- €"), QStringLiteral("---- €"), QStringLiteral("---- €"),
+                QStringLiteral("COLD-btc-01")},
+               {QStringLiteral("Trading Desk"), QStringLiteral("0.50"), QStringLiteral("37,50 €"),
+                QStringLiteral("100,00 €"), QStringLiteral("50,00 €"), QStringLiteral("12,50 €"),
+                QStringLiteral("xyz-trading")},
+               {QStringLiteral(""), QStringLiteral(""), QStringLiteral("10192,50 €"), QStringLiteral(""),
+                QStringLiteral("250,00 €"), QStringLiteral("57,50 €"), QStringLiteral("")}};
     QTest::newRow("dollar")
         << dollarConfig
         << QList<QStringList>{
-               {"Savings", "2.00", "155,00 $", "110,00 $", "220,00 $", "65,00 $", "AbC-Savings-Key"},
-               {"Cold Storage", "0.50", "10000,00 $", "---- $", "---- $", "---- $", "COLD-btc-01"},
-               {"Trading Desk", "0.50", "37,50 $", "110,00 $", "55,00 $", "17,50 $", "xyz-trading"},
-               {"", "", "10192,50 $", "", "275,00 $", "82,50 $", ""}};
+               {QStringLiteral("Savings"), QStringLiteral("2.00"), QStringLiteral("155,00 $"),
+                QStringLiteral("110,00 $"), QStringLiteral("220,00 $"), QStringLiteral("65,00 $"),
+                QStringLiteral("AbC-Savings-Key")},
+               {QStringLiteral("Cold Storage"), QStringLiteral("0.50"), QStringLiteral("10000,00 $"),
+                QStringLiteral("---- $"), QStringLiteral("---- $"), QStringLiteral("---- $"),
+                QStringLiteral("COLD-btc-01")},
+               {QStringLiteral("Trading Desk"), QStringLiteral("0.50"), QStringLiteral("37,50 $"),
+                QStringLiteral("110,00 $"), QStringLiteral("55,00 $"), QStringLiteral("17,50 $"),
+                QStringLiteral("xyz-trading")},
+               {QStringLiteral(""), QStringLiteral(""), QStringLiteral("10192,50 $"), QStringLiteral(""),
+                QStringLiteral("275,00 $"), QStringLiteral("82,50 $"), QStringLiteral("")}};
 }
 
 void MainformTest::walletGridCells() {
@@ -337,19 +363,23 @@ void MainformTest::filters_data() {
     QTest::addColumn<QString>("pk");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("totalValue");
-    QTest::newRow("none") << ""
-                          << "" << QStringList{"AbC-Savings-Key", "COLD-btc-01", "xyz-trading"}
+    QTest::newRow("none") << "" << QStringLiteral("")
+                          << QStringList{QStringLiteral("AbC-Savings-Key"), QStringLiteral("COLD-btc-01"),
+                                         QStringLiteral("xyz-trading")}
                           << "10192,50 €";
     QTest::newRow("key, mixed case and blanks")
-        << ""
-        << "  aBc-SAV \t" << QStringList{"AbC-Savings-Key"} << "155,00 €";
+        << "" << QStringLiteral("  aBc-SAV \t") << QStringList{QStringLiteral("AbC-Savings-Key")}
+        << QStringLiteral("155,00 €");
     QTest::newRow("key substring in any case")
-        << ""
-        << "c-" << QStringList{"AbC-Savings-Key", "COLD-btc-01"} << "10155,00 €";
-    QTest::newRow("name substring") << " DESK "
-                                    << "" << QStringList{"xyz-trading"} << "37,50 €";
-    QTest::newRow("both must pass") << "s"
-                                    << "TRADING" << QStringList{"xyz-trading"} << "37,50 €";
+        << "" << QStringLiteral("c-")
+        << QStringList{QStringLiteral("AbC-Savings-Key"), QStringLiteral("COLD-btc-01")}
+        << QStringLiteral("10155,00 €");
+    QTest::newRow("name substring") << " DESK " << QStringLiteral("")
+                                    << QStringList{QStringLiteral("xyz-trading")}
+                                    << QStringLiteral("37,50 €");
+    QTest::newRow("both must pass") << "s" << QStringLiteral("TRADING")
+                                    << QStringList{QStringLiteral("xyz-trading")}
+                                    << QStringLiteral("37,50 €");
     QTest::newRow("one fails") << "cold"
                                << "xyz" << QStringList{} << "0,00 €";
     QTest::newRow("letters beyond A-Z keep their case") << ""
@@ -424,12 +454,18 @@ void MainformTest::movementsAndFifoViews() {
     QCOMPARE(
         allRows(grid),
         QList<QStringList>({
-            {"10/01/2024 12:00:00", "Buy 2.00 coins by 150.00 €", "2.00", "2.00", "150.00 €", "1"},
-            {"12/01/2024 12:00:00", "Pay Fee 0.01", "-0.01", "1.99", "149.25 €", "3"},
-            {"12/01/2024 12:00:00", "Send 0.50 to xyz-trading", "-0.50", "1.49", "111.75 €", "3"},
-            {"13/01/2024 12:00:00", "Shell 0.49 (value: 36.75 €) for 60.00 € (Profit: 23.25 €), Fee: 0.50  €",
-             "-0.49", "1.00", "75.00 €", "4"},
-            {"14/01/2024 06:00:00", "Buy 1.00 coins by 80.00 €", "1.00", "2.00", "155.00 €", "5"},
+            {QStringLiteral("10/01/2024 12:00:00"), QStringLiteral("Buy 2.00 coins by 150.00 €"),
+             QStringLiteral("2.00"), QStringLiteral("2.00"), QStringLiteral("150.00 €"), QStringLiteral("1")},
+            {QStringLiteral("12/01/2024 12:00:00"), QStringLiteral("Pay Fee 0.01"), QStringLiteral("-0.01"),
+             QStringLiteral("1.99"), QStringLiteral("149.25 €"), QStringLiteral("3")},
+            {QStringLiteral("12/01/2024 12:00:00"), QStringLiteral("Send 0.50 to xyz-trading"),
+             QStringLiteral("-0.50"), QStringLiteral("1.49"), QStringLiteral("111.75 €"),
+             QStringLiteral("3")},
+            {QStringLiteral("13/01/2024 12:00:00"),
+             QStringLiteral("Shell 0.49 (value: 36.75 €) for 60.00 € (Profit: 23.25 €), Fee: 0.50  €"),
+             QStringLiteral("-0.49"), QStringLiteral("1.00"), QStringLiteral("75.00 €"), QStringLiteral("4")},
+            {QStringLiteral("14/01/2024 06:00:00"), QStringLiteral("Buy 1.00 coins by 80.00 €"),
+             QStringLiteral("1.00"), QStringLiteral("2.00"), QStringLiteral("155.00 €"), QStringLiteral("5")},
         }));
 
     clickButton(&form, "btnShowFifo");
@@ -437,16 +473,20 @@ void MainformTest::movementsAndFifoViews() {
     QVERIFY(!child<TMetroButton>(&form, "btnShowMoves")->Selected());
     QCOMPARE(headerTexts(grid), fifoHeaders);
     QCOMPARE(columnWidths(grid), QList<int>({75, 250, 175, 175, 175, 175}));
-    // Two spaces before the sign; "Market price" holds the lot's market value.
-    QCOMPARE(allRows(grid), QList<QStringList>({
-                                {"1", "1.00", "75.00  €", "0.75  €", "100.00  €", "25.00  €"},
-                                {"2", "1.00", "80.00  €", "0.00  €", "100.00  €", "20.00  €"},
-                            }));
+    // Two spaces before the sign; QStringLiteral("Market price") holds the lot's market value.
+    QCOMPARE(allRows(grid),
+             QList<QStringList>({
+                 {QStringLiteral("1"), QStringLiteral("1.00"), QStringLiteral("75.00  €"),
+                  QStringLiteral("0.75  €"), QStringLiteral("100.00  €"), QStringLiteral("25.00  €")},
+                 {QStringLiteral("2"), QStringLiteral("1.00"), QStringLiteral("80.00  €"),
+                  QStringLiteral("0.00  €"), QStringLiteral("100.00  €"), QStringLiteral("20.00  €")},
+             }));
 
     // The view stays when another wallet is chosen.
     clickCell(gridWallets(&form), 2);
-    QCOMPARE(allRows(grid),
-             QList<QStringList>({{"1", "0.50", "37.50  €", "0.38  €", "50.00  €", "12.50  €"}}));
+    QCOMPARE(allRows(grid), QList<QStringList>({{QStringLiteral("1"), QStringLiteral("0.50"),
+                                                 QStringLiteral("37.50  €"), QStringLiteral("0.38  €"),
+                                                 QStringLiteral("50.00  €"), QStringLiteral("12.50  €")}}));
 
     clickButton(&form, "btnShowMoves");
     QVERIFY(child<TMetroButton>(&form, "btnShowMoves")->Selected());
@@ -487,15 +527,19 @@ void MainformTest::coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice() 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList cold = rowTexts(gridWallets(&form), 1);
-    QCOMPARE(cold.mid(3, 3), QStringList({"---- €", "---- €", "---- €"}));
+    QCOMPARE(cold.mid(3, 3),
+             QStringList({QStringLiteral("---- €"), QStringLiteral("---- €"), QStringLiteral("---- €")}));
     // Its value counts in the totals, its market value and profit add 0.
     QCOMPARE(rowTexts(gridWallets(&form), 3).mid(2, 4),
-             QStringList({"10192,50 €", "", "250,00 €", "57,50 €"}));
+             QStringList({QStringLiteral("10192,50 €"), QStringLiteral(""), QStringLiteral("250,00 €"),
+                          QStringLiteral("57,50 €")}));
 
     clickButton(&form, "btnShowFifo");
     clickCell(gridWallets(&form), 1);
     QCOMPARE(allRows(gridMovements(&form)),
-             QList<QStringList>({{"1", "0.50", "10.000.00  €", "0.00  €", "12.000.00  €", "2.000.00  €"}}));
+             QList<QStringList>({{QStringLiteral("1"), QStringLiteral("0.50"), QStringLiteral("10.000.00  €"),
+                                  QStringLiteral("0.00  €"), QStringLiteral("12.000.00  €"),
+                                  QStringLiteral("2.000.00  €")}}));
 }
 
 void MainformTest::removeMovementRecomputesAndRefills() {
@@ -514,8 +558,10 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     QVERIFY(!movementsController->Load(5).move_concept.isEmpty());
     QVERIFY(movementsController->Load(4).move_concept.isEmpty());
     // Without the sale Savings keeps 1.49 of the first lot and the second purchase.
-    QCOMPARE(rowTexts(gridWallets(&form), 0).mid(0, 6),
-             QStringList({"Savings", "2.49", "191,75 €", "100,00 €", "249,00 €", "57,25 €"}));
+    QCOMPARE(
+        rowTexts(gridWallets(&form), 0).mid(0, 6),
+        QStringList({QStringLiteral("Savings"), QStringLiteral("2.49"), QStringLiteral("191,75 €"),
+                     QStringLiteral("100,00 €"), QStringLiteral("249,00 €"), QStringLiteral("57,25 €")}));
     QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10229,25 €"));
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 4);
     QCOMPARE(rowTexts(gridMovements(&form), 3).at(5), QStringLiteral("5"));
@@ -653,7 +699,9 @@ void MainformTest::modelsPassTheModelTester() {
 
     TWalletGridModel wallets;
     QAbstractItemModelTester walletTester(&wallets, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    wallets.setRows({{"a", "1.00", "1,00 €", "", "", "", "K"}, {}});
+    wallets.setRows({{QStringLiteral("a"), QStringLiteral("1.00"), QStringLiteral("1,00 €"),
+                      QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("K")},
+                     {}});
     QCOMPARE(wallets.rowCount(), 2);
     QCOMPARE(wallets.cell(0, 6), QStringLiteral("K"));
     QCOMPARE(wallets.cell(2, 0), QString());

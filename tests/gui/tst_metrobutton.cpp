@@ -132,11 +132,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
 
         const QStringList away;
-        const QStringList over{"enter"};
-        const QStringList pressed{"enter", "press"};
-        const QStringList released{"enter", "press", "release"};
-        const QStringList left{"enter", "leave"};
-        const QStringList releasedThenLeft{"enter", "press", "release", "leave"};
+        const QStringList over{QStringLiteral("enter")};
+        const QStringList pressed{QStringLiteral("enter"), QStringLiteral("press")};
+        const QStringList released{QStringLiteral("enter"), QStringLiteral("press"),
+                                   QStringLiteral("release")};
+        const QStringList left{QStringLiteral("enter"), QStringLiteral("leave")};
+        const QStringList releasedThenLeft{QStringLiteral("enter"), QStringLiteral("press"),
+                                           QStringLiteral("release"), QStringLiteral("leave")};
 
         QTest::newRow("pointer away") << true << false << away << 0 << testNormal;
         QTest::newRow("pointer over") << true << false << over << 1 << testOver;

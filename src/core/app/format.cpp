@@ -111,7 +111,7 @@ double toDouble(const TDecimal& d) {
 
 TNumberPattern TNumberPattern::parse(const QString& pattern) {
     TNumberPattern p;
-    const int dot = pattern.indexOf(QLatin1Char('.'));
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
     const QString intPart = dot < 0 ? pattern : pattern.left(dot);
     const QString decPart = dot < 0 ? QString() : pattern.mid(dot + 1);
     p.grouping = intPart.contains(QLatin1Char(','));

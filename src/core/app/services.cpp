@@ -31,8 +31,8 @@ std::function<void()>& eventsCallback() {
 
 } // namespace
 
-void openServices(const QString& databaseFile) {
-    auto newConnector = std::make_unique<TDatabaseConnector>(databaseFile);
+void openServices(const QString& databaseFile, TOpenMode mode) {
+    auto newConnector = std::make_unique<TDatabaseConnector>(databaseFile, mode);
     closeServices();
     TServices& s = services();
     s.connector = std::move(newConnector);

@@ -19,7 +19,7 @@ extern TFifoController* fifoController;
 
 // Opens the database file (creating it when missing) and creates the controllers.
 // Throws TDatabaseError; the previous services stay in place then.
-void openServices(const QString& databaseFile);
+void openServices(const QString& databaseFile, TOpenMode mode = TOpenMode::CreateIfMissing);
 // Destroys the controllers and closes the database.
 void closeServices();
 TDatabaseConnector& connector();

@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "columns.h"
+#include "migrations.h"
 
 #include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -153,18 +154,31 @@ TField TResultSet::fieldByName(const QString& name) const {
     return field(column);
 }
 
-TDatabaseConnector::TDatabaseConnector(const QString& fileName)
+TDatabaseConnector::TDatabaseConnector(const QString& fileName, TOpenMode mode)
     : databaseName_(fileName.isEmpty() ? QStringLiteral("localdata.data") : fileName) {
     const bool exists = QFile::exists(databaseName_);
+    if (!exists && mode == TOpenMode::MustExist) {
+        throw TDatabaseError(QStringLiteral("The database \"%1\" does not exist.").arg(databaseName_));
+    }
     try {
         db_ = std::make_unique<SQLite::Database>(databaseName_.toStdString(),
-                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                                                 exists ? SQLite::OPEN_READWRITE
+                                                        : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // Another program on the same file (tallvex-cli beside the window) holds its lock for
+        // a moment; wait for it instead of failing at once.
+        db_->setBusyTimeout(busyTimeoutMs);
         // The seed statements quote their texts with double quotes.
         sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
         sqlite3_db_config(db_->getHandle(), SQLITE_DBCONFIG_DQS_DDL, 1, nullptr);
         // A decade of movements with its history fits in the page cache, so the replay does
         // not read the same pages from the file again and again.
         db_->exec("PRAGMA cache_size = -65536");
+        // A file from a newer program is refused before anything is written to it.
+        if (exists && db_->execAndGet("PRAGMA user_version").getInt() > currentSchemaVersion()) {
+            migrateSchema(*db_, databaseName_);
+        }
+    } catch (const TError&) {
+        throw;
     } catch (const std::exception& e) {
         throw databaseError(e);
     }
@@ -178,6 +192,7 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName)
     } catch (const std::exception& e) {
         throw databaseError(e);
     }
+    migrateSchema(*db_, databaseName_);
 }
 
 TDatabaseConnector::~TDatabaseConnector() {

@@ -75,13 +75,22 @@ private:
     int row_ = 0;
 };
 
+enum class TOpenMode {
+    CreateIfMissing, // a missing file is created with the schema and the seeded coins
+    MustExist,       // a missing file is an error and nothing is created
+};
+
 // The program's one door to its SQLite file. Each execSQL commits on its own unless a
 // TTransaction is open on the connector.
 class TDatabaseConnector {
 public:
-    // Opens (and, when the file is missing, creates with schema and seed rows) the database.
-    // Throws TDatabaseError when the file cannot be opened or built.
-    explicit TDatabaseConnector(const QString& fileName);
+    // Opens (and, when the file is missing and the mode allows it, creates with schema and
+    // seed rows) the database, then brings its schema up to date (storage/migrations.h).
+    // Throws TDatabaseError when the file cannot be opened, built or migrated.
+    explicit TDatabaseConnector(const QString& fileName, TOpenMode mode = TOpenMode::CreateIfMissing);
+
+    // How long a statement waits for another program's lock on the file.
+    static constexpr int busyTimeoutMs = 5000;
     ~TDatabaseConnector();
     TDatabaseConnector(const TDatabaseConnector&) = delete;
     TDatabaseConnector& operator=(const TDatabaseConnector&) = delete;

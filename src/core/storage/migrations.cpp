@@ -1,0 +1,56 @@
+#include "migrations.h"
+
+#include "app/errors.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+const std::vector<TMigration>& schemaMigrations() {
+    // Append new steps at the end with the next version number; never edit a step that has
+    // shipped, since files out there already carry it.
+    static const std::vector<TMigration> steps = {};
+    return steps;
+}
+
+int currentSchemaVersion() {
+    const auto& steps = schemaMigrations();
+    return steps.empty() ? 0 : steps.back().version;
+}
+
+void migrateSchema(SQLite::Database& db, const QString& fileName, int target) {
+    const int latest = currentSchemaVersion();
+    if (target < 0 || target > latest) {
+        target = latest;
+    }
+    try {
+        const int version = db.execAndGet("PRAGMA user_version").getInt();
+        if (version > latest) {
+            throw TDatabaseError(
+                QStringLiteral("\"%1\" was written by a newer version of Tallvex (database version %2; "
+                               "this program knows up to %3). It has not been changed: open it with "
+                               "the newer program.")
+                    .arg(fileName)
+                    .arg(version)
+                    .arg(latest));
+        }
+        if (version >= target) {
+            return;
+        }
+        SQLite::Transaction tx(db);
+        for (const TMigration& step : schemaMigrations()) {
+            if (step.version <= version || step.version > target) {
+                continue;
+            }
+            for (const char* statement : step.sql) {
+                db.exec(statement);
+            }
+        }
+        // user_version cannot be bound; the value is our own integer.
+        db.exec("PRAGMA user_version = " + std::to_string(target));
+        tx.commit();
+    } catch (const TError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw TDatabaseError(
+            QStringLiteral("Cannot bring \"%1\" up to date: %2").arg(fileName, QString::fromUtf8(e.what())));
+    }
+}
