@@ -1,6 +1,7 @@
 #include "marketprices.h"
 
 #include "app/datetime.h"
+#include "app/logging.h"
 #include "app/services.h"
 #include "settings/config.h"
 #include "storage/cryptos.h"
@@ -101,6 +102,12 @@ QString DownloadText(const QUrl& location) {
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (timedOut || !reply->isFinished() || reply->error() != QNetworkReply::NoError || status != 200) {
+        qCWarning(lcPrices).noquote()
+            << "price request failed:" << reply->url().toString() << "-"
+            << (timedOut ? QStringLiteral("no answer within %1 ms").arg(settings.timeout.count())
+                : status != 200 && reply->error() == QNetworkReply::NoError
+                    ? QStringLiteral("HTTP status %1").arg(status)
+                    : reply->errorString());
         return downloadFailure;
     }
     return QString::fromUtf8(reply->readAll());

@@ -1,0 +1,5 @@
+#include "logging.h"
+
+Q_LOGGING_CATEGORY(lcStorage, "tallvex.storage", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPrices, "tallvex.prices", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcImport, "tallvex.import", QtInfoMsg)
