@@ -61,7 +61,8 @@ private:
             return;
         }
         static const char spinner[] = "|/-\\";
-        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4], static_cast<double>(timer_.elapsed()) / 1000.0);
+        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4],
+                     static_cast<double>(timer_.elapsed()) / 1000.0);
         std::fflush(stderr);
         shown_ = true;
     }
@@ -86,6 +87,11 @@ QString takeDatabaseOption(QStringList& arguments) {
             file = arguments[i].mid(5);
             arguments.removeAt(i);
             --i;
+        } else {
+            continue;
+        }
+        if (file.isEmpty()) {
+            throw UsageError("--db needs a file name");
         }
     }
     return file;
@@ -100,7 +106,7 @@ QString singleArgument(const QStringList& arguments, const char* name) {
 
 void noArguments(const QStringList& arguments) {
     if (!arguments.isEmpty()) {
-        throw UsageError("unexpected argument: " + arguments[0].toStdString());
+        throw UsageError("unexpected argument: " + valueForMessage(arguments[0]).toStdString());
     }
 }
 
@@ -128,31 +134,31 @@ int run(QStringList arguments) {
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("import")) {
         const QString prefix = singleArgument(arguments, "PREFIX");
-        openDatabase(database);
+        openDatabase(database, TOpenMode::CreateIfMissing);
         return importCommand({prefix});
     }
     if (command == QLatin1String("export")) {
         const QString prefix = singleArgument(arguments, "PREFIX");
-        openDatabase(database);
+        openDatabase(database, TOpenMode::MustExist);
         return exportCommand({prefix});
     }
     if (command == QLatin1String("recompute")) {
         noArguments(arguments);
-        openDatabase(database);
+        openDatabase(database, TOpenMode::MustExist);
         return recomputeCommand({});
     }
     if (command == QLatin1String("balances")) {
         noArguments(arguments);
-        openDatabase(database);
+        openDatabase(database, TOpenMode::MustExist);
         return balancesCommand({});
     }
-    throw UsageError("unknown command: " + command.toStdString());
+    throw UsageError("unknown command: " + valueForMessage(command).toStdString());
 }
 
 } // namespace
 
-void openDatabase(const QString& file) {
-    openServices(file);
+void openDatabase(const QString& file, TOpenMode mode) {
+    openServices(file, mode);
 }
 
 int importCommand(const QStringList& arguments) {
@@ -172,14 +178,18 @@ int recomputeCommand(const QStringList&) {
     return 0;
 }
 
+// The listing is built whole before any of it is printed: a failure part-way prints nothing.
 int balancesCommand(const QStringList&) {
-    QTextStream out(stdout);
+    QString listing;
+    QTextStream out(&listing);
     const TWalletList wallets = walletController->List();
     for (const auto& w : wallets) {
         const TCrypto coin = cryptoController->Load(w->wallet_crypto);
         out << w->wallet_pk << '\t' << w->wallet_name << '\t' << coin.crypto_short << '\t'
             << formatAmount(w->Balance()) << '\t' << formatAmount(w->Value()) << '\n';
     }
+    out.flush();
+    QTextStream(stdout) << listing;
     return 0;
 }
 

@@ -1,3 +1,5 @@
+#include "storage/connector.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -109,4 +111,69 @@ TEST_F(CliTest, FailedImportKeepsTheData) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("bad_movs.exp, line 5"))) << r.err.toStdString();
     EXPECT_EQ(run({QStringLiteral("recompute")}).code, 0);
     EXPECT_EQ(run({QStringLiteral("balances")}).out.count(QLatin1Char('\n')), 2);
+}
+
+// Only the import may create the database: a mistyped name must not give a fresh one.
+TEST_F(CliTest, MissingDatabaseIsRefusedAndNotCreated) {
+    copyFixture(QStringLiteral("saved"));
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("good")}).code, 0);
+    const QByteArray goodCoins = read(QStringLiteral("good_cryp.exp"));
+    const QStringList commands[] = {
+        {QStringLiteral("export"), QStringLiteral("good")},
+        {QStringLiteral("recompute")},
+        {QStringLiteral("balances")},
+        {QStringLiteral("report"), QStringLiteral("--output"), QStringLiteral("out.html")},
+    };
+    for (const QStringList& command : commands) {
+        for (const QStringList& database : {QStringList{QStringLiteral("--db"), QStringLiteral("typo.sql3")},
+                                            QStringList{QStringLiteral("--db=typo.sql3")}}) {
+            const QStringList arguments =
+                command.first() == QLatin1String("report") ? command + database : database + command;
+            SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+            const Result r = run(arguments);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("typo.sql3"))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+            EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("typo.sql3"))));
+        }
+    }
+    EXPECT_EQ(read(QStringLiteral("good_cryp.exp")), goodCoins);
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("out.html"))));
+}
+
+TEST_F(CliTest, EmptyDatabaseNameIsAUsageError) {
+    const QStringList commands[] = {{QStringLiteral("import"), QStringLiteral("saved")},
+                                    {QStringLiteral("export"), QStringLiteral("saved")},
+                                    {QStringLiteral("recompute")},
+                                    {QStringLiteral("balances")},
+                                    {QStringLiteral("report")}};
+    for (const QStringList& command : commands) {
+        for (const QStringList& database :
+             {QStringList{QStringLiteral("--db"), QString()}, QStringList{QStringLiteral("--db=")}}) {
+            const QStringList arguments =
+                command.first() == QLatin1String("report") ? command + database : database + command;
+            SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+            const Result r = run(arguments);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:"))) << r.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+// A listing that fails part-way prints nothing of it.
+TEST_F(CliTest, BalancesPrintAllOrNothing) {
+    copyFixture(QStringLiteral("saved"));
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("recompute")}).code, 0);
+    {
+        // the second wallet's lot holds a text where its amount belongs
+        TDatabaseConnector db(dir_.filePath(QStringLiteral("myfile.sql3")), TOpenMode::MustExist);
+        db.execSQL(QStringLiteral("update fifowallet set fifo_amount = 'broken' where fifo_pk = 'B'"));
+    }
+    const Result r = run({QStringLiteral("balances")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_EQ(r.out, QString());
 }

@@ -50,17 +50,6 @@ void repaintWithoutInput() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Lower-cases the letters A to Z and nothing else.
-QString lowerAscii(const QString& s) {
-    QString r = s;
-    for (QChar& c : r) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            c = QChar(c.unicode() + ('a' - 'A'));
-        }
-    }
-    return r;
-}
-
 // "##0.00" with the locale's separators, then the currency symbol: "12,50 €".
 QString moneyText(double x, const QString& symbol) {
     return formatLocal(x, QStringLiteral("##0.00")) + symbol;
