@@ -1,5 +1,6 @@
 #include "app/errors.h"
 #include "fixture.h"
+#include "storage/columns.h"
 #include "storage/connector.h"
 
 #include <QElapsedTimer>
@@ -163,4 +164,29 @@ TEST_F(ConnectorTest, StatementCacheRefusesAStatementInUse) {
     EXPECT_THROW(db.prepared(sql), TDatabaseError);
     st.reset();
     EXPECT_NO_THROW(db.prepared(sql));
+}
+
+// The sizes the code checks texts against are the schema's.
+TEST_F(ConnectorTest, ColumnSizesAreTheSchemas) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    const std::tuple<const char*, const char*, int> columns[] = {
+        {"cryptocurrency", "crypto_name", kCryptoNameBytes},
+        {"cryptocurrency", "crypto_short", kCryptoShortBytes},
+        {"wallets", "wallet_pk", kWalletKeyBytes},
+        {"wallets", "wallet_name", kWalletNameBytes},
+        {"moves", "move_concept", kConceptBytes},
+        {"moves", "move_wallet_input", kWalletKeyBytes},
+        {"moves", "move_wallet_output", kWalletKeyBytes},
+        {"walletshistory", "hist_pk", kWalletKeyBytes},
+        {"walletshistory", "hist_description", kDescriptionBytes},
+        {"walletshistory", "hist_concept", kConceptBytes},
+        {"fifowallet", "fifo_pk", kWalletKeyBytes},
+    };
+    for (const auto& [table, column, bytes] : columns) {
+        SCOPED_TRACE(column);
+        const TResultSet rs =
+            db.openQuery(QStringLiteral("select type from pragma_table_info(?) where name = ?"),
+                         {QString::fromLatin1(table), QString::fromLatin1(column)});
+        EXPECT_EQ(rs.field(0).asString(), QStringLiteral("char(%1)").arg(bytes));
+    }
 }

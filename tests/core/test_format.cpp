@@ -155,6 +155,22 @@ TEST(Format, ExportedAmountsReadBackEqual) {
     }
 }
 
+TEST(Format, LowerAsciiChangesOnlyTheCapitalsAToZ) {
+    EXPECT_EQ(lowerAscii(QString::fromUtf8("BTC-\u00C9Z az")), QString::fromUtf8("btc-\u00C9z az"));
+}
+
+TEST(Format, ValuesInMessagesAreShortAndVisible) {
+    EXPECT_EQ(valueForMessage(QStringLiteral("short")), QStringLiteral("short"));
+    EXPECT_EQ(valueForMessage(QString(80, QLatin1Char('x'))), QString(80, QLatin1Char('x')));
+    EXPECT_EQ(valueForMessage(QString(1 << 20, QLatin1Char('x'))),
+              QString(77, QLatin1Char('x')) + QStringLiteral("..."));
+    // never half of a character that takes two UTF-16 units
+    const QString faces = QString(76, QLatin1Char('x')) + QString::fromUtf8("\U0001F600\U0001F600y");
+    EXPECT_EQ(valueForMessage(faces), QString(76, QLatin1Char('x')) + QStringLiteral("..."));
+    EXPECT_EQ(valueForMessage(QStringLiteral("a") + QChar(0) + QChar(9) + QChar(0x7F)),
+              QString::fromUtf8("a\u2400\u2409\u2421"));
+}
+
 TEST(Format, EscapeQuotes) {
     EXPECT_EQ(escapeQuotes(QStringLiteral("plain text")), QStringLiteral("plain text"));
     EXPECT_EQ(escapeQuotes(QStringLiteral("it's \"my\" coin")),
