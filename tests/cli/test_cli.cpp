@@ -113,53 +113,48 @@ TEST_F(CliTest, FailedImportKeepsTheData) {
     EXPECT_EQ(run({QStringLiteral("balances")}).out.count(QLatin1Char('\n')), 2);
 }
 
-// Only the import may create the database: a mistyped name must not give a fresh one.
-TEST_F(CliTest, MissingDatabaseIsRefusedAndNotCreated) {
+// Only the import may create the database: a mistyped name must not give a fresh one (nor
+// overwrite good export files with its contents), and an empty name is a usage error.
+TEST_F(CliTest, DatabaseOptionNamesAnExistingFile) {
     copyFixture(QStringLiteral("saved"));
     ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
     ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("good")}).code, 0);
     const QByteArray goodCoins = read(QStringLiteral("good_cryp.exp"));
     const QStringList commands[] = {
+        {QStringLiteral("import"), QStringLiteral("saved")},
         {QStringLiteral("export"), QStringLiteral("good")},
         {QStringLiteral("recompute")},
         {QStringLiteral("balances")},
         {QStringLiteral("report"), QStringLiteral("--output"), QStringLiteral("out.html")},
     };
-    for (const QStringList& command : commands) {
-        for (const QStringList& database : {QStringList{QStringLiteral("--db"), QStringLiteral("typo.sql3")},
-                                            QStringList{QStringLiteral("--db=typo.sql3")}}) {
+    struct Case {
+        QStringList database;
+        int code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--db"), QStringLiteral("typo.sql3")}, 1, "typo.sql3"},
+        {{QStringLiteral("--db=typo.sql3")}, 1, "typo.sql3"},
+        {{QStringLiteral("--db"), QString()}, 2, "Usage:"},
+        {{QStringLiteral("--db=")}, 2, "Usage:"},
+    };
+    for (const Case& c : cases) {
+        for (const QStringList& command : commands) {
+            if (c.code == 1 && command.first() == QLatin1String("import")) {
+                continue; // the import creates the file it is given
+            }
             const QStringList arguments =
-                command.first() == QLatin1String("report") ? command + database : database + command;
+                command.first() == QLatin1String("report") ? command + c.database : c.database + command;
             SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
             const Result r = run(arguments);
-            EXPECT_EQ(r.code, 1);
-            EXPECT_TRUE(r.err.contains(QStringLiteral("typo.sql3"))) << r.err.toStdString();
+            EXPECT_EQ(r.code, c.code);
+            EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.err))) << r.err.toStdString();
             EXPECT_TRUE(r.out.isEmpty());
             EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("typo.sql3"))));
         }
     }
     EXPECT_EQ(read(QStringLiteral("good_cryp.exp")), goodCoins);
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("out.html"))));
-}
-
-TEST_F(CliTest, EmptyDatabaseNameIsAUsageError) {
-    const QStringList commands[] = {{QStringLiteral("import"), QStringLiteral("saved")},
-                                    {QStringLiteral("export"), QStringLiteral("saved")},
-                                    {QStringLiteral("recompute")},
-                                    {QStringLiteral("balances")},
-                                    {QStringLiteral("report")}};
-    for (const QStringList& command : commands) {
-        for (const QStringList& database :
-             {QStringList{QStringLiteral("--db"), QString()}, QStringList{QStringLiteral("--db=")}}) {
-            const QStringList arguments =
-                command.first() == QLatin1String("report") ? command + database : database + command;
-            SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
-            const Result r = run(arguments);
-            EXPECT_EQ(r.code, 2);
-            EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:"))) << r.err.toStdString();
-        }
-    }
-    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
 }
 
 // A listing that fails part-way prints nothing of it.

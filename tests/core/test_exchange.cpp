@@ -188,6 +188,7 @@ struct TFiles {
 TEST_F(ExchangeTest, ImportRefusesWhatCannotBeStoredWhole) {
     sampleData();
     const QStringList before = userRows();
+    const QByteArray nul(1, '\0');
     const QByteArray long101(101, 'k');
     const QByteArray euro34 = QString(34, QChar(0x20AC)).toUtf8(); // 34 characters, 102 bytes
     struct Case {
@@ -201,23 +202,15 @@ TEST_F(ExchangeTest, ImportRefusesWhatCannotBeStoredWhole) {
         return f;
     };
     const Case cases[] = {
-        {"NUL inside an id", with([](TFiles& f) {
-             f.cryptos = QByteArray("2\0"
-                                    "3^Bitcoin^BTC\r\n",
-                                    17);
-         }),
+        {"NUL inside an id", with([&](TFiles& f) { f.cryptos = "2" + nul + "3^Bitcoin^BTC\r\n"; }),
          "saved_cryp.exp, line 1:"},
-        {"NUL after an id", with([](TFiles& f) { f.cryptos = QByteArray("7\0^Bitcoin^BTC\r\n", 16); }),
+        {"NUL after an id", with([&](TFiles& f) { f.cryptos = "7" + nul + "^Bitcoin^BTC\r\n"; }),
          "saved_cryp.exp, line 1:"},
         {"letters after a user number", with([](TFiles& f) { f.wallets = "K1^Savings^0x^1\r\n"; }),
          "saved_wall.exp, line 1:"},
         {"a number after a blank", with([](TFiles& f) { f.wallets = "K1^Savings^0^1 2\r\n"; }),
          "saved_wall.exp, line 1:"},
-        {"NUL inside an amount", with([](TFiles& f) {
-             f.movements = QByteArray("1^0^45000.5^c^K1^^0^1\0"
-                                      "5^0^0^0^0^0^0^0^0^\r\n",
-                                      40);
-         }),
+        {"NUL inside an amount", with([&](TFiles& f) { f.movements.replace("^100.00^", "^1" + nul + "5^"); }),
          "saved_movs.exp, line 1:"},
         {"a type code out of range", with([](TFiles& f) { f.movements.replace("1^0^", "1^4294967296^"); }),
          "saved_movs.exp, line 1:"},

@@ -260,6 +260,9 @@ double parseNumber(const QString& s) {
             text.push_back(static_cast<char>(c.unicode()));
         } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
             ++separators;
+            if (digits == 0) {
+                text.push_back('0'); // ".5" reads as "0.5"
+            }
             text.push_back('.');
         } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0) {
             if (c == QLatin1Char('-')) {
@@ -274,9 +277,6 @@ double parseNumber(const QString& s) {
     }
     if (text.back() == '.') {
         text.pop_back();
-    }
-    if (text.front() == '.' || (text.size() > 1 && text[0] == '-' && text[1] == '.')) {
-        text.insert(text.front() == '-' ? 1 : 0, "0");
     }
     double v = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), v);

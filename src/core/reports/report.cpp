@@ -336,6 +336,10 @@ QString defaultReportPath() {
 
 void produceReport(const TReportOptions& options, const QString& path) {
     TReportPeriod::of(options.from, options.to);
+    // The document shows what this replay left: another program changes nothing in between.
+    TTransaction snapshot(connector());
     RecomputeBalances();
-    saveReport(buildReport(options), path);
+    const QStringList lines = buildReport(options);
+    snapshot.commit();
+    saveReport(lines, path);
 }

@@ -59,5 +59,6 @@ void saveReport(const QStringList& lines, const QString& path);
 // "report.html" in the program's folder.
 QString defaultReportPath();
 
-// The whole production: replays the movements, builds the document and saves it at path.
+// The whole production: replays the movements and builds the document in one transaction,
+// then saves it at path.
 void produceReport(const TReportOptions& options, const QString& path);
