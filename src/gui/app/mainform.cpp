@@ -334,7 +334,6 @@ void Tmainform::refreshWallets() {
             continue;
         }
         TCrypto crypto = cryptoController->Load(wallet->wallet_crypto);
-        crypto.RefreshMarketPrice();
 
         TWalletGridModel::TRow row;
         row[TWalletGridModel::colPk] = wallet->wallet_pk;
