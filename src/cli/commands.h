@@ -9,6 +9,7 @@ int exportCommand(const QStringList& arguments);
 int recomputeCommand(const QStringList& arguments);
 int balancesCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
+int pricesCommand(const QStringList& arguments);
 
 // Opens the database named by --db (default "myfile.sql3" in the current directory).
 void openDatabase(const QString& file);

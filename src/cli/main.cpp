@@ -28,6 +28,8 @@ const char* usageText =
     "  balances        one line per wallet: key, name, coin, balance, book value\n"
     "                  (tab-separated, as the last replay left them)\n"
     "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
+    "  prices [--refresh]  each coin's euro and dollar price, their age and source;\n"
+    "                  --refresh asks the market-data service first\n"
     "\n"
     "Options:\n"
     "  --db FILE       the database file\n"
@@ -145,6 +147,10 @@ int run(QStringList arguments) {
         noArguments(arguments);
         openDatabase(database);
         return balancesCommand({});
+    }
+    if (command == QLatin1String("prices")) {
+        openDatabase(database);
+        return pricesCommand(arguments);
     }
     throw UsageError("unknown command: " + command.toStdString());
 }

@@ -4,9 +4,26 @@
 #include "settings/config.h"
 #include "storage/cryptos.h"
 
+#include <algorithm>
+#include <cmath>
+
 double TCrypto::MarketPrice() const {
     if (const std::optional<TStoredPrice> stored = StoredPrice(marketSymbol(crypto_short), configuredCurrency())) {
         return stored->price;
     }
     return getConfig().useCurrencyEuro() ? crypto_marketvalueeuro : crypto_marketvaluedolar;
+}
+
+QString priceAgeText(double pricedate, double now) {
+    const auto seconds = static_cast<qint64>(std::floor(std::max(0.0, (now - pricedate) * 86400)));
+    if (seconds < 60) {
+        return QStringLiteral("%1 s").arg(seconds);
+    }
+    if (seconds < 3600) {
+        return QStringLiteral("%1 min").arg(seconds / 60);
+    }
+    if (seconds < 86400) {
+        return QStringLiteral("%1 h").arg(seconds / 3600);
+    }
+    return QStringLiteral("%1 d").arg(seconds / 86400);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Market prices of the coins: the services that give them (providers.h), the requests
 // (download.h), what is stored of them (pricestore.h) and the service that keeps them
 // current (priceservice.h).
@@ -9,3 +11,7 @@
 inline constexpr double priceRefreshInterval = 0.001;
 // A price older than this many days is shown as stale.
 inline constexpr double stalePriceAge = 1.0;
+
+// How old a price received at day count `pricedate` is at `now`: "45 s", "12 min", "3 h",
+// "2 d".
+QString priceAgeText(double pricedate, double now);

@@ -69,7 +69,7 @@ bool TPriceService::refresh(bool force) {
     outcome_ = {};
     outcome_.asked = static_cast<int>(pairs.size());
     pendingPairs_ = outcome_.asked;
-    qCInfo(lcPrices).noquote() << "asking" << primary_->name() << "for" << pairs.size() << "prices";
+    qCDebug(lcPrices).noquote() << "asking" << primary_->name() << "for" << pairs.size() << "prices";
     Q_EMIT refreshStarted(outcome_.asked);
     primary_->fetchCurrent(pairs, [this, source = primary_->name()](const TPriceAnswer& answer) {
         onPrice(answer, source, false);
