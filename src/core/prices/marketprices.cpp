@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-double TCrypto::MarketPrice() const {
-    if (const std::optional<TStoredPrice> stored = StoredPrice(marketSymbol(crypto_short), configuredCurrency())) {
-        return stored->price;
+TCoinQuote CoinQuote(const TCrypto& crypto) {
+    if (const std::optional<TStoredPrice> stored = StoredPrice(marketSymbol(crypto.crypto_short), configuredCurrency())) {
+        return {stored->price, true, stored->pricedate, stored->source};
     }
-    return getConfig().useCurrencyEuro() ? crypto_marketvalueeuro : crypto_marketvaluedolar;
+    return {getConfig().useCurrencyEuro() ? crypto.crypto_marketvalueeuro : crypto.crypto_marketvaluedolar, false, 0, {}};
+}
+
+double TCrypto::MarketPrice() const {
+    return CoinQuote(*this).price;
 }
 
 QString priceAgeText(double pricedate, double now) {

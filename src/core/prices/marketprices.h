@@ -12,6 +12,20 @@ inline constexpr double priceRefreshInterval = 0.001;
 // A price older than this many days is shown as stale.
 inline constexpr double stalePriceAge = 1.0;
 
+class TCrypto;
+
+// The price a coin is shown with: the last price received for its symbol in the configured
+// currency, or, when none was ever received, the price stored in the coin's row.
+struct TCoinQuote {
+    double price = 0;
+    bool received = false; // a price received from a service, with its time and source
+    double pricedate = 0;  // day count
+    QString source;
+    // Not received, or received more than stalePriceAge before `now`.
+    bool stale(double now) const { return !received || !(now - pricedate <= stalePriceAge); }
+};
+TCoinQuote CoinQuote(const TCrypto& crypto);
+
 // How old a price received at day count `pricedate` is at `now`: "45 s", "12 min", "3 h",
 // "2 d".
 QString priceAgeText(double pricedate, double now);

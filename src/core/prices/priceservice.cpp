@@ -10,6 +10,18 @@
 
 #include <algorithm>
 
+namespace {
+TPriceService* shared = nullptr;
+} // namespace
+
+TPriceService* sharedPriceService() {
+    return shared;
+}
+
+void setSharedPriceService(TPriceService* service) {
+    shared = service;
+}
+
 TPriceService::TPriceService(QObject* parent) : QObject(parent), downloader_(new TDownloader(this)) {
     changed_.setSingleShot(true);
     changed_.setInterval(0);
@@ -17,6 +29,9 @@ TPriceService::TPriceService(QObject* parent) : QObject(parent), downloader_(new
 }
 
 TPriceService::~TPriceService() {
+    if (shared == this) {
+        shared = nullptr;
+    }
     // The requests under way go first: their callbacks reach the providers.
     delete downloader_;
 }

@@ -82,3 +82,8 @@ private:
     std::set<TPair> filling_;
     std::map<TPair, std::vector<TFill>> waitingFills_;
 };
+
+// The program's price service, which the windows that show market data share; null when
+// there is none (the main window installs its own).
+TPriceService* sharedPriceService();
+void setSharedPriceService(TPriceService* service);

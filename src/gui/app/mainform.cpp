@@ -6,9 +6,11 @@
 #include "dialogs/movementmanager.h"
 #include "dialogs/walletmanager.h"
 #include "reports/freports.h"
+#include "reports/valuechart.h"
 #include "settings/fsettings.h"
 #include "widgets/about.h"
 
+#include "app/datetime.h"
 #include "app/format.h"
 #include "app/services.h"
 #include "colors.h"
@@ -16,6 +18,8 @@
 #include "guard.h"
 #include "mainicons.h"
 #include "mainmodels.h"
+#include "prices/marketprices.h"
+#include "prices/priceservice.h"
 #include "settings/config.h"
 #include "widgets/metrobutton.h"
 
@@ -23,6 +27,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPalette>
@@ -93,6 +101,7 @@ Tmainform::Tmainform(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
     setupControls();
     FormCreate();
     connectHandlers();
+    setupMarketPrices();
 }
 
 Tmainform::~Tmainform() {
@@ -256,6 +265,8 @@ void Tmainform::showEvent(QShowEvent* event) {
 
 void Tmainform::FormShow() {
     refreshWallets();
+    refreshPrices(false);
+    priceTimer_->start();
     if (aboutBoxAtStart) {
         // opened from the event loop, so that the window is painted behind it
         QTimer::singleShot(0, this, [this] { guarded(this, [this] { showAboutBox(); }); });
@@ -297,6 +308,138 @@ void Tmainform::openReports() {
     showReportWindow(this);
 }
 
+// --- Market prices and the value chart ---
+
+namespace {
+
+// The picture of the "Value over time" button: a rising line over two axes, in white.
+QIcon chartIcon(int size) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double s = size;
+    painter.drawPolyline(QPolygonF{{s * 0.12, s * 0.1}, {s * 0.12, s * 0.88}, {s * 0.92, s * 0.88}});
+    painter.drawPolyline(
+        QPolygonF{{s * 0.2, s * 0.72}, {s * 0.4, s * 0.5}, {s * 0.58, s * 0.62}, {s * 0.86, s * 0.24}});
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+Tmainform::TMarketCells Tmainform::marketCells(TWallet& wallet, const TCrypto& crypto, const QString& symbol,
+                                               double now) {
+    if (!crypto.crypto_usesync) {
+        const QString none = QStringLiteral("----") + symbol;
+        return {none, none, none, 0, 0, {}};
+    }
+    const TCoinQuote quote = CoinQuote(crypto);
+    const double marketValue = wallet.Balance() * quote.price;
+    const double profit = marketValue - wallet.Value();
+    TPriceNote note;
+    note.stale = quote.stale(now);
+    note.tooltip = quote.received ? QStringLiteral("Price from %1, %2 old").arg(quote.source, priceAgeText(quote.pricedate, now))
+                                  : QStringLiteral("No market price received yet");
+    return {moneyText(quote.price, symbol), moneyText(marketValue, symbol), moneyText(profit, symbol), marketValue,
+            profit, note};
+}
+
+void Tmainform::setupMarketPrices() {
+    prices_ = new TPriceService(this);
+    setSharedPriceService(prices_);
+    priceTimer_ = new QTimer(this);
+    // Every coin is asked at most once per refresh interval; the timer only looks for due ones.
+    priceTimer_->setInterval(30'000);
+    connect(priceTimer_, &QTimer::timeout, this, [this] { guarded(this, [this] { refreshPrices(false); }); });
+    connect(prices_, &TPriceService::pricesChanged, this, [this] { guarded(this, [this] { refreshWalletPrices(); }); });
+    connect(prices_, &TPriceService::refreshFinished, this, [this](const TRefreshOutcome& outcome) {
+        guarded(this, [this, outcome] { showPriceOutcome(outcome); });
+    });
+
+    lblPriceStatus = new QLabel(ui->Panel1);
+    lblPriceStatus->setObjectName(QStringLiteral("lblPriceStatus"));
+    lblPriceStatus->setGeometry(262, 99, 500, 33);
+    whiteCaption(lblPriceStatus, viewButtonPixels);
+    btnRefreshPrices = new QPushButton(QStringLiteral("Refresh prices"), ui->Panel1);
+    btnRefreshPrices->setObjectName(QStringLiteral("btnRefreshPrices"));
+    btnRefreshPrices->setGeometry(768, 101, 118, 29);
+    btnRefreshPrices->setToolTip(QStringLiteral("Ask the market for the prices now (F5)"));
+    connect(btnRefreshPrices, &QPushButton::clicked, this, [this] { guarded(this, [this] { refreshPrices(true); }); });
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, btnRefreshPrices, &QPushButton::click);
+
+    btnValueChart = new TMetroButton(ui->Panel1);
+    btnValueChart->setObjectName(QStringLiteral("btnValueChart"));
+    btnValueChart->setGeometry(903, 0, 129, 98);
+    btnValueChart->setText(QStringLiteral("Value over time"));
+    for (const char* property : {"MetroTextAlign", "MetroGlyphAlign", "MetroColorNormal", "MetroColorOver",
+                                 "MetroColorDown", "MetroColorDisabled"}) {
+        btnValueChart->setProperty(property, ui->MetroButton5->property(property));
+    }
+    whiteCaption(btnValueChart, topButtonPixels);
+    btnValueChart->setIcon(chartIcon(60));
+    btnValueChart->setIconSize(QSize(60, 60));
+    connect(btnValueChart, &QToolButton::clicked, this, [this] { btnValueChartClick(); });
+}
+
+void Tmainform::refreshPrices(bool force) {
+    if (prices_->refresh(force)) {
+        lblPriceStatus->setText(QStringLiteral("Updating prices..."));
+        lblPriceStatus->setToolTip({});
+    } else if (force && !getConfig().useMarketSync()) {
+        lblPriceStatus->setText(QStringLiteral("Market prices are turned off (useMarketSync)"));
+    } else if (force && !prices_->refreshing()) {
+        lblPriceStatus->setText(QStringLiteral("No coin takes market prices"));
+    }
+}
+
+void Tmainform::showPriceOutcome(const TRefreshOutcome& outcome) {
+    const QString time = outcome.finishedAt.toString(QStringLiteral("HH:mm"));
+    if (outcome.ok()) {
+        lblPriceStatus->setText(QStringLiteral("Prices updated ") + time);
+    } else if (outcome.received > 0) {
+        lblPriceStatus->setText(
+            QStringLiteral("Prices updated %1; %2 not received").arg(time).arg(outcome.failures.size()));
+    } else {
+        lblPriceStatus->setText(QStringLiteral("Prices not updated: ") + outcome.failures.value(0));
+    }
+    lblPriceStatus->setToolTip(outcome.failures.join(QLatin1Char('\n')));
+}
+
+void Tmainform::refreshWalletPrices() {
+    const QString symbol = currencySymbol();
+    const double now = nowDayCount();
+    const int walletRows = walletModel_->rowCount() - 1; // the last row holds the totals
+    double totalMarketValue = 0;
+    double totalProfit = 0;
+    for (int row = 0; row < walletRows; ++row) {
+        TWallet wallet = walletController->Load(walletModel_->cell(row, TWalletGridModel::colPk));
+        const TMarketCells market = marketCells(wallet, cryptoController->Load(wallet.wallet_crypto), symbol, now);
+        walletModel_->setMarketCells(row, market.price, market.marketValue, market.profit, market.note);
+        totalMarketValue += market.marketValueNumber;
+        totalProfit += market.profitNumber;
+    }
+    if (walletRows >= 0) {
+        walletModel_->setMarketCells(walletRows, QString(), moneyText(totalMarketValue, symbol),
+                                     moneyText(totalProfit, symbol));
+    }
+    if (ui->btnShowFifo->Selected()) {
+        fillFifoView();
+    }
+}
+
+void Tmainform::btnValueChartClick() {
+    guarded(this, [this] {
+        // The selected wallet, or all of them from the totals row or without a selection.
+        const QString key = selectedWalletRow > 0
+                                ? walletModel_->cell(selectedWalletRow - 1, TWalletGridModel::colPk)
+                                : QString();
+        showValueChartWindow(this, prices_, key);
+    });
+}
+
 // --- Grids ---
 
 int Tmainform::walletGridRowCount() const {
@@ -323,6 +466,8 @@ void Tmainform::refreshWallets() {
     const QString nameFilter = lowerAscii(trimControl(ui->edit_filter_name->text()));
 
     std::vector<TWalletGridModel::TRow> rows;
+    std::vector<TPriceNote> notes;
+    const double now = nowDayCount();
     double totalValue = 0;
     double totalMarketValue = 0;
     double totalProfit = 0;
@@ -341,24 +486,15 @@ void Tmainform::refreshWallets() {
         row[TWalletGridModel::colBalance] = formatAmount(wallet->Balance());
         row[TWalletGridModel::colValue] = moneyText(wallet->Value(), symbol);
 
-        double marketValue = 0;
-        double profit = 0;
-        if (crypto.crypto_usesync) {
-            const double price = crypto.MarketPrice();
-            marketValue = wallet->Balance() * price;
-            profit = wallet->Balance() * price - wallet->Value();
-            row[TWalletGridModel::colMarketPrice] = moneyText(price, symbol);
-            row[TWalletGridModel::colMarketValue] = moneyText(marketValue, symbol);
-            row[TWalletGridModel::colProfit] = moneyText(profit, symbol);
-        } else {
-            const QString none = QStringLiteral("----") + symbol;
-            row[TWalletGridModel::colMarketPrice] = none;
-            row[TWalletGridModel::colMarketValue] = none;
-            row[TWalletGridModel::colProfit] = none;
-        }
+        // The stored prices only: a refill never asks the market.
+        const TMarketCells market = marketCells(*wallet, crypto, symbol, now);
+        row[TWalletGridModel::colMarketPrice] = market.price;
+        row[TWalletGridModel::colMarketValue] = market.marketValue;
+        row[TWalletGridModel::colProfit] = market.profit;
+        notes.push_back(market.note);
         totalValue += wallet->Value();
-        totalMarketValue += marketValue;
-        totalProfit += profit;
+        totalMarketValue += market.marketValueNumber;
+        totalProfit += market.profitNumber;
         rows.push_back(std::move(row));
     }
 
@@ -368,7 +504,7 @@ void Tmainform::refreshWallets() {
     totals[TWalletGridModel::colProfit] = moneyText(totalProfit, symbol);
     rows.push_back(std::move(totals));
 
-    walletModel_->setRows(std::move(rows));
+    walletModel_->setRows(std::move(rows), std::move(notes));
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     restoreWalletSelection();
 }

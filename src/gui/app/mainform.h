@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/mainmodels.h"
+#include "storage/cryptos.h"
 #include "storage/wallets.h"
 
 #include <QWidget>
@@ -14,7 +16,12 @@ namespace Ui {
 class Tmainform;
 }
 class QAction;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QTimer;
+class TPriceService;
+struct TRefreshOutcome;
 class QTableView;
 class TDetailGridModel;
 class TMetroButton;
@@ -90,6 +97,29 @@ private:
     void openMovementChooser(); // created at the first press, kept for later presses
     void openSettings();        // created for one showing
     void openReports();         // created for one showing
+
+    // Market prices and the value chart: asked for at the first showing, by a timer and by
+    // the refresh button (or F5), never by refilling the grids; answers update the wallet
+    // rows in place.
+    void setupMarketPrices();
+    void refreshPrices(bool force);
+    void refreshWalletPrices();
+    void showPriceOutcome(const TRefreshOutcome& outcome);
+    void btnValueChartClick();
+    struct TMarketCells {
+        QString price;
+        QString marketValue;
+        QString profit;
+        double marketValueNumber = 0;
+        double profitNumber = 0;
+        TPriceNote note;
+    };
+    static TMarketCells marketCells(TWallet& wallet, const TCrypto& crypto, const QString& symbol, double now);
+    TPriceService* prices_ = nullptr;
+    QTimer* priceTimer_ = nullptr;
+    QLabel* lblPriceStatus = nullptr;
+    QPushButton* btnRefreshPrices = nullptr;
+    TMetroButton* btnValueChart = nullptr;
 
     std::unique_ptr<Ui::Tmainform> ui;
     TWalletGridModel* walletModel_ = nullptr;

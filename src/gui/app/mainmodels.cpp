@@ -2,6 +2,8 @@
 
 #include "app/format.h"
 
+#include <QColor>
+
 #include <utility>
 
 // --- TWalletGridModel ---
@@ -19,10 +21,25 @@ const QList<int>& TWalletGridModel::columnWidths() {
     return w;
 }
 
-void TWalletGridModel::setRows(std::vector<TRow> rows) {
+void TWalletGridModel::setRows(std::vector<TRow> rows, std::vector<TPriceNote> notes) {
     beginResetModel();
     rows_ = std::move(rows);
+    notes_ = std::move(notes);
+    notes_.resize(rows_.size());
     endResetModel();
+}
+
+void TWalletGridModel::setMarketCells(int row, const QString& price, const QString& marketValue,
+                                      const QString& profit, TPriceNote note) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        return;
+    }
+    TRow& cells = rows_[static_cast<size_t>(row)];
+    cells[colMarketPrice] = price;
+    cells[colMarketValue] = marketValue;
+    cells[colProfit] = profit;
+    notes_[static_cast<size_t>(row)] = std::move(note);
+    Q_EMIT dataChanged(index(row, colMarketPrice), index(row, colProfit));
 }
 
 QString TWalletGridModel::cell(int row, int column) const {
@@ -41,10 +58,24 @@ int TWalletGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TWalletGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.model() != this) {
+    if (!index.isValid() || index.model() != this) {
         return {};
     }
-    return cell(index.row(), index.column());
+    if (role == Qt::DisplayRole) {
+        return cell(index.row(), index.column());
+    }
+    const bool marketCell = index.column() >= colMarketPrice && index.column() <= colProfit;
+    const auto row = static_cast<size_t>(index.row());
+    if (!marketCell || row >= notes_.size()) {
+        return {};
+    }
+    if (role == Qt::ToolTipRole && !notes_[row].tooltip.isEmpty()) {
+        return notes_[row].tooltip;
+    }
+    if (role == Qt::ForegroundRole && notes_[row].stale) {
+        return QColor(Qt::gray);
+    }
+    return {};
 }
 
 QVariant TWalletGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

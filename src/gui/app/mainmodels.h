@@ -11,6 +11,12 @@
 #include <array>
 #include <vector>
 
+// How a wallet row's market price is shown: a stale one grey, with a tooltip on its cells.
+struct TPriceNote {
+    bool stale = false;
+    QString tooltip;
+};
+
 // The wallets grid: one row per wallet shown, then the totals row. The texts are made when
 // the grid is filled; the grid never holds more than a few hundred rows.
 class TWalletGridModel final : public QAbstractTableModel {
@@ -26,8 +32,11 @@ public:
     static const QStringList& headers();
     static const QList<int>& columnWidths();
 
-    // Replaces every row (the wallets and the totals row).
-    void setRows(std::vector<TRow> rows);
+    // Replaces every row (the wallets and the totals row), with the notes of the wallet rows.
+    void setRows(std::vector<TRow> rows, std::vector<TPriceNote> notes = {});
+    // Replaces the market price, market value and profit cells of one row in place.
+    void setMarketCells(int row, const QString& price, const QString& marketValue, const QString& profit,
+                        TPriceNote note = {});
     // The text of a cell; empty outside the grid.
     QString cell(int row, int column) const;
 
@@ -38,6 +47,7 @@ public:
 
 private:
     std::vector<TRow> rows_;
+    std::vector<TPriceNote> notes_;
 };
 
 // The lower grid: the selected wallet's history lines or its lots. It keeps the records and
