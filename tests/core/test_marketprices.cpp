@@ -651,6 +651,12 @@ TEST_F(PriceTest, DaysBeforeKrakensHistoryComeFromCoinbase) {
     EXPECT_EQ(service_.requests().size(), 4);
     EXPECT_EQ(MissingCloseDays(btceur, QDate(2020, 1, 1), QDate(2020, 1, 3), now()), QList<QDate>{QDate(2020, 1, 3)});
 
+    // Nothing is asked with market prices turned off.
+    configure("useMarketSync=false\n");
+    EXPECT_FALSE(filled(prices, btceur, QDate(2020, 1, 3), QDate(2020, 1, 3)));
+    EXPECT_TRUE(filled(prices, btceur, QDate(2020, 1, 1), QDate(2020, 1, 2))); // all stored already
+    EXPECT_EQ(service_.requests().size(), 4);
+
     // The custom service has no history, and nothing else is asked in its place.
     configure("marketDataProvider=custom\n");
     service_.clearRequests();

@@ -131,8 +131,11 @@ void TPriceService::startFill(const TPair& pair, TFill fill) {
         fill.from.isValid() && fill.from <= last ? MissingCloseDays(pair, fill.from, last, nowDayCount())
                                                  : QList<QDate>();
     filling_.insert(pair);
-    if (missing.isEmpty()) {
-        QTimer::singleShot(0, this, [this, pair, done = std::move(fill.done)] { endFill(pair, true, done); });
+    // With market prices turned off nothing is asked.
+    if (missing.isEmpty() || !getConfig().useMarketSync()) {
+        QTimer::singleShot(0, this, [this, pair, complete = missing.isEmpty(), done = std::move(fill.done)] {
+            endFill(pair, complete, done);
+        });
         return;
     }
     useConfiguredProviders();

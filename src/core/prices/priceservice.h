@@ -48,7 +48,8 @@ public:
     using TFillDone = std::function<void(bool complete)>;
     // Asks for the closes of the pair on the days of [from, to] that the table lacks (never
     // today or later, whose close is not final), stores them and then calls `done` (from the
-    // event loop) with whether every day is now known or known to have no market.
+    // event loop) with whether every day is now known or known to have no market. Nothing is
+    // asked when useMarketSync is off.
     void fillDailyCloses(const TPair& pair, QDate from, QDate to, TFillDone done = {});
 
     // Requests sent and not yet answered.

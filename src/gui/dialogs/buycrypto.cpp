@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/guard.h"
 #include "app/services.h"
+#include "markethint.h"
 #include "movementfields.h"
 #include "pictures.h"
 
@@ -26,6 +27,7 @@ Tfbuycrypto::Tfbuycrypto(QWidget* parent) : QDialog(parent), ui(std::make_unique
     }
     connect(ui->btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(ui->btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(20, 268, 590, 22));
 }
 
 Tfbuycrypto::~Tfbuycrypto() = default;
@@ -141,6 +143,7 @@ void Tfbuycrypto::recalc() {
             field->setEnabled(false);
         }
         ui->btnOk->setEnabled(false);
+        marketHint_->show({}, 0);
         return;
     }
     for (QLineEdit* field : fields) {
@@ -165,6 +168,7 @@ void Tfbuycrypto::recalc() {
                                   QStringLiteral("$/€"));
         ui->btnOk->setEnabled(true);
     }
+    marketHint_->show(crypto ? crypto->crypto_short : QString(), ui->btnOk->isEnabled() ? unitPrice : 0);
 }
 
 void Tfbuycrypto::loadMovement(int id) {

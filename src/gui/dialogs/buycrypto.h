@@ -13,6 +13,7 @@ class Tfbuycrypto;
 }
 
 class QKeyEvent;
+class TMarketHint;
 
 // Records a purchase of coins with money at an exchange, or edits a stored one. Shows the
 // price of one coin while the user types; "Save" stores a movement of type 0 and closes
@@ -49,6 +50,7 @@ private:
     bool isAmountField(const QObject* object) const;
 
     std::unique_ptr<Ui::Tfbuycrypto> ui;
+    TMarketHint* marketHint_ = nullptr;
     TWalletList wallets;
     std::optional<TCrypto> crypto;
     double cefiImport = 0;

@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/guard.h"
 #include "app/services.h"
+#include "markethint.h"
 #include "movementfields.h"
 #include "pictures.h"
 #include "settings/config.h"
@@ -26,6 +27,7 @@ Tfshellcryptos::Tfshellcryptos(QWidget* parent)
     }
     connect(ui->btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(ui->btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(16, 204, 580, 20));
 }
 
 Tfshellcryptos::~Tfshellcryptos() = default;
@@ -118,6 +120,7 @@ void Tfshellcryptos::recalc() {
             field->setEnabled(false);
         }
         ui->btnOk->setEnabled(false);
+        marketHint_->show({}, 0);
         return;
     }
     // A coin row that no longer exists loads with an empty symbol.
@@ -139,6 +142,7 @@ void Tfshellcryptos::recalc() {
                               formatLocal(unitPrice, QStringLiteral("##0.00")) + currencySymbol());
         ui->btnOk->setEnabled(true);
     }
+    marketHint_->show(symbol, ui->btnOk->isEnabled() ? unitPrice : 0);
 }
 
 void Tfshellcryptos::loadMovement(int id) {

@@ -11,6 +11,7 @@ class Tfshellcryptos;
 }
 
 class QKeyEvent;
+class TMarketHint;
 
 // Records a sale of coins from one wallet for money at an exchange, or edits a stored one.
 // Shows the price obtained for one coin while the user types; "Save" stores a movement of
@@ -44,6 +45,7 @@ private:
     void loadMovement(int id);
 
     std::unique_ptr<Ui::Tfshellcryptos> ui;
+    TMarketHint* marketHint_ = nullptr;
     TWalletList wallets;
     double soldCryptos = 0;
     double comision = 0;
