@@ -2,6 +2,7 @@
 
 #include "ui_valuechart.h"
 
+#include "app/colors.h"
 #include "app/datetime.h"
 #include "app/guard.h"
 #include "app/services.h"
@@ -30,6 +31,11 @@ TfValueChart::TfValueChart(QWidget* parent, TPriceService* prices)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     view_->setRenderHint(QPainter::Antialiasing);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(getConfig().colorBackground()));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
 
     ui->walletChoice->addItem(QStringLiteral("All wallets"), QString());
     for (const auto& wallet : walletController->List()) {
@@ -90,7 +96,8 @@ void TfValueChart::redraw() {
     auto* days = new QDateTimeAxis;
     days->setFormat(QStringLiteral("dd/MM/yyyy"));
     auto* money = new QValueAxis;
-    money->setLabelFormat(QStringLiteral("%.0f") + currencySymbol());
+    money->setLabelFormat(QStringLiteral("%.0f"));
+    money->setTitleText(QStringLiteral("Value in") + currencySymbol());
     if (!history.points.empty()) {
         days->setRange(QDateTime(history.points.front().day, QTime(0, 0)),
                        QDateTime(history.points.back().day, QTime(23, 59)));
