@@ -32,7 +32,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
 }
 
 QByteArray path(const QByteArray& target) {
-    return target.left(target.indexOf('?'));
+    return target.indexOf('?') < 0 ? target : target.left(target.indexOf('?'));
 }
 
 QString queryItem(const QByteArray& target, const char* name) {

@@ -36,7 +36,7 @@ TTestPriceService::TAnswer ok(const QByteArray& body, int delayMs = 0) {
 }
 
 QByteArray path(const QByteArray& target) {
-    return target.left(target.indexOf('?'));
+    return target.indexOf('?') < 0 ? target : target.left(target.indexOf('?'));
 }
 
 // One wallet of the seeded Bitcoin (coin 1) holding 2 coins bought for 80000 on the day given.
