@@ -65,7 +65,8 @@ void run(const char* provider) {
     {
         QFile config(QStringLiteral("config.cfg"));
         config.open(QIODevice::WriteOnly);
-        config.write("marketDataUrl=" + service.baseUrl().toUtf8() + "\nmarketDataProvider=" + provider + "\n");
+        config.write("marketDataUrl=" + service.baseUrl().toUtf8() + "\nmarketDataProvider=" + provider +
+                     "\n");
     }
     resetConfig();
     openServices(QStringLiteral("myfile.sql3"));
@@ -106,8 +107,11 @@ void run(const char* provider) {
         int shown = 0;
         for (int row = 0; row + 1 < grid->rowCount(); ++row) {
             const QString wallet = grid->data(grid->index(row, 0)).toString();
-            const QString expected = QString::fromLatin1(priceOf(symbolOf(wallet.section(QLatin1Char(' '), 1).toInt())));
-            shown += grid->data(grid->index(row, 3)).toString().startsWith(expected.left(expected.size() - 2)) ? 1 : 0;
+            const QString expected =
+                QString::fromLatin1(priceOf(symbolOf(wallet.section(QLatin1Char(' '), 1).toInt())));
+            shown += grid->data(grid->index(row, 3)).toString().startsWith(expected.left(expected.size() - 2))
+                         ? 1
+                         : 0;
         }
         return shown;
     };
@@ -116,10 +120,11 @@ void run(const char* provider) {
     }
     const double allShown = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     ticker.stop();
-    std::printf("%-9s %2d coins, %3lld requests of %d ms: window shown %6.1f ms, all %d prices in the grid %7.1f ms, "
-                "longest event-loop stall %5.1f ms\n",
-                provider, coinCount, static_cast<long long>(service.requests().size()), answerDelayMs, opened,
-                pricesShown(), allShown, longestStall);
+    std::printf(
+        "%-9s %2d coins, %3lld requests of %d ms: window shown %6.1f ms, all %d prices in the grid %7.1f ms, "
+        "longest event-loop stall %5.1f ms\n",
+        provider, coinCount, static_cast<long long>(service.requests().size()), answerDelayMs, opened,
+        pricesShown(), allShown, longestStall);
     std::fflush(stdout);
     QDir::setCurrent(home);
     setDownloadSettings({});

@@ -30,9 +30,8 @@ bool refreshPrices() {
     TPriceService prices;
     QEventLoop loop;
     bool ok = true;
-    QObject::connect(&prices, &TPriceService::refreshStarted, [](int pairs) {
-        std::fprintf(stderr, "prices: asking for %d prices...\n", pairs);
-    });
+    QObject::connect(&prices, &TPriceService::refreshStarted,
+                     [](int pairs) { std::fprintf(stderr, "prices: asking for %d prices...\n", pairs); });
     QObject::connect(&prices, &TPriceService::refreshFinished, [&](const TRefreshOutcome& outcome) {
         for (const QString& failure : outcome.failures) {
             std::fprintf(stderr, "prices: %s\n", qPrintable(failure));

@@ -55,9 +55,12 @@ public:
     void answer(const QByteArray& target, const TAnswer& answer) { answers_[target] = answer; }
     void setHandler(THandler handler) { handler_ = std::move(handler); }
     // A recorded answer body from tests/data/prices.
-    static QByteArray recorded(const char* name) { return readData((QByteArrayLiteral("../prices/") + name).constData()); }
+    static QByteArray recorded(const char* name) {
+        return readData((QByteArrayLiteral("../prices/") + name).constData());
+    }
     void answerPrice(const QByteArray& target, const QByteArray& price) {
-        answer(target, {200, R"({"result":{"price":)" + price + R"(},"allowance":{"cost":1}})", {}, false, 0});
+        answer(target,
+               {200, R"({"result":{"price":)" + price + R"(},"allowance":{"cost":1}})", {}, false, 0});
     }
 
     // The request targets received, in order.
@@ -114,11 +117,11 @@ private:
     }
 
     static void send(QTcpSocket* socket, const TAnswer& reply) {
-                socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n" +
-                              "Content-Type: application/json\r\nContent-Length: " +
-                              QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n" +
-                              reply.headers + "\r\n" + reply.body);
-                socket->disconnectFromHost();
+        socket->write(
+            "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n" +
+            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+            "\r\nConnection: close\r\n" + reply.headers + "\r\n" + reply.body);
+        socket->disconnectFromHost();
     }
 
     QSslServer server_;

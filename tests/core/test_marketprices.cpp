@@ -38,15 +38,16 @@ QByteArray path(const QByteArray& target) {
 QString queryItem(const QByteArray& target, const char* name) {
     const qsizetype at = target.indexOf('?');
     return at < 0 ? QString()
-                  : QUrlQuery(QString::fromLatin1(target.mid(at + 1))).queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+                  : QUrlQuery(QString::fromLatin1(target.mid(at + 1)))
+                        .queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
 }
 
 // A Ticker answer with the given last prices under the given keys.
 QByteArray ticker(const QList<std::pair<const char*, const char*>>& prices) {
     QByteArray result;
     for (const auto& [key, price] : prices) {
-        result += QByteArray(result.isEmpty() ? "" : ",") + '"' + key + R"(":{"a":["1","1","1"],"c":[")" + price +
-                  R"(","0.5"]})";
+        result += QByteArray(result.isEmpty() ? "" : ",") + '"' + key + R"(":{"a":["1","1","1"],"c":[")" +
+                  price + R"(","0.5"]})";
     }
     return R"({"error":[],"result":{)" + result + "}}";
 }
@@ -78,7 +79,8 @@ protected:
 
     // config.cfg pointing at the service, plus the given lines.
     void configure(const QByteArray& lines) {
-        writeFile(QStringLiteral("config.cfg"), "marketDataUrl=" + service_.baseUrl().toUtf8() + "\n" + lines);
+        writeFile(QStringLiteral("config.cfg"),
+                  "marketDataUrl=" + service_.baseUrl().toUtf8() + "\n" + lines);
         resetConfig();
     }
 
@@ -95,8 +97,8 @@ protected:
     // A refresh run to its end; nullopt when none started.
     std::optional<TRefreshOutcome> refreshed(TPriceService& prices, bool force = false) {
         std::optional<TRefreshOutcome> outcome;
-        const QMetaObject::Connection c = QObject::connect(
-            &prices, &TPriceService::refreshFinished, [&](const TRefreshOutcome& o) { outcome = o; });
+        const QMetaObject::Connection c = QObject::connect(&prices, &TPriceService::refreshFinished,
+                                                           [&](const TRefreshOutcome& o) { outcome = o; });
         if (prices.refresh(force)) {
             EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
         }
@@ -133,8 +135,8 @@ TEST_F(PriceTest, DownloadTakesOnlyStatus200WithinItsLimits) {
     struct TCase {
         const char* name;
         TTestPriceService::TAnswer answer;
-        QByteArray body;    // when it succeeds
-        const char* error;  // the start of the reason otherwise
+        QByteArray body;   // when it succeeds
+        const char* error; // the start of the reason otherwise
     };
     const QByteArray oneMiB(1 << 20, 'x');
     const TCase cases[] = {
@@ -165,7 +167,8 @@ TEST_F(PriceTest, DownloadTakesOnlyStatus200WithinItsLimits) {
 
     // Only https is asked, and never by return of call.
     service_.clearRequests();
-    EXPECT_EQ(download(QUrl(QStringLiteral("http://127.0.0.1:1/x"))).error, QStringLiteral("not an https address"));
+    EXPECT_EQ(download(QUrl(QStringLiteral("http://127.0.0.1:1/x"))).error,
+              QStringLiteral("not an https address"));
     EXPECT_EQ(download(QUrl()).error, QStringLiteral("not an https address"));
     EXPECT_TRUE(service_.requests().isEmpty());
 }
@@ -179,11 +182,12 @@ TEST_F(PriceTest, SlowAnswerTimesOutAndTheLoopRunsMeanwhile) {
     // The failure is logged with its address and reason.
     static QStringList logged;
     logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-        if (QLatin1String(context.category) == QLatin1String("tallvex.prices")) {
-            logged.append(text);
-        }
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("tallvex.prices")) {
+                logged.append(text);
+            }
+        });
     for (const char* target : {"/slow", "/silent"}) {
         int ticks = 0;
         QTimer ticker;
@@ -226,9 +230,13 @@ TEST_F(PriceTest, LocationsStayUnderTheBaseAddress) {
         QString expected; // empty: no valid location
     };
     const TCase cases[] = {
-        {"https://api.example.org", QStringLiteral("/0/public/Ticker"), QStringLiteral("https://api.example.org/0/public/Ticker")},
-        {"https://api.example.org:8443/v1/", QStringLiteral("/x"), QStringLiteral("https://api.example.org:8443/v1/x")},
-        {"https://h", QStringLiteral("/markets/kraken/") + pathSegment(QStringLiteral("a/../b?c=1#d eur")) + QStringLiteral("/price"),
+        {"https://api.example.org", QStringLiteral("/0/public/Ticker"),
+         QStringLiteral("https://api.example.org/0/public/Ticker")},
+        {"https://api.example.org:8443/v1/", QStringLiteral("/x"),
+         QStringLiteral("https://api.example.org:8443/v1/x")},
+        {"https://h",
+         QStringLiteral("/markets/kraken/") + pathSegment(QStringLiteral("a/../b?c=1#d eur")) +
+             QStringLiteral("/price"),
          QStringLiteral("https://h/markets/kraken/a%2F..%2Fb%3Fc%3D1%23d%20eur/price")},
         {"http://api.example.org", QStringLiteral("/x"), QString()},
         {"api.example.org", QStringLiteral("/x"), QString()},
@@ -252,9 +260,18 @@ TEST_F(PriceTest, KrakenPairNamesAndAnswerKeys) {
         QStringList others;
     };
     const TCase cases[] = {
-        {{QStringLiteral("BTC"), euro}, QStringLiteral("XBTEUR"), {QStringLiteral("XXBTZEUR"), QStringLiteral("XBTEUR")}, {QStringLiteral("XXBTZUSD"), QStringLiteral("BTCEUR")}},
-        {{QStringLiteral("ETH"), dollar}, QStringLiteral("ETHUSD"), {QStringLiteral("XETHZUSD"), QStringLiteral("ETHUSD")}, {QStringLiteral("XETHZEUR")}},
-        {{QStringLiteral("DOT"), euro}, QStringLiteral("DOTEUR"), {QStringLiteral("DOTEUR")}, {QStringLiteral("DOTUSD")}},
+        {{QStringLiteral("BTC"), euro},
+         QStringLiteral("XBTEUR"),
+         {QStringLiteral("XXBTZEUR"), QStringLiteral("XBTEUR")},
+         {QStringLiteral("XXBTZUSD"), QStringLiteral("BTCEUR")}},
+        {{QStringLiteral("ETH"), dollar},
+         QStringLiteral("ETHUSD"),
+         {QStringLiteral("XETHZUSD"), QStringLiteral("ETHUSD")},
+         {QStringLiteral("XETHZEUR")}},
+        {{QStringLiteral("DOT"), euro},
+         QStringLiteral("DOTEUR"),
+         {QStringLiteral("DOTEUR")},
+         {QStringLiteral("DOTUSD")}},
         {{QStringLiteral("A/B"), euro}, QString(), {}, {}},
         {{QStringLiteral("É"), euro}, QString(), {}, {}},
     };
@@ -344,11 +361,14 @@ TEST_F(PriceTest, FailedRefreshKeepsTheLastGoodPricesAndRecordsTheAttempt) {
     };
     const TCase cases[] = {
         // Kraken's errors come with status 200.
-        {"error array", TTestPriceService::recorded("kraken_too_many_requests.json"), "BTC-EUR: EGeneral:Too many requests"},
+        {"error array", TTestPriceService::recorded("kraken_too_many_requests.json"),
+         "BTC-EUR: EGeneral:Too many requests"},
         {"not JSON", "<html>down for maintenance</html>", "BTC-EUR: not an answer of Kraken's"},
         {"pair missing", ticker({{"XXBTZUSD", "1"}}), "BTC-EUR: missing from Kraken's answer"},
-        {"negative price", ticker({{"XXBTZEUR", "-61234.5"}, {"XXBTZUSD", "-1"}}), "BTC-EUR: no acceptable price in Kraken's answer"},
-        {"not a number", ticker({{"XXBTZEUR", "nan"}, {"XXBTZUSD", "inf"}}), "BTC-EUR: no acceptable price in Kraken's answer"},
+        {"negative price", ticker({{"XXBTZEUR", "-61234.5"}, {"XXBTZUSD", "-1"}}),
+         "BTC-EUR: no acceptable price in Kraken's answer"},
+        {"not a number", ticker({{"XXBTZEUR", "nan"}, {"XXBTZUSD", "inf"}}),
+         "BTC-EUR: no acceptable price in Kraken's answer"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,7 +402,8 @@ TEST_F(PriceTest, OneUnknownPairSendsTheBatchOneByOneAndIsRemembered) {
             return ok(R"({"data":{"base":"FOO","currency":"EUR","amount":"1.25"}})");
         }
         if (target == "/v2/prices/FOO-USD/spot") {
-            return TTestPriceService::TAnswer{404, TTestPriceService::recorded("coinbase_not_found.json"), {}, false, 0};
+            return TTestPriceService::TAnswer{
+                404, TTestPriceService::recorded("coinbase_not_found.json"), {}, false, 0};
         }
         return std::nullopt;
     });
@@ -398,10 +419,10 @@ TEST_F(PriceTest, OneUnknownPairSendsTheBatchOneByOneAndIsRemembered) {
         asked.append(path(target) == tickerPath ? queryItem(target, "pair") : QString::fromLatin1(target));
     }
     asked.sort();
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("/v2/prices/FOO-EUR/spot"), QStringLiteral("/v2/prices/FOO-USD/spot"),
-                                  QStringLiteral("FOOEUR"), QStringLiteral("FOOUSD"),
-                                  QStringLiteral("XBTEUR"), QStringLiteral("XBTEUR,XBTUSD,FOOEUR,FOOUSD"),
-                                  QStringLiteral("XBTUSD")}));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("/v2/prices/FOO-EUR/spot"),
+                                  QStringLiteral("/v2/prices/FOO-USD/spot"), QStringLiteral("FOOEUR"),
+                                  QStringLiteral("FOOUSD"), QStringLiteral("XBTEUR"),
+                                  QStringLiteral("XBTEUR,XBTUSD,FOOEUR,FOOUSD"), QStringLiteral("XBTUSD")}));
     EXPECT_EQ(StoredPrice(QStringLiteral("BTC"), dollar)->source, QStringLiteral("kraken"));
     EXPECT_EQ(StoredPrice(QStringLiteral("FOO"), euro)->price, 1.25);
     EXPECT_EQ(StoredPrice(QStringLiteral("FOO"), euro)->source, QStringLiteral("coinbase"));
@@ -427,8 +448,8 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
     const TCase cases[] = {
         {"coinbase", "marketDataProvider=coinbase\n", "/v2/prices/BTC-EUR/spot", "/v2/prices/BTC-USD/spot",
          QStringLiteral("coinbase")},
-        {"custom", "marketDataProvider=custom\n", "/markets/kraken/btceur/price", "/markets/kraken/btcusd/price",
-         QStringLiteral("custom")},
+        {"custom", "marketDataProvider=custom\n", "/markets/kraken/btceur/price",
+         "/markets/kraken/btcusd/price", QStringLiteral("custom")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,7 +458,8 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
         service_.answer(c.eurTarget, ok(custom ? TTestPriceService::recorded("custom_price.json")
                                                : TTestPriceService::recorded("coinbase_spot.json")));
         // A pair the service does not know: no fallback behind these services.
-        service_.answer(c.usdTarget, {404, TTestPriceService::recorded("coinbase_not_found.json"), {}, false, 0});
+        service_.answer(c.usdTarget,
+                        {404, TTestPriceService::recorded("coinbase_not_found.json"), {}, false, 0});
         service_.clearRequests();
         cryptoController->DeleteAll();
         addCoin(QStringLiteral("btc"));
@@ -446,7 +468,8 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->received, 1);
         ASSERT_EQ(outcome->failures.size(), 1);
-        EXPECT_TRUE(outcome->failures[0].startsWith(QLatin1String("BTC-USD: "))) << outcome->failures[0].toStdString();
+        EXPECT_TRUE(outcome->failures[0].startsWith(QLatin1String("BTC-USD: ")))
+            << outcome->failures[0].toStdString();
         QList<QByteArray> requests = service_.requests();
         std::sort(requests.begin(), requests.end());
         EXPECT_EQ(requests, (QList<QByteArray>{c.eurTarget, c.usdTarget}));
@@ -455,7 +478,8 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
     }
 
     // Negative prices are refused from every service.
-    service_.answer("/v2/prices/BTC-EUR/spot", ok(R"({"data":{"base":"BTC","currency":"EUR","amount":"-3"}})"));
+    service_.answer("/v2/prices/BTC-EUR/spot",
+                    ok(R"({"data":{"base":"BTC","currency":"EUR","amount":"-3"}})"));
     service_.answer("/markets/kraken/btceur/price", ok(R"({"result":{"price":-3}})"));
     for (const char* config : {"marketDataProvider=coinbase\n", "marketDataProvider=custom\n"}) {
         SCOPED_TRACE(config);
@@ -488,8 +512,11 @@ TEST_F(PriceTest, SlowAndOversizedAnswersFailWithoutBlocking) {
         const char* failure;
     };
     const TCase cases[] = {
-        {"slow", {200, TTestPriceService::recorded("kraken_ticker.json"), {}, false, 1500}, "no answer within 300 ms"},
-        {"oversized", ok(ticker({{"XXBTZEUR", "1"}}) + QByteArray(1 << 20, ' ')), "answer larger than 1048576 bytes"},
+        {"slow",
+         {200, TTestPriceService::recorded("kraken_ticker.json"), {}, false, 1500},
+         "no answer within 300 ms"},
+        {"oversized", ok(ticker({{"XXBTZEUR", "1"}}) + QByteArray(1 << 20, ' ')),
+         "answer larger than 1048576 bytes"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,8 +524,9 @@ TEST_F(PriceTest, SlowAndOversizedAnswersFailWithoutBlocking) {
         QElapsedTimer clock;
         clock.start();
         std::optional<TRefreshOutcome> outcome;
-        QObject::connect(&prices, &TPriceService::refreshFinished, &prices,
-                         [&](const TRefreshOutcome& o) { outcome = o; }, Qt::SingleShotConnection);
+        QObject::connect(
+            &prices, &TPriceService::refreshFinished, &prices, [&](const TRefreshOutcome& o) { outcome = o; },
+            Qt::SingleShotConnection);
         ASSERT_TRUE(prices.refresh(true));
         EXPECT_LT(clock.elapsed(), 50); // the call only starts the request
         EXPECT_TRUE(prices.refreshing());
@@ -631,7 +659,8 @@ TEST_F(PriceTest, DaysBeforeKrakensHistoryComeFromCoinbase) {
             return ok(R"({"data":{"base":"BTC","currency":"EUR","amount":"6410.44"}})");
         }
         if (target == "/v2/prices/BTC-EUR/spot?date=2020-01-02") {
-            return TTestPriceService::TAnswer{404, TTestPriceService::recorded("coinbase_not_found.json"), {}, false, 0};
+            return TTestPriceService::TAnswer{
+                404, TTestPriceService::recorded("coinbase_not_found.json"), {}, false, 0};
         }
         return TTestPriceService::TAnswer{500, "busy", {}, false, 0};
     });
@@ -649,7 +678,8 @@ TEST_F(PriceTest, DaysBeforeKrakensHistoryComeFromCoinbase) {
     EXPECT_FALSE(filled(prices, btceur, QDate(2020, 1, 3), QDate(2020, 1, 3)));
     EXPECT_FALSE(filled(prices, btceur, QDate(2020, 1, 3), QDate(2020, 1, 3)));
     EXPECT_EQ(service_.requests().size(), 4);
-    EXPECT_EQ(MissingCloseDays(btceur, QDate(2020, 1, 1), QDate(2020, 1, 3), now()), QList<QDate>{QDate(2020, 1, 3)});
+    EXPECT_EQ(MissingCloseDays(btceur, QDate(2020, 1, 1), QDate(2020, 1, 3), now()),
+              QList<QDate>{QDate(2020, 1, 3)});
 
     // Nothing is asked with market prices turned off.
     configure("useMarketSync=false\n");

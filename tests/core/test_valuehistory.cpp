@@ -24,7 +24,8 @@ void move(int type, const char* wallet, QDate day, double coins, double money) {
 }
 
 void closes(const char* symbol, const std::map<QDate, std::optional<double>>& days) {
-    StoreDailyCloses({{QLatin1String(symbol), euro}, days, {}, false}, QStringLiteral("kraken"), 0, QDate(2100, 1, 1));
+    StoreDailyCloses({{QLatin1String(symbol), euro}, days, {}, false}, QStringLiteral("kraken"), 0,
+                     QDate(2100, 1, 1));
 }
 
 } // namespace
@@ -45,7 +46,8 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
     move(TMovement::Buy, "eth-wallet", d26.addDays(1), 10, 20000);
     move(TMovement::Sell, "btc-wallet", d26.addDays(2), 1, 45000);
     RecomputeBalances();
-    closes("BTC", {{d26, 40000}, {d26.addDays(1), 41000}, {d26.addDays(2), 42000}, {d26.addDays(3), std::nullopt}});
+    closes("BTC",
+           {{d26, 40000}, {d26.addDays(1), 41000}, {d26.addDays(2), 42000}, {d26.addDays(3), std::nullopt}});
     closes("ETH", {{d26.addDays(1), 2000}, {d26.addDays(2), 2100}, {d26.addDays(3), 2200}});
     StorePrice({QStringLiteral("BTC"), euro}, 43000, 0, QStringLiteral("kraken"));
     const QDate today(2024, 3, 1);
@@ -65,13 +67,16 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
             EXPECT_EQ(history.points[i].marketValue, expected[i].market);
         }
     };
-    check(QString(), d26, {{80000, 80000},
-                      {100000, 82000 + 20000},
-                      {60000, 42000 + 21000},
-                      {60000, std::nullopt},   // no Bitcoin close that day
-                      {60000, std::nullopt}}); // no current Ethereum price today
-    check(QStringLiteral("btc-wallet"), d26, {{80000, 80000}, {80000, 82000}, {40000, 42000}, {40000, std::nullopt}, {40000, 43000}});
-    check(QStringLiteral("eth-wallet"), d26.addDays(1), {{20000, 20000}, {20000, 21000}, {20000, 22000}, {20000, std::nullopt}});
+    check(QString(), d26,
+          {{80000, 80000},
+           {100000, 82000 + 20000},
+           {60000, 42000 + 21000},
+           {60000, std::nullopt},   // no Bitcoin close that day
+           {60000, std::nullopt}}); // no current Ethereum price today
+    check(QStringLiteral("btc-wallet"), d26,
+          {{80000, 80000}, {80000, 82000}, {40000, 42000}, {40000, std::nullopt}, {40000, 43000}});
+    check(QStringLiteral("eth-wallet"), d26.addDays(1),
+          {{20000, 20000}, {20000, 21000}, {20000, 22000}, {20000, std::nullopt}});
 
     // The closes it needs: each coin over the days it was held, up to yesterday.
     const TValueHistory all = ValueOverTime(QString(), euro, today);

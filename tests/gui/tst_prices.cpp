@@ -70,7 +70,9 @@ class PricesTest : public QObject {
     Q_OBJECT
 
 private:
-    QByteArray config(const QByteArray& more = {}) const { return "marketDataUrl=" + server_->baseUrl().toUtf8() + "\n" + more; }
+    QByteArray config(const QByteArray& more = {}) const {
+        return "marketDataUrl=" + server_->baseUrl().toUtf8() + "\n" + more;
+    }
     std::unique_ptr<TTestPriceService> server_;
 
 private Q_SLOTS:
@@ -105,17 +107,21 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 400, "the window waited for the answer");
         // The stored price at once: none received yet.
         QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("0,00 \u20AC"));
-        QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole), QStringLiteral("No market price received yet"));
+        QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole),
+                 QStringLiteral("No market price received yet"));
         auto* status = child<QLabel>(&form, "lblPriceStatus");
         QCOMPARE(status->text(), QStringLiteral("Updating prices..."));
 
         QTRY_COMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("61234,50 \u20AC"));
         QCOMPARE(cell(&form, 0, colMarketValue), QStringLiteral("122469,00 \u20AC"));
-        QCOMPARE(cell(&form, 0, 5), QStringLiteral("42469,00 \u20AC"));       // profit
+        QCOMPARE(cell(&form, 0, 5), QStringLiteral("42469,00 \u20AC"));               // profit
         QCOMPARE(cell(&form, 1, colMarketValue), QStringLiteral("122469,00 \u20AC")); // totals
-        QVERIFY(cell(&form, 0, colMarketPrice, Qt::ToolTipRole).startsWith(QStringLiteral("Price from kraken, ")));
-        QCOMPARE(child<QTableView>(&form, "gridWallets")->model()->data(
-                     child<QTableView>(&form, "gridWallets")->model()->index(0, colMarketPrice), Qt::ForegroundRole),
+        QVERIFY(cell(&form, 0, colMarketPrice, Qt::ToolTipRole)
+                    .startsWith(QStringLiteral("Price from kraken, ")));
+        QCOMPARE(child<QTableView>(&form, "gridWallets")
+                     ->model()
+                     ->data(child<QTableView>(&form, "gridWallets")->model()->index(0, colMarketPrice),
+                            Qt::ForegroundRole),
                  QVariant());
         QTRY_VERIFY(status->text().startsWith(QStringLiteral("Prices updated ")));
         QCOMPARE(status->text().size(), QStringLiteral("Prices updated 14:32").size());
@@ -125,12 +131,15 @@ private Q_SLOTS:
     void onlyTheStartTheButtonAndF5Ask() {
         TGuiTestDir dir(config());
         bitcoinWallet();
-        server_->setHandler([](const QByteArray&) { return std::optional(ok(TTestPriceService::recorded("kraken_ticker.json"))); });
+        server_->setHandler([](const QByteArray&) {
+            return std::optional(ok(TTestPriceService::recorded("kraken_ticker.json")));
+        });
         Tmainform form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(server_->requests().size(), 1);
-        QTRY_VERIFY(child<QLabel>(&form, "lblPriceStatus")->text().startsWith(QStringLiteral("Prices updated")));
+        QTRY_VERIFY(
+            child<QLabel>(&form, "lblPriceStatus")->text().startsWith(QStringLiteral("Prices updated")));
 
         // Filter keystrokes refill the grid from what is stored.
         auto* filter = child<QLineEdit>(&form, "edit_filter_name");
@@ -144,7 +153,8 @@ private Q_SLOTS:
         // The interval has not passed, but an explicit refresh asks anyway.
         QTest::keyClick(&form, Qt::Key_F5);
         QTRY_COMPARE(server_->requests().size(), 2);
-        QTRY_VERIFY(child<QLabel>(&form, "lblPriceStatus")->text().startsWith(QStringLiteral("Prices updated")));
+        QTRY_VERIFY(
+            child<QLabel>(&form, "lblPriceStatus")->text().startsWith(QStringLiteral("Prices updated")));
         child<QPushButton>(&form, "btnRefreshPrices")->click();
         QTRY_COMPARE(server_->requests().size(), 3);
     }
@@ -160,11 +170,14 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* status = child<QLabel>(&form, "lblPriceStatus");
-        QTRY_COMPARE(status->text(), QStringLiteral("Prices not updated: BTC-EUR: EGeneral:Too many requests"));
-        QCOMPARE(status->toolTip(), QStringLiteral("BTC-EUR: EGeneral:Too many requests\nBTC-USD: EGeneral:Too many requests"));
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("Prices not updated: BTC-EUR: EGeneral:Too many requests"));
+        QCOMPARE(status->toolTip(),
+                 QStringLiteral("BTC-EUR: EGeneral:Too many requests\nBTC-USD: EGeneral:Too many requests"));
         QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("50000,00 \u20AC"));
         QCOMPARE(cell(&form, 0, colMarketValue), QStringLiteral("100000,00 \u20AC"));
-        QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole), QStringLiteral("Price from coinbase, 2 d old"));
+        QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole),
+                 QStringLiteral("Price from coinbase, 2 d old"));
         const QAbstractItemModel* m = child<QTableView>(&form, "gridWallets")->model();
         QCOMPARE(m->data(m->index(0, colMarketPrice), Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
         QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole), QVariant());
@@ -223,9 +236,11 @@ private Q_SLOTS:
         QTRY_COMPARE(hint->text(), QStringLiteral("Market price on 27/2/24: 51.900,00 \u20AC"));
         child<QLineEdit>(&buy, "editCryptoEarned")->setText(QStringLiteral("0.1"));
         child<QLineEdit>(&buy, "editCefiImport")->setText(QStringLiteral("5190"));
-        QCOMPARE(hint->text(), QStringLiteral("Market price on 27/2/24: 51.900,00 \u20AC (typed price the same)"));
+        QCOMPARE(hint->text(),
+                 QStringLiteral("Market price on 27/2/24: 51.900,00 \u20AC (typed price the same)"));
         child<QLineEdit>(&buy, "editCefiImport")->setText(QStringLiteral("51900")); // a zero too many
-        QCOMPARE(hint->text(), QStringLiteral("Market price on 27/2/24: 51.900,00 \u20AC (typed price 900,0 % above)"));
+        QCOMPARE(hint->text(),
+                 QStringLiteral("Market price on 27/2/24: 51.900,00 \u20AC (typed price 900,0 % above)"));
 
         Tfshellcryptos sell;
         sell.show();
@@ -234,7 +249,8 @@ private Q_SLOTS:
         child<QLineEdit>(&sell, "editCrypto")->setText(QStringLiteral("1"));
         child<QLineEdit>(&sell, "editTotalCefi")->setText(QStringLiteral("43065.45"));
         auto* sellHint = child<QLabel>(&sell, "lblMarketPrice");
-        QCOMPARE(sellHint->text(), QStringLiteral("Market price on 26/2/24: 47.850,50 \u20AC (typed price 10,0 % below)"));
+        QCOMPARE(sellHint->text(),
+                 QStringLiteral("Market price on 26/2/24: 47.850,50 \u20AC (typed price 10,0 % below)"));
         // A day without trades.
         child<QDateTimeEdit>(&sell, "dt_dateTime")->setDateTime(QDateTime(QDate(2024, 2, 28), QTime(9, 0)));
         QCOMPARE(sellHint->text(), QStringLiteral("Market price on 28/2/24: no market data"));

@@ -62,9 +62,10 @@ TDownloader::~TDownloader() {
 void TDownloader::finish(const TDownload& result, const TDone& done) {
     --pending_;
     if (!result.ok()) {
-        qCWarning(lcPrices).noquote() << "price request failed:"
-                                      << (result.url.isEmpty() ? QStringLiteral("(no address)") : result.url.toString())
-                                      << "-" << result.error;
+        qCWarning(lcPrices).noquote()
+            << "price request failed:"
+            << (result.url.isEmpty() ? QStringLiteral("(no address)") : result.url.toString()) << "-"
+            << result.error;
     }
     done(result);
 }
@@ -121,30 +122,31 @@ void TDownloader::get(const QUrl& url, TDone done) {
         }
         state->body += reply->readAll();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, state, reply, deadline, limit, done = std::move(done)] {
-        deadline->stop();
-        reply->deleteLater();
-        TDownload result;
-        result.url = reply->url();
-        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (state->failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
-            state->body += reply->readAll();
-            if (state->body.size() > limit) {
-                state->failure = QStringLiteral("answer larger than %1 bytes").arg(limit);
-            }
-        }
-        if (!state->failure.isEmpty()) {
-            result.error = state->failure;
-        } else if (result.status != 0 && result.status != 200) {
-            result.error = QStringLiteral("HTTP status %1").arg(result.status);
-        } else if (reply->error() != QNetworkReply::NoError) {
-            result.error = reply->errorString();
-        } else if (result.status != 200) {
-            result.error = QStringLiteral("no HTTP status");
-        }
-        if (result.ok()) {
-            result.body = std::move(state->body);
-        }
-        finish(result, done);
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, state, reply, deadline, limit, done = std::move(done)] {
+                deadline->stop();
+                reply->deleteLater();
+                TDownload result;
+                result.url = reply->url();
+                result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (state->failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
+                    state->body += reply->readAll();
+                    if (state->body.size() > limit) {
+                        state->failure = QStringLiteral("answer larger than %1 bytes").arg(limit);
+                    }
+                }
+                if (!state->failure.isEmpty()) {
+                    result.error = state->failure;
+                } else if (result.status != 0 && result.status != 200) {
+                    result.error = QStringLiteral("HTTP status %1").arg(result.status);
+                } else if (reply->error() != QNetworkReply::NoError) {
+                    result.error = reply->errorString();
+                } else if (result.status != 200) {
+                    result.error = QStringLiteral("no HTTP status");
+                }
+                if (result.ok()) {
+                    result.body = std::move(state->body);
+                }
+                finish(result, done);
+            });
 }

@@ -8,10 +8,14 @@
 #include <cmath>
 
 TCoinQuote CoinQuote(const TCrypto& crypto) {
-    if (const std::optional<TStoredPrice> stored = StoredPrice(marketSymbol(crypto.crypto_short), configuredCurrency())) {
+    if (const std::optional<TStoredPrice> stored =
+            StoredPrice(marketSymbol(crypto.crypto_short), configuredCurrency())) {
         return {stored->price, true, stored->pricedate, stored->source};
     }
-    return {getConfig().useCurrencyEuro() ? crypto.crypto_marketvalueeuro : crypto.crypto_marketvaluedolar, false, 0, {}};
+    return {getConfig().useCurrencyEuro() ? crypto.crypto_marketvalueeuro : crypto.crypto_marketvaluedolar,
+            false,
+            0,
+            {}};
 }
 
 double TCrypto::MarketPrice() const {

@@ -127,9 +127,9 @@ void TPriceService::fillDailyCloses(const TPair& pair, QDate from, QDate to, TFi
 void TPriceService::startFill(const TPair& pair, TFill fill) {
     const QDate today = currentDateTime().date();
     const QDate last = std::min(fill.to, today.addDays(-1));
-    const QList<QDate> missing =
-        fill.from.isValid() && fill.from <= last ? MissingCloseDays(pair, fill.from, last, nowDayCount())
-                                                 : QList<QDate>();
+    const QList<QDate> missing = fill.from.isValid() && fill.from <= last
+                                     ? MissingCloseDays(pair, fill.from, last, nowDayCount())
+                                     : QList<QDate>();
     filling_.insert(pair);
     // With market prices turned off nothing is asked.
     if (missing.isEmpty() || !getConfig().useMarketSync()) {
@@ -148,23 +148,23 @@ void TPriceService::startFill(const TPair& pair, TFill fill) {
         }
         return left;
     };
-    primary_->fetchCloses(
-        pair, missing,
-        [this, pair, missing, today, unanswered, source = primary_->name(),
-         done = std::move(fill.done)](const TCloseAnswer& answer) {
-            StoreDailyCloses(answer, source, nowDayCount(), today);
-            const QList<QDate> left = unanswered(missing, answer);
-            if (left.isEmpty() || !fallback_) {
-                endFill(pair, left.isEmpty(), done);
-                return;
-            }
-            fallback_->fetchCloses(pair, left,
-                                   [this, pair, left, today, unanswered, name = fallback_->name(),
-                                    done](const TCloseAnswer& next) {
-                                       StoreDailyCloses(next, name, nowDayCount(), today);
-                                       endFill(pair, unanswered(left, next).isEmpty(), done);
-                                   });
-        });
+    primary_->fetchCloses(pair, missing,
+                          [this, pair, missing, today, unanswered, source = primary_->name(),
+                           done = std::move(fill.done)](const TCloseAnswer& answer) {
+                              StoreDailyCloses(answer, source, nowDayCount(), today);
+                              const QList<QDate> left = unanswered(missing, answer);
+                              if (left.isEmpty() || !fallback_) {
+                                  endFill(pair, left.isEmpty(), done);
+                                  return;
+                              }
+                              fallback_->fetchCloses(
+                                  pair, left,
+                                  [this, pair, left, today, unanswered, name = fallback_->name(),
+                                   done](const TCloseAnswer& next) {
+                                      StoreDailyCloses(next, name, nowDayCount(), today);
+                                      endFill(pair, unanswered(left, next).isEmpty(), done);
+                                  });
+                          });
 }
 
 void TPriceService::endFill(const TPair& pair, bool complete, const TFillDone& done) {

@@ -42,8 +42,8 @@ std::optional<TStoredPrice> StoredPrice(const QString& symbol, const QString& cu
 }
 
 QHash<QString, TStoredPrice> StoredPrices(const QString& currency) {
-    TResultSet rs =
-        connector().openQuery(QStringLiteral("select * from marketprices where price_currency = ?"), {currency});
+    TResultSet rs = connector().openQuery(
+        QStringLiteral("select * from marketprices where price_currency = ?"), {currency});
     QHash<QString, TStoredPrice> prices;
     for (; !rs.eof(); rs.next()) {
         prices.insert(rs.fieldByName(QStringLiteral("price_symbol")).asString(), storedFrom(rs));
@@ -94,19 +94,25 @@ void StoreDailyCloses(const TCloseAnswer& answer, const QString& source, double 
         if (day >= before) {
             continue;
         }
-        const QVariantList values = {answer.pair.symbol, answer.pair.currency, dayNumber(day),
-                                     close ? QVariant(*close) : QVariant(), source, fetched};
+        const QVariantList values = {answer.pair.symbol,
+                                     answer.pair.currency,
+                                     dayNumber(day),
+                                     close ? QVariant(*close) : QVariant(),
+                                     source,
+                                     fetched};
         if (close) {
-            connector().execSQL(QStringLiteral("insert or replace into dailycloses (close_symbol, close_currency, "
-                                               "close_day, close_value, close_source, close_fetched) "
-                                               "values (?, ?, ?, ?, ?, ?)"),
-                                values);
+            connector().execSQL(
+                QStringLiteral("insert or replace into dailycloses (close_symbol, close_currency, "
+                               "close_day, close_value, close_source, close_fetched) "
+                               "values (?, ?, ?, ?, ?, ?)"),
+                values);
         } else {
             connector().execSQL(
-                QStringLiteral("insert into dailycloses (close_symbol, close_currency, close_day, close_value, "
-                               "close_source, close_fetched) values (?, ?, ?, ?, ?, ?) "
-                               "on conflict do update set close_source = excluded.close_source, "
-                               "close_fetched = excluded.close_fetched where close_value is null"),
+                QStringLiteral(
+                    "insert into dailycloses (close_symbol, close_currency, close_day, close_value, "
+                    "close_source, close_fetched) values (?, ?, ?, ?, ?, ?) "
+                    "on conflict do update set close_source = excluded.close_source, "
+                    "close_fetched = excluded.close_fetched where close_value is null"),
                 values);
         }
     }

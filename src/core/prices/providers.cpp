@@ -103,7 +103,8 @@ QString asciiUpper(const QString& text) {
 
 bool isAsciiAlphanumeric(const QString& text) {
     for (const QChar c : text) {
-        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))) {
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+              (c >= QLatin1Char('0') && c <= QLatin1Char('9')))) {
             return false;
         }
     }
@@ -147,12 +148,15 @@ bool TKrakenProvider::keyNamesPair(const QString& key, const TPair& pair) {
            key == asset + z + currency;
 }
 
-void TKrakenProvider::fetchCurrent(const QList<TPair>& pairs, std::function<void(const TPriceAnswer&)> answer) {
+void TKrakenProvider::fetchCurrent(const QList<TPair>& pairs,
+                                   std::function<void(const TPriceAnswer&)> answer) {
     QList<TPair> batch;
     for (const TPair& pair : pairs) {
         const QString name = krakenPair(pair);
         if (name.isEmpty() || unlisted_.contains(name)) {
-            later(downloader_, [answer, pair] { answer({pair, std::nullopt, QStringLiteral("not listed by Kraken"), true}); });
+            later(downloader_, [answer, pair] {
+                answer({pair, std::nullopt, QStringLiteral("not listed by Kraken"), true});
+            });
         } else {
             batch.append(pair);
         }
@@ -162,7 +166,8 @@ void TKrakenProvider::fetchCurrent(const QList<TPair>& pairs, std::function<void
     }
 }
 
-void TKrakenProvider::askBatch(const QList<TPair>& pairs, const std::function<void(const TPriceAnswer&)>& answer) {
+void TKrakenProvider::askBatch(const QList<TPair>& pairs,
+                               const std::function<void(const TPriceAnswer&)>& answer) {
     QStringList names;
     for (const TPair& pair : pairs) {
         names.append(krakenPair(pair));
@@ -193,7 +198,8 @@ void TKrakenProvider::askBatch(const QList<TPair>& pairs, const std::function<vo
             for (auto it = reply.result.constBegin(); it != reply.result.constEnd(); ++it) {
                 if (keyNamesPair(it.key(), pair)) {
                     // "c": the last trade, [price, volume], the price as a decimal text
-                    result.price = priceValue(it.value().toObject().value(QLatin1String("c")).toArray().at(0));
+                    result.price =
+                        priceValue(it.value().toObject().value(QLatin1String("c")).toArray().at(0));
                     if (!result.price) {
                         result.error = QStringLiteral("no acceptable price in Kraken's answer");
                     }
@@ -246,8 +252,7 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
             // [time, open, high, low, close, vwap, volume, count]; time is the day's start in UTC
             for (const QJsonValue& row : rows) {
                 const QJsonArray fields = row.toArray();
-                const QDate day =
-                    QDateTime::fromSecsSinceEpoch(fields.at(0).toInteger(), Qt::UTC).date();
+                const QDate day = QDateTime::fromSecsSinceEpoch(fields.at(0).toInteger(), Qt::UTC).date();
                 const std::optional<double> close = priceValue(fields.at(4));
                 if (fields.size() < 5 || !fields.at(0).isDouble() || !close || !day.isValid()) {
                     result.error = QStringLiteral("a candle of Kraken's answer cannot be read");
@@ -257,7 +262,8 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
             }
             // Between its first and last candle, a day without one had no trades.
             if (!result.days.empty()) {
-                for (QDate day = result.days.begin()->first; day < result.days.rbegin()->first; day = day.addDays(1)) {
+                for (QDate day = result.days.begin()->first; day < result.days.rbegin()->first;
+                     day = day.addDays(1)) {
                     result.days.try_emplace(day, std::nullopt);
                 }
             }
@@ -275,7 +281,8 @@ namespace {
 
 QUrl coinbaseSpot(const QString& base, const TPair& pair, std::optional<QDate> day = std::nullopt) {
     const QUrl url = locationUnder(
-        base, QStringLiteral("/v2/prices/") + pathSegment(asciiUpper(pair.symbol) + QLatin1Char('-') + asciiUpper(pair.currency)) +
+        base, QStringLiteral("/v2/prices/") +
+                  pathSegment(asciiUpper(pair.symbol) + QLatin1Char('-') + asciiUpper(pair.currency)) +
                   QStringLiteral("/spot"));
     return day ? withQuery(url, {{QStringLiteral("date"), day->toString(Qt::ISODate)}}) : url;
 }
@@ -291,7 +298,8 @@ std::optional<double> coinbaseAmount(const QByteArray& body) {
 
 } // namespace
 
-void TCoinbaseProvider::fetchCurrent(const QList<TPair>& pairs, std::function<void(const TPriceAnswer&)> answer) {
+void TCoinbaseProvider::fetchCurrent(const QList<TPair>& pairs,
+                                     std::function<void(const TPriceAnswer&)> answer) {
     for (const TPair& pair : pairs) {
         downloader_.get(coinbaseSpot(base_, pair), [pair, answer](const TDownload& download) {
             TPriceAnswer result{pair, std::nullopt, download.error, download.status == 404};
@@ -318,22 +326,23 @@ void TCoinbaseProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
     auto result = std::make_shared<TCloseAnswer>(TCloseAnswer{pair, {}, {}, false});
     auto left = std::make_shared<qsizetype>(days.size());
     for (const QDate day : days) {
-        downloader_.get(coinbaseSpot(base_, pair, day), [result, left, day, answer](const TDownload& download) {
-            if (download.ok()) {
-                if (const std::optional<double> close = coinbaseAmount(download.body)) {
-                    result->days[day] = close;
+        downloader_.get(
+            coinbaseSpot(base_, pair, day), [result, left, day, answer](const TDownload& download) {
+                if (download.ok()) {
+                    if (const std::optional<double> close = coinbaseAmount(download.body)) {
+                        result->days[day] = close;
+                    } else {
+                        result->error = QStringLiteral("no acceptable price in Coinbase's answer");
+                    }
+                } else if (download.status == 400 || download.status == 404) {
+                    result->days[day] = std::nullopt; // Coinbase has no price of the pair that day
                 } else {
-                    result->error = QStringLiteral("no acceptable price in Coinbase's answer");
+                    result->error = download.error;
                 }
-            } else if (download.status == 400 || download.status == 404) {
-                result->days[day] = std::nullopt; // Coinbase has no price of the pair that day
-            } else {
-                result->error = download.error;
-            }
-            if (--*left == 0) {
-                answer(*result);
-            }
-        });
+                if (--*left == 0) {
+                    answer(*result);
+                }
+            });
     }
 }
 
@@ -342,7 +351,8 @@ void TCoinbaseProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
 TCustomProvider::TCustomProvider(TDownloader& downloader, QString baseUrl)
     : downloader_(downloader), base_(std::move(baseUrl)) {}
 
-void TCustomProvider::fetchCurrent(const QList<TPair>& pairs, std::function<void(const TPriceAnswer&)> answer) {
+void TCustomProvider::fetchCurrent(const QList<TPair>& pairs,
+                                   std::function<void(const TPriceAnswer&)> answer) {
     for (const TPair& pair : pairs) {
         const QString name = asciiCase(pair.symbol + pair.currency, false);
         const QUrl url = locationUnder(base_, QStringLiteral("/markets/kraken/") + pathSegment(name) +
@@ -352,7 +362,8 @@ void TCustomProvider::fetchCurrent(const QList<TPair>& pairs, std::function<void
             if (download.ok()) {
                 const std::optional<QJsonObject> object = jsonObject(download.body);
                 const QJsonValue price =
-                    object ? object->value(QLatin1String("result")).toObject().value(QLatin1String("price")) : QJsonValue();
+                    object ? object->value(QLatin1String("result")).toObject().value(QLatin1String("price"))
+                           : QJsonValue();
                 result.price = price.isDouble() ? acceptablePrice(price.toDouble()) : std::nullopt;
                 if (!result.price) {
                     result.error = QStringLiteral("no acceptable price in the answer");
@@ -366,7 +377,8 @@ void TCustomProvider::fetchCurrent(const QList<TPair>& pairs, std::function<void
 void TCustomProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
                                   std::function<void(const TCloseAnswer&)> answer) {
     later(downloader_, [pair, answer, empty = days.isEmpty()] {
-        answer({pair, {}, empty ? QString() : QStringLiteral("the custom service has no daily history"), false});
+        answer(
+            {pair, {}, empty ? QString() : QStringLiteral("the custom service has no daily history"), false});
     });
 }
 

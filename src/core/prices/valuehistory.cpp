@@ -93,7 +93,8 @@ TValueHistory ValueOverTime(const QString& walletPk, const QString& currency, QD
             std::optional<double> price;
             if (day == today) {
                 price = current[wallets[i].pair];
-            } else if (const auto close = closes[wallets[i].pair].find(day); close != closes[wallets[i].pair].end()) {
+            } else if (const auto close = closes[wallets[i].pair].find(day);
+                       close != closes[wallets[i].pair].end()) {
                 price = close->second;
             }
             point.marketValue = price ? std::optional(*point.marketValue + balance * *price) : std::nullopt;

@@ -100,8 +100,9 @@ void TCryptoController::SetUseSync(int id, bool useSync) {
 void TCryptoController::SetUpdateDate(const QList<int>& ids, double updatedate) {
     TTransaction transaction(connector_);
     for (const int id : ids) {
-        connector_.execSQL(QStringLiteral("update cryptocurrency set crypto_updatedate = ? where crypto_id = ?"),
-                           {sqlNumberPrecision(updatedate), id});
+        connector_.execSQL(
+            QStringLiteral("update cryptocurrency set crypto_updatedate = ? where crypto_id = ?"),
+            {sqlNumberPrecision(updatedate), id});
     }
     transaction.commit();
 }

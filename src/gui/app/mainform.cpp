@@ -27,13 +27,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
-#include <QItemSelectionModel>
-#include <QMenu>
-#include <QPalette>
 #include <QTimer>
 
 namespace {
@@ -340,10 +340,16 @@ Tmainform::TMarketCells Tmainform::marketCells(TWallet& wallet, const TCrypto& c
     const double profit = marketValue - wallet.Value();
     TPriceNote note;
     note.stale = quote.stale(now);
-    note.tooltip = quote.received ? QStringLiteral("Price from %1, %2 old").arg(quote.source, priceAgeText(quote.pricedate, now))
-                                  : QStringLiteral("No market price received yet");
-    return {moneyText(quote.price, symbol), moneyText(marketValue, symbol), moneyText(profit, symbol), marketValue,
-            profit, note};
+    note.tooltip =
+        quote.received
+            ? QStringLiteral("Price from %1, %2 old").arg(quote.source, priceAgeText(quote.pricedate, now))
+            : QStringLiteral("No market price received yet");
+    return {moneyText(quote.price, symbol),
+            moneyText(marketValue, symbol),
+            moneyText(profit, symbol),
+            marketValue,
+            profit,
+            note};
 }
 
 void Tmainform::setupMarketPrices() {
@@ -353,7 +359,8 @@ void Tmainform::setupMarketPrices() {
     // Every coin is asked at most once per refresh interval; the timer only looks for due ones.
     priceTimer_->setInterval(30'000);
     connect(priceTimer_, &QTimer::timeout, this, [this] { guarded(this, [this] { refreshPrices(false); }); });
-    connect(prices_, &TPriceService::pricesChanged, this, [this] { guarded(this, [this] { refreshWalletPrices(); }); });
+    connect(prices_, &TPriceService::pricesChanged, this,
+            [this] { guarded(this, [this] { refreshWalletPrices(); }); });
     connect(prices_, &TPriceService::refreshFinished, this, [this](const TRefreshOutcome& outcome) {
         guarded(this, [this, outcome] { showPriceOutcome(outcome); });
     });
@@ -366,7 +373,8 @@ void Tmainform::setupMarketPrices() {
     btnRefreshPrices->setObjectName(QStringLiteral("btnRefreshPrices"));
     btnRefreshPrices->setGeometry(768, 101, 118, 29);
     btnRefreshPrices->setToolTip(QStringLiteral("Ask the market for the prices now (F5)"));
-    connect(btnRefreshPrices, &QPushButton::clicked, this, [this] { guarded(this, [this] { refreshPrices(true); }); });
+    connect(btnRefreshPrices, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { refreshPrices(true); }); });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, btnRefreshPrices, &QPushButton::click);
 
@@ -416,7 +424,8 @@ void Tmainform::refreshWalletPrices() {
     double totalProfit = 0;
     for (int row = 0; row < walletRows; ++row) {
         TWallet wallet = walletController->Load(walletModel_->cell(row, TWalletGridModel::colPk));
-        const TMarketCells market = marketCells(wallet, cryptoController->Load(wallet.wallet_crypto), symbol, now);
+        const TMarketCells market =
+            marketCells(wallet, cryptoController->Load(wallet.wallet_crypto), symbol, now);
         walletModel_->setMarketCells(row, market.price, market.marketValue, market.profit, market.note);
         totalMarketValue += market.marketValueNumber;
         totalProfit += market.profitNumber;

@@ -114,7 +114,8 @@ private:
         double profitNumber = 0;
         TPriceNote note;
     };
-    static TMarketCells marketCells(TWallet& wallet, const TCrypto& crypto, const QString& symbol, double now);
+    static TMarketCells marketCells(TWallet& wallet, const TCrypto& crypto, const QString& symbol,
+                                    double now);
     TPriceService* prices_ = nullptr;
     QTimer* priceTimer_ = nullptr;
     QLabel* lblPriceStatus = nullptr;

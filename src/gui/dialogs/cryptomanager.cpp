@@ -32,7 +32,8 @@ Tfcryptomanager::Tfcryptomanager(QWidget* parent)
     connect(ui->cryptolist, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == pricesColumn) {
             guarded(this, [item] {
-                cryptoController->SetUseSync(item->data(Qt::UserRole).toInt(), item->checkState() == Qt::Checked);
+                cryptoController->SetUseSync(item->data(Qt::UserRole).toInt(),
+                                             item->checkState() == Qt::Checked);
             });
         }
     });

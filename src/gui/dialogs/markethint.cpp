@@ -59,7 +59,8 @@ void TMarketHint::update() {
         });
     }
     if (!market) {
-        label_->setText(text + (ask ? QStringLiteral("asking the market...") : QStringLiteral("no market data")));
+        label_->setText(text +
+                        (ask ? QStringLiteral("asking the market...") : QStringLiteral("no market data")));
         return;
     }
     text += formatLocal(*market, QStringLiteral("###,##0.00")) + currencySymbol();
@@ -68,7 +69,8 @@ void TMarketHint::update() {
         const QString amount = formatLocal(std::abs(percent), QStringLiteral("##0.0"));
         text += amount == formatLocal(0, QStringLiteral("##0.0"))
                     ? QStringLiteral(" (typed price the same)")
-                    : QStringLiteral(" (typed price %1 % %2)").arg(amount, percent > 0 ? QStringLiteral("above") : QStringLiteral("below"));
+                    : QStringLiteral(" (typed price %1 % %2)")
+                          .arg(amount, percent > 0 ? QStringLiteral("above") : QStringLiteral("below"));
     }
     label_->setText(text);
 }

@@ -17,8 +17,8 @@
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QPointer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,8 @@ TfValueChart::TfValueChart(QWidget* parent, TPriceService* prices)
     }
     connect(ui->walletChoice, &QComboBox::currentIndexChanged, this, [this] { walletChoiceChange(); });
     if (prices_ != nullptr) {
-        connect(prices_, &TPriceService::pricesChanged, this, [this] { guarded(this, [this] { redraw(); }); });
+        connect(prices_, &TPriceService::pricesChanged, this,
+                [this] { guarded(this, [this] { redraw(); }); });
     }
     redraw();
 }
@@ -118,7 +119,9 @@ void TfValueChart::redraw() {
     // The closes still lacking are asked for once per window.
     if (prices_ != nullptr) {
         for (const TCloseNeed& need : history.needs) {
-            if (!asked_.emplace(need.pair.symbol, need.pair.currency, dayNumber(need.from), dayNumber(need.to)).second ||
+            if (!asked_
+                     .emplace(need.pair.symbol, need.pair.currency, dayNumber(need.from), dayNumber(need.to))
+                     .second ||
                 MissingCloseDays(need.pair, need.from, need.to, nowDayCount()).isEmpty()) {
                 continue;
             }
