@@ -25,7 +25,7 @@ void setSharedPriceService(TPriceService* service) {
 TPriceService::TPriceService(QObject* parent) : QObject(parent), downloader_(new TDownloader(this)) {
     changed_.setSingleShot(true);
     changed_.setInterval(0);
-    connect(&changed_, &QTimer::timeout, this, &TPriceService::pricesChanged);
+    connect(&changed_, &QTimer::timeout, this, &TPriceService::storeReceived);
 }
 
 TPriceService::~TPriceService() {
@@ -34,6 +34,13 @@ TPriceService::~TPriceService() {
     }
     // The requests under way go first: their callbacks reach the providers.
     delete downloader_;
+    if (cryptoController != nullptr && !received_.empty()) {
+        try {
+            storeReceived();
+        } catch (const std::exception&) {
+            // the database went first: nothing can be kept then
+        }
+    }
 }
 
 int TPriceService::requestsUnderWay() const {
@@ -50,6 +57,16 @@ void TPriceService::useConfiguredProviders() {
     providerKey_ = key;
     primary_ = makeProvider(kind, *downloader_);
     fallback_ = kind == TProviderKind::Kraken ? makeProvider(TProviderKind::Coinbase, *downloader_) : nullptr;
+}
+
+void TPriceService::storeReceived() {
+    TTransaction transaction(connector());
+    for (const TReceived& r : received_) {
+        StorePrice(r.pair, r.price, r.when, r.source);
+    }
+    transaction.commit();
+    received_.clear();
+    Q_EMIT pricesChanged();
 }
 
 bool TPriceService::refresh(bool force) {
@@ -94,7 +111,8 @@ bool TPriceService::refresh(bool force) {
 
 void TPriceService::onPrice(const TPriceAnswer& answer, const QString& source, bool fromFallback) {
     if (answer.price) {
-        StorePrice(answer.pair, *answer.price, nowDayCount(), source);
+        // Answers that arrive together are stored together: one commit, one repaint.
+        received_.push_back({answer.pair, *answer.price, nowDayCount(), source});
         ++outcome_.received;
         changed_.start();
     } else if (answer.unlisted && !fromFallback && fallback_) {
@@ -109,7 +127,7 @@ void TPriceService::onPrice(const TPriceAnswer& answer, const QString& source, b
         outcome_.finishedAt = currentDateTime();
         if (changed_.isActive()) {
             changed_.stop();
-            Q_EMIT pricesChanged();
+            storeReceived();
         }
         Q_EMIT refreshFinished(outcome_);
     }

@@ -69,6 +69,8 @@ private:
         TFillDone done;
     };
     void useConfiguredProviders();
+    // Stores the prices received since the last time in one transaction, then tells.
+    void storeReceived();
     void onPrice(const TPriceAnswer& answer, const QString& source, bool fromFallback);
     void startFill(const TPair& pair, TFill fill);
     void endFill(const TPair& pair, bool complete, const TFillDone& done);
@@ -80,6 +82,13 @@ private:
     int pendingPairs_ = 0;
     TRefreshOutcome outcome_;
     QTimer changed_;
+    struct TReceived {
+        TPair pair;
+        double price;
+        double when;
+        QString source;
+    };
+    std::vector<TReceived> received_;
     std::set<TPair> filling_;
     std::map<TPair, std::vector<TFill>> waitingFills_;
 };
