@@ -81,12 +81,11 @@ void run(const char* provider) {
         wallet.wallet_crypto = coin.crypto_id;
         wallet.Save();
     }
-    closeServices();
 
     Tmainform::aboutBoxAtStart = false;
     QElapsedTimer clock;
     clock.start();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     const double opened = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
@@ -126,6 +125,7 @@ void run(const char* provider) {
         provider, coinCount, static_cast<long long>(service.requests().size()), answerDelayMs, opened,
         pricesShown(), allShown, longestStall);
     std::fflush(stdout);
+    closeServices();
     QDir::setCurrent(home);
     setDownloadSettings({});
     resetConfig();

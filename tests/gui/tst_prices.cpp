@@ -101,7 +101,7 @@ private Q_SLOTS:
         });
         QElapsedTimer clock;
         clock.start();
-        Tmainform form;
+        Tmainform form(services());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY2(clock.elapsed() < 400, "the window waited for the answer");
@@ -134,7 +134,7 @@ private Q_SLOTS:
         server_->setHandler([](const QByteArray&) {
             return std::optional(ok(TTestPriceService::recorded("kraken_ticker.json")));
         });
-        Tmainform form;
+        Tmainform form(services());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(server_->requests().size(), 1);
@@ -166,7 +166,7 @@ private Q_SLOTS:
         server_->setHandler([](const QByteArray&) {
             return std::optional(ok(TTestPriceService::recorded("kraken_too_many_requests.json")));
         });
-        Tmainform form;
+        Tmainform form(services());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* status = child<QLabel>(&form, "lblPriceStatus");
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(server_->requests().size(), 1);
 
         // The main window opens it for the selected wallet, or for all of them.
-        Tmainform form;
+        Tmainform form(services());
         form.show();
         QString title;
         QString shown;

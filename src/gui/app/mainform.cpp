@@ -10,15 +10,15 @@
 #include "settings/fsettings.h"
 #include "widgets/about.h"
 
-#include "app/datetime.h"
 #include "app/format.h"
 #include "app/services.h"
 #include "colors.h"
 #include "engine/replay.h"
+#include "engine/walletsummary.h"
 #include "guard.h"
 #include "mainicons.h"
 #include "mainmodels.h"
-#include "prices/marketprices.h"
+#include "modal.h"
 #include "prices/priceservice.h"
 #include "settings/config.h"
 #include "widgets/metrobutton.h"
@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QTimer>
 
@@ -69,11 +70,6 @@ QString lowerAscii(const QString& s) {
     return r;
 }
 
-// "##0.00" with the locale's separators, then the currency symbol: "12,50 €".
-QString moneyText(double x, const QString& symbol) {
-    return formatLocal(x, QStringLiteral("##0.00")) + symbol;
-}
-
 QFont pixelFont(const QFont& base, int pixels) {
     QFont f = base;
     f.setPixelSize(pixels);
@@ -96,7 +92,8 @@ void whiteCaption(QWidget* w, int pixels) {
 
 } // namespace
 
-Tmainform::Tmainform(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tmainform>()) {
+Tmainform::Tmainform(const TServices& core, QWidget* parent)
+    : QWidget(parent), core_(core), ui(std::make_unique<Ui::Tmainform>()) {
     ui->setupUi(this);
     setupControls();
     FormCreate();
@@ -111,7 +108,6 @@ Tmainform::~Tmainform() {
 void Tmainform::FormCreate() {
     selectedMoveRow = -1;
     formatColors();
-    openServices(QStringLiteral("myfile.sql3"));
     setProcessEventsCallback(repaintWithoutInput);
 }
 
@@ -329,29 +325,6 @@ QIcon chartIcon(int size) {
 
 } // namespace
 
-Tmainform::TMarketCells Tmainform::marketCells(TWallet& wallet, const TCrypto& crypto, const QString& symbol,
-                                               double now) {
-    if (!crypto.crypto_usesync) {
-        const QString none = QStringLiteral("----") + symbol;
-        return {none, none, none, 0, 0, {}};
-    }
-    const TCoinQuote quote = CoinQuote(crypto);
-    const double marketValue = wallet.Balance() * quote.price;
-    const double profit = marketValue - wallet.Value();
-    TPriceNote note;
-    note.stale = quote.stale(now);
-    note.tooltip =
-        quote.received
-            ? QStringLiteral("Price from %1, %2 old").arg(quote.source, priceAgeText(quote.pricedate, now))
-            : QStringLiteral("No market price received yet");
-    return {moneyText(quote.price, symbol),
-            moneyText(marketValue, symbol),
-            moneyText(profit, symbol),
-            marketValue,
-            profit,
-            note};
-}
-
 void Tmainform::setupMarketPrices() {
     prices_ = new TPriceService(this);
     setSharedPriceService(prices_);
@@ -417,23 +390,15 @@ void Tmainform::showPriceOutcome(const TRefreshOutcome& outcome) {
 }
 
 void Tmainform::refreshWalletPrices() {
-    const QString symbol = currencySymbol();
-    const double now = nowDayCount();
-    const int walletRows = walletModel_->rowCount() - 1; // the last row holds the totals
-    double totalMarketValue = 0;
-    double totalProfit = 0;
-    for (int row = 0; row < walletRows; ++row) {
-        TWallet wallet = walletController->Load(walletModel_->cell(row, TWalletGridModel::colPk));
-        const TMarketCells market =
-            marketCells(wallet, cryptoController->Load(wallet.wallet_crypto), symbol, now);
-        walletModel_->setMarketCells(row, market.price, market.marketValue, market.profit, market.note);
-        totalMarketValue += market.marketValueNumber;
-        totalProfit += market.profitNumber;
+    // The wallets shown, with the prices stored now.
+    QSet<QString> shown;
+    for (int row = 0; row + 1 < walletModel_->rowCount(); ++row) {
+        shown.insert(walletModel_->cell(row, TWalletGridModel::colPk));
     }
-    if (walletRows >= 0) {
-        walletModel_->setMarketCells(walletRows, QString(), moneyText(totalMarketValue, symbol),
-                                     moneyText(totalProfit, symbol));
-    }
+    walletModel_->updateMarketCells(
+        walletSummary(TSummaryPrices::Market,
+                      [&shown](const TWallet& w) { return shown.contains(w.wallet_pk); }),
+        currencySymbol());
     if (ui->btnShowFifo->Selected()) {
         fillFifoView();
     }
@@ -468,52 +433,16 @@ void Tmainform::restoreWalletSelection() {
 
 void Tmainform::refreshWallets() {
     const QString symbol = currencySymbol();
-    wallets_ = walletController->List();
-    walletModel_->setRows({});
+    walletModel_->clear();
 
     const QString pkFilter = lowerAscii(trimControl(ui->edit_filter_pk->text()));
     const QString nameFilter = lowerAscii(trimControl(ui->edit_filter_name->text()));
-
-    std::vector<TWalletGridModel::TRow> rows;
-    std::vector<TPriceNote> notes;
-    const double now = nowDayCount();
-    double totalValue = 0;
-    double totalMarketValue = 0;
-    double totalProfit = 0;
-    for (const auto& wallet : wallets_) {
-        if (!pkFilter.isEmpty() && !lowerAscii(wallet->wallet_pk).contains(pkFilter)) {
-            continue;
-        }
-        if (!nameFilter.isEmpty() && !lowerAscii(wallet->wallet_name).contains(nameFilter)) {
-            continue;
-        }
-        TCrypto crypto = cryptoController->Load(wallet->wallet_crypto);
-
-        TWalletGridModel::TRow row;
-        row[TWalletGridModel::colPk] = wallet->wallet_pk;
-        row[TWalletGridModel::colWallet] = wallet->wallet_name;
-        row[TWalletGridModel::colBalance] = formatAmount(wallet->Balance());
-        row[TWalletGridModel::colValue] = moneyText(wallet->Value(), symbol);
-
-        // The stored prices only: a refill never asks the market.
-        const TMarketCells market = marketCells(*wallet, crypto, symbol, now);
-        row[TWalletGridModel::colMarketPrice] = market.price;
-        row[TWalletGridModel::colMarketValue] = market.marketValue;
-        row[TWalletGridModel::colProfit] = market.profit;
-        notes.push_back(market.note);
-        totalValue += wallet->Value();
-        totalMarketValue += market.marketValueNumber;
-        totalProfit += market.profitNumber;
-        rows.push_back(std::move(row));
-    }
-
-    TWalletGridModel::TRow totals;
-    totals[TWalletGridModel::colValue] = moneyText(totalValue, symbol);
-    totals[TWalletGridModel::colMarketValue] = moneyText(totalMarketValue, symbol);
-    totals[TWalletGridModel::colProfit] = moneyText(totalProfit, symbol);
-    rows.push_back(std::move(totals));
-
-    walletModel_->setRows(std::move(rows), std::move(notes));
+    const auto passesFilters = [&](const TWallet& wallet) {
+        return (pkFilter.isEmpty() || lowerAscii(wallet.wallet_pk).contains(pkFilter)) &&
+               (nameFilter.isEmpty() || lowerAscii(wallet.wallet_name).contains(nameFilter));
+    };
+    // The stored prices only: a refill never asks the market.
+    walletModel_->setSummary(walletSummary(TSummaryPrices::Market, passesFilters), symbol);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     restoreWalletSelection();
 }
@@ -540,7 +469,7 @@ void Tmainform::fillMovementsView() {
     selectedMoveRow = -1;
     // The totals row has no key; no history line is ever stored under an empty key.
     const QString key = walletModel_->cell(selectedWalletRow - 1, TWalletGridModel::colPk);
-    detailModel_->setHistory(historyController->List(key), symbol);
+    detailModel_->setHistory(core_.history.List(key), symbol);
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(TView::Movements));
 }
 
@@ -560,13 +489,9 @@ void Tmainform::fillFifoView() {
     }
     const QString symbol = currencySymbol();
     selectedMoveRow = -1;
-    const TWallet wallet = walletController->Load(key);
-    TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
-    TFifoList lots = fifoController->ListWallet(key);
     // Lots are valued with the coin's price even when the coin takes no market prices: then
     // it is the price stored in its row.
-    const double price = crypto.MarketPrice();
-    detailModel_->setLots(std::move(lots), price, symbol);
+    detailModel_->setLots(walletLots(key), symbol);
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(TView::Fifo));
 }
 
@@ -587,8 +512,7 @@ void Tmainform::recomputeAndRefresh() {
 void Tmainform::btn_register_walletClick() {
     guarded(this, [this] {
         openWalletManager();
-        RecomputeBalances();
-        refreshWallets();
+        recomputeAndRefresh();
     });
 }
 
@@ -606,9 +530,7 @@ void Tmainform::btn_add_movementClick() {
 void Tmainform::btn_settingsClick() {
     guarded(this, [this] {
         openSettings();
-        RecomputeBalances();
-        refreshWallets();
-        refreshDetailGrid();
+        recomputeAndRefresh();
     });
 }
 
@@ -644,7 +566,7 @@ void Tmainform::gridMovementsDblClick() {
             return;
         }
         const int id = parseInteger(text);
-        if (editMovementDialog(this, id) == 6) {
+        if (editMovementDialog(this, id) == kModalSave) {
             recomputeAndRefresh();
         }
     });
@@ -673,9 +595,7 @@ void Tmainform::MenuItem1Click() {
         if (text.isEmpty()) {
             return;
         }
-        movementsController->Delete(parseInteger(text));
-        RecomputeBalances();
-        refreshWallets();
-        refreshDetailGrid();
+        core_.movements.Delete(parseInteger(text));
+        recomputeAndRefresh();
     });
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/mainmodels.h"
-#include "storage/cryptos.h"
-#include "storage/wallets.h"
+#include "app/services.h"
 
 #include <QWidget>
 
@@ -37,10 +35,10 @@ class Tmainform final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tmainform)
 public:
-    // Applies the configured colours, opens "myfile.sql3" in the current directory and
-    // creates the controllers. Throws TError when the configuration or the database cannot
-    // be opened.
-    explicit Tmainform(QWidget* parent = nullptr);
+    // Works on the open services it is handed (the program opens "myfile.sql3" before it
+    // creates the window). Applies the configured colours; throws TError when the
+    // configuration cannot be read.
+    explicit Tmainform(const TServices& core, QWidget* parent = nullptr);
     ~Tmainform() override;
 
     // Refills the wallets grid: one row per wallet that passes both filters, then the totals.
@@ -53,7 +51,7 @@ public:
     void fillFifoView();
     // Hides the grids (uncovering "Recomputing balances"), rebuilds every derived table and
     // refills and shows both grids. When the rebuild fails the grids stay hidden and the error
-    // reaches the caller.
+    // reaches the caller. Every handler that changed the data ends with it.
     void recomputeAndRefresh();
     // Applies the configured colours to the window and its two grids.
     void formatColors();
@@ -63,18 +61,18 @@ public:
     static inline bool aboutBoxAtStart = true;
 
     // Handlers, named after their control and event.
-    void btn_register_walletClick();
-    void btn_admin_cryptosClick();
-    void btn_add_movementClick();
-    void btn_settingsClick();
-    void btn_settings1Click();
-    void edit_filter_pkChange();
+    void btn_register_walletClick(); // "Wallets"
+    void btn_admin_cryptosClick();   // "Cryptos"
+    void btn_add_movementClick();    // "Movements"
+    void btn_settingsClick();        // "Settings"
+    void btn_settings1Click();       // "Report"
+    void edit_filter_pkChange();     // either filter field
     void gridWalletsSelectCell(int ACol, int ARow);
     void gridMovementsSelectCell(int ACol, int ARow);
     void gridMovementsDblClick();
-    void btnShowMovesClick(TMetroButton* sender);
+    void btnShowMovesClick(TMetroButton* sender); // "Movements" and "FIFO Values"
     void PopupMenu1Popup();
-    void MenuItem1Click();
+    void MenuItem1Click(); // "Remove this movement"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +96,7 @@ private:
     void openSettings();        // created for one showing
     void openReports();         // created for one showing
 
+    TServices core_;
     // Market prices and the value chart: asked for at the first showing, by a timer and by
     // the refresh button (or F5), never by refilling the grids; answers update the wallet
     // rows in place.
@@ -106,16 +105,6 @@ private:
     void refreshWalletPrices();
     void showPriceOutcome(const TRefreshOutcome& outcome);
     void btnValueChartClick();
-    struct TMarketCells {
-        QString price;
-        QString marketValue;
-        QString profit;
-        double marketValueNumber = 0;
-        double profitNumber = 0;
-        TPriceNote note;
-    };
-    static TMarketCells marketCells(TWallet& wallet, const TCrypto& crypto, const QString& symbol,
-                                    double now);
     TPriceService* prices_ = nullptr;
     QTimer* priceTimer_ = nullptr;
     QLabel* lblPriceStatus = nullptr;
@@ -136,8 +125,6 @@ private:
     int selectedWalletRow = 0;
     // Last row selected in gridMovements; -1 = none.
     int selectedMoveRow = -1;
-    // The wallets read by the last refreshWallets.
-    TWalletList wallets_;
     bool restoringSelection_ = false;
     bool shown_ = false;
 };

@@ -1,6 +1,8 @@
 #include "mainmodels.h"
 
+#include "app/datetime.h"
 #include "app/format.h"
+#include "prices/marketprices.h"
 
 #include <QColor>
 
@@ -21,25 +23,96 @@ const QList<int>& TWalletGridModel::columnWidths() {
     return w;
 }
 
-void TWalletGridModel::setRows(std::vector<TRow> rows, std::vector<TPriceNote> notes) {
+namespace {
+
+QString moneyText(double x, const QString& symbol) {
+    return formatLocal(x, QStringLiteral("##0.00")) + symbol;
+}
+
+} // namespace
+
+TWalletGridModel::TRow TWalletGridModel::rowOf(const TWalletSummaryLine& line, const QString& symbol) {
+    TRow row;
+    row[colWallet] = line.wallet_name;
+    row[colBalance] = formatAmount(line.balance);
+    row[colValue] = moneyText(line.value, symbol);
+    if (line.hasMarketPrice) {
+        row[colMarketPrice] = moneyText(line.marketPrice, symbol);
+        row[colMarketValue] = moneyText(line.marketValue, symbol);
+        row[colProfit] = moneyText(line.profit, symbol);
+    } else {
+        const QString none = QStringLiteral("----") + symbol;
+        row[colMarketPrice] = none;
+        row[colMarketValue] = none;
+        row[colProfit] = none;
+    }
+    row[colPk] = line.wallet_pk;
+    return row;
+}
+
+TWalletGridModel::TRow TWalletGridModel::totalsOf(const TWalletSummary& summary, const QString& symbol) {
+    TRow totals;
+    totals[colValue] = moneyText(summary.totalValue, symbol);
+    totals[colMarketValue] = moneyText(summary.totalMarketValue, symbol);
+    totals[colProfit] = moneyText(summary.totalProfit, symbol);
+    return totals;
+}
+
+TWalletGridModel::TPriceNote TWalletGridModel::noteOf(const TWalletSummaryLine& line, double now) {
+    if (!line.hasMarketPrice) {
+        return {};
+    }
+    if (!line.priceReceived) {
+        return {true, QStringLiteral("No market price received yet")};
+    }
+    return {!(now - line.pricedate <= stalePriceAge),
+            QStringLiteral("Price from %1, %2 old").arg(line.priceSource, priceAgeText(line.pricedate, now))};
+}
+
+void TWalletGridModel::setSummary(const TWalletSummary& summary, const QString& symbol) {
+    const double now = nowDayCount();
+    std::vector<TRow> rows;
+    std::vector<TPriceNote> notes;
+    rows.reserve(summary.lines.size() + 1);
+    for (const TWalletSummaryLine& line : summary.lines) {
+        rows.push_back(rowOf(line, symbol));
+        notes.push_back(noteOf(line, now));
+    }
+    rows.push_back(totalsOf(summary, symbol));
+    notes.emplace_back();
+
     beginResetModel();
     rows_ = std::move(rows);
     notes_ = std::move(notes);
-    notes_.resize(rows_.size());
     endResetModel();
 }
 
-void TWalletGridModel::setMarketCells(int row, const QString& price, const QString& marketValue,
-                                      const QString& profit, TPriceNote note) {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+void TWalletGridModel::updateMarketCells(const TWalletSummary& summary, const QString& symbol) {
+    bool sameRows = rows_.size() == summary.lines.size() + 1;
+    for (size_t i = 0; sameRows && i < summary.lines.size(); ++i) {
+        sameRows = rows_[i][colPk] == summary.lines[i].wallet_pk;
+    }
+    if (!sameRows) {
+        setSummary(summary, symbol);
         return;
     }
-    TRow& cells = rows_[static_cast<size_t>(row)];
-    cells[colMarketPrice] = price;
-    cells[colMarketValue] = marketValue;
-    cells[colProfit] = profit;
-    notes_[static_cast<size_t>(row)] = std::move(note);
-    Q_EMIT dataChanged(index(row, colMarketPrice), index(row, colProfit));
+    const double now = nowDayCount();
+    for (size_t i = 0; i <= summary.lines.size(); ++i) {
+        const TRow row =
+            i < summary.lines.size() ? rowOf(summary.lines[i], symbol) : totalsOf(summary, symbol);
+        for (const int column : {colMarketPrice, colMarketValue, colProfit}) {
+            rows_[i][static_cast<size_t>(column)] = row[static_cast<size_t>(column)];
+        }
+        notes_[i] = i < summary.lines.size() ? noteOf(summary.lines[i], now) : TPriceNote{};
+    }
+    Q_EMIT dataChanged(index(0, colMarketPrice), index(static_cast<int>(rows_.size()) - 1, colProfit));
+}
+
+void TWalletGridModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    notes_.clear();
+    endResetModel();
 }
 
 QString TWalletGridModel::cell(int row, int column) const {
@@ -134,12 +207,12 @@ void TDetailGridModel::setHistory(THistoryList lines, const QString& symbol) {
     endResetModel();
 }
 
-void TDetailGridModel::setLots(TFifoList lots, double marketPrice, const QString& symbol) {
+void TDetailGridModel::setLots(TWalletLots lots, const QString& symbol) {
     beginResetModel();
     view_ = TView::Fifo;
     lines_.Clear();
-    lots_ = std::move(lots);
-    marketPrice_ = marketPrice;
+    lots_ = std::move(lots.lots);
+    marketPrice_ = lots.marketPrice;
     symbol_ = symbol;
     endResetModel();
 }
@@ -176,9 +249,9 @@ QString TDetailGridModel::lotCell(const TFifo& lot, int column) const {
     case 3:
         return formatMoney(lot.fifo_buyfee) + money;
     case 4: // the lot's market value, under the header "Market price"
-        return formatMoney(lot.fifo_amount * marketPrice_) + money;
+        return formatMoney(lotMarketValue(lot, marketPrice_)) + money;
     case 5:
-        return formatMoney(lot.fifo_amount * marketPrice_ - lot.fifo_value) + money;
+        return formatMoney(lotProfit(lot, marketPrice_)) + money;
     default:
         return {};
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/fifo.h"
+#include "engine/walletsummary.h"
 #include "storage/history.h"
 
 #include <QAbstractTableModel>
@@ -11,14 +11,8 @@
 #include <array>
 #include <vector>
 
-// How a wallet row's market price is shown: a stale one grey, with a tooltip on its cells.
-struct TPriceNote {
-    bool stale = false;
-    QString tooltip;
-};
-
-// The wallets grid: one row per wallet shown, then the totals row. The texts are made when
-// the grid is filled; the grid never holds more than a few hundred rows.
+// The wallets grid: one row per wallet of the summary, then the totals row. The texts are
+// made when the grid is filled; the grid never holds more than a few hundred rows.
 class TWalletGridModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TWalletGridModel)
@@ -32,11 +26,14 @@ public:
     static const QStringList& headers();
     static const QList<int>& columnWidths();
 
-    // Replaces every row (the wallets and the totals row), with the notes of the wallet rows.
-    void setRows(std::vector<TRow> rows, std::vector<TPriceNote> notes = {});
-    // Replaces the market price, market value and profit cells of one row in place.
-    void setMarketCells(int row, const QString& price, const QString& marketValue, const QString& profit,
-                        TPriceNote note = {});
+    // Replaces every row: one per wallet of the summary, then the totals row. Money reads
+    // "12,50 €": "##0.00" with the locale's separators, then the currency symbol.
+    void setSummary(const TWalletSummary& summary, const QString& symbol);
+    // The market cells of every row in place, when the summary has the rows shown (same
+    // wallets, same order); otherwise every row is replaced.
+    void updateMarketCells(const TWalletSummary& summary, const QString& symbol);
+    // No row at all.
+    void clear();
     // The text of a cell; empty outside the grid.
     QString cell(int row, int column) const;
 
@@ -46,6 +43,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // How a wallet row's market price is shown: a stale one grey, with a tooltip on its cells.
+    struct TPriceNote {
+        bool stale = false;
+        QString tooltip;
+    };
+    static TRow rowOf(const TWalletSummaryLine& line, const QString& symbol);
+    static TRow totalsOf(const TWalletSummary& summary, const QString& symbol);
+    static TPriceNote noteOf(const TWalletSummaryLine& line, double now);
+
     std::vector<TRow> rows_;
     std::vector<TPriceNote> notes_;
 };
@@ -71,8 +77,8 @@ public:
     void clear(TView view);
     // The Movements view: one row per history line, in list order.
     void setHistory(THistoryList lines, const QString& symbol);
-    // The FIFO Values view: one row per lot, valued at the given price of one coin.
-    void setLots(TFifoList lots, double marketPrice, const QString& symbol);
+    // The FIFO Values view: one row per lot, valued at the price of one coin that comes with them.
+    void setLots(TWalletLots lots, const QString& symbol);
 
     // The text of a cell; empty outside the grid.
     QString cell(int row, int column) const;

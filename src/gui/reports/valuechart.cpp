@@ -6,7 +6,6 @@
 #include "app/datetime.h"
 #include "app/guard.h"
 #include "app/services.h"
-#include "dialogs/movementfields.h"
 #include "prices/priceservice.h"
 #include "prices/pricestore.h"
 #include "prices/valuehistory.h"
@@ -39,7 +38,9 @@ TfValueChart::TfValueChart(QWidget* parent, TPriceService* prices)
 
     ui->walletChoice->addItem(QStringLiteral("All wallets"), QString());
     for (const auto& wallet : walletController->List()) {
-        ui->walletChoice->addItem(walletItemText(*wallet), wallet->wallet_pk);
+        ui->walletChoice->addItem(wallet->wallet_name + QLatin1Char(' ') +
+                                      cryptoController->Load(wallet->wallet_crypto).crypto_short,
+                                  wallet->wallet_pk);
     }
     connect(ui->walletChoice, &QComboBox::currentIndexChanged, this, [this] { walletChoiceChange(); });
     if (prices_ != nullptr) {
