@@ -433,8 +433,14 @@ TEST_F(PriceTest, OneUnknownPairSendsTheBatchOneByOneAndIsRemembered) {
     outcome = refreshed(prices, true);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->received, 3);
-    ASSERT_EQ(service_.requests().size(), 3);
-    EXPECT_EQ(queryItem(service_.requests()[0], "pair"), QStringLiteral("XBTEUR,XBTUSD"));
+    ASSERT_EQ(service_.requests().size(), 3); // the batch and FOO's two from Coinbase, in any order
+    QStringList batches;
+    for (const QByteArray& target : service_.requests()) {
+        if (path(target) == tickerPath) {
+            batches.append(queryItem(target, "pair"));
+        }
+    }
+    EXPECT_EQ(batches, QStringList{QStringLiteral("XBTEUR,XBTUSD")});
 }
 
 TEST_F(PriceTest, CoinbaseAndCustomServices) {

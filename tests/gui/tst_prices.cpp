@@ -18,7 +18,6 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -95,17 +94,14 @@ private Q_SLOTS:
         bitcoinWallet();
         server_->setHandler([](const QByteArray& target) -> std::optional<TTestPriceService::TAnswer> {
             if (path(target) == "/0/public/Ticker") {
-                return ok(TTestPriceService::recorded("kraken_ticker.json"), 400);
+                return ok(TTestPriceService::recorded("kraken_ticker.json"), 1000);
             }
             return std::nullopt;
         });
-        QElapsedTimer clock;
-        clock.start();
         Tmainform form(services());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY2(clock.elapsed() < 400, "the window waited for the answer");
-        // The stored price at once: none received yet.
+        // The window is up with the stored price, the answer still to come: none received yet.
         QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("0,00 \u20AC"));
         QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole),
                  QStringLiteral("No market price received yet"));
