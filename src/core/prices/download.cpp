@@ -77,7 +77,7 @@ void TDownloader::get(const QUrl& url, TDone done) {
         QTimer::singleShot(0, this, [this, result, done = std::move(done)] { finish(result, done); });
         return;
     }
-    const TDownloadSettings settings = downloadSettings();
+    const TDownloadSettings& settings = downloadSettings();
     QNetworkRequest request(url);
     QSslConfiguration ssl = settings.sslConfiguration;
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);

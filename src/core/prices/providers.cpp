@@ -76,7 +76,7 @@ TKrakenReply readKraken(const TDownload& download) {
         reply.errors.append(QStringLiteral("not an answer of Kraken's"));
         return reply;
     }
-    for (const QJsonValue& error : object->value(QLatin1String("error")).toArray()) {
+    for (const QJsonValue error : object->value(QLatin1String("error")).toArray()) {
         reply.errors.append(error.toString());
         reply.unknownPair = reply.unknownPair || error.toString() == unknownPair;
     }
@@ -129,9 +129,6 @@ std::optional<double> acceptablePrice(double price) {
 }
 
 // --- Kraken ---
-
-TKrakenProvider::TKrakenProvider(TDownloader& downloader, QString baseUrl)
-    : downloader_(downloader), base_(std::move(baseUrl)) {}
 
 QString TKrakenProvider::krakenPair(const TPair& pair) {
     const QString asset = krakenAsset(asciiUpper(pair.symbol));
@@ -250,7 +247,7 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
                 result.error = QStringLiteral("missing from Kraken's answer");
             }
             // [time, open, high, low, close, vwap, volume, count]; time is the day's start in UTC
-            for (const QJsonValue& row : rows) {
+            for (const QJsonValue row : rows) {
                 const QJsonArray fields = row.toArray();
                 const QDate day = QDateTime::fromSecsSinceEpoch(fields.at(0).toInteger(), Qt::UTC).date();
                 const std::optional<double> close = priceValue(fields.at(4));
@@ -273,9 +270,6 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
 }
 
 // --- Coinbase ---
-
-TCoinbaseProvider::TCoinbaseProvider(TDownloader& downloader, QString baseUrl)
-    : downloader_(downloader), base_(std::move(baseUrl)) {}
 
 namespace {
 
@@ -347,9 +341,6 @@ void TCoinbaseProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
 }
 
 // --- Custom ---
-
-TCustomProvider::TCustomProvider(TDownloader& downloader, QString baseUrl)
-    : downloader_(downloader), base_(std::move(baseUrl)) {}
 
 void TCustomProvider::fetchCurrent(const QList<TPair>& pairs,
                                    std::function<void(const TPriceAnswer&)> answer) {

@@ -58,6 +58,17 @@ public:
                              std::function<void(const TCloseAnswer&)> answer) = 0;
 };
 
+// A service at a base address, asked through a downloader.
+class THttpProvider : public TPriceProvider {
+public:
+    THttpProvider(TDownloader& downloader, QString baseUrl)
+        : downloader_(downloader), base_(std::move(baseUrl)) {}
+
+protected:
+    TDownloader& downloader_;
+    QString base_;
+};
+
 // A finite price that is not negative; anything else is refused.
 std::optional<double> acceptablePrice(double price);
 
@@ -65,9 +76,9 @@ std::optional<double> acceptablePrice(double price);
 // when one unknown pair makes Kraken refuse the batch, the pairs are asked one by one and
 // the ones it does not list are remembered and answered as unlisted from then on. Daily
 // closes from its OHLC history, which reaches back about 720 days.
-class TKrakenProvider final : public TPriceProvider {
+class TKrakenProvider final : public THttpProvider {
 public:
-    TKrakenProvider(TDownloader& downloader, QString baseUrl);
+    using THttpProvider::THttpProvider;
     TProviderKind kind() const override { return TProviderKind::Kraken; }
     QString name() const override { return QStringLiteral("kraken"); }
     void fetchCurrent(const QList<TPair>& pairs, std::function<void(const TPriceAnswer&)> answer) override;
@@ -83,40 +94,30 @@ public:
 private:
     void askBatch(const QList<TPair>& pairs, const std::function<void(const TPriceAnswer&)>& answer);
 
-    TDownloader& downloader_;
-    QString base_;
     QSet<QString> unlisted_; // Kraken pair names it answered as unknown
 };
 
 // Coinbase's public prices: one request per pair, and one per day for past closes.
-class TCoinbaseProvider final : public TPriceProvider {
+class TCoinbaseProvider final : public THttpProvider {
 public:
-    TCoinbaseProvider(TDownloader& downloader, QString baseUrl);
+    using THttpProvider::THttpProvider;
     TProviderKind kind() const override { return TProviderKind::Coinbase; }
     QString name() const override { return QStringLiteral("coinbase"); }
     void fetchCurrent(const QList<TPair>& pairs, std::function<void(const TPriceAnswer&)> answer) override;
     void fetchCloses(const TPair& pair, const QList<QDate>& days,
                      std::function<void(const TCloseAnswer&)> answer) override;
-
-private:
-    TDownloader& downloader_;
-    QString base_;
 };
 
 // A service of the user's own that answers GET <base>/markets/kraken/<pair>/price, the pair
 // in small letters ("btceur"), with {"result": {"price": <number>}}. It has no history.
-class TCustomProvider final : public TPriceProvider {
+class TCustomProvider final : public THttpProvider {
 public:
-    TCustomProvider(TDownloader& downloader, QString baseUrl);
+    using THttpProvider::THttpProvider;
     TProviderKind kind() const override { return TProviderKind::Custom; }
     QString name() const override { return QStringLiteral("custom"); }
     void fetchCurrent(const QList<TPair>& pairs, std::function<void(const TPriceAnswer&)> answer) override;
     void fetchCloses(const TPair& pair, const QList<QDate>& days,
                      std::function<void(const TCloseAnswer&)> answer) override;
-
-private:
-    TDownloader& downloader_;
-    QString base_;
 };
 
 // The configured service (marketDataProvider) at its own address, or at marketDataUrl when

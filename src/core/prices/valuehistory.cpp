@@ -74,6 +74,7 @@ TValueHistory ValueOverTime(const QString& walletPk, const QString& currency, QD
     }
 
     std::vector<std::map<QDate, std::pair<double, double>>::const_iterator> at;
+    at.reserve(wallets.size());
     std::vector<std::pair<double, double>> state(wallets.size(), {0.0, 0.0});
     for (const TWalletDays& w : wallets) {
         at.push_back(w.days.begin());
