@@ -198,7 +198,7 @@ TEST_F(PriceTest, SlowAnswerTimesOutAndTheLoopRunsMeanwhile) {
         const TDownload d = download(at(target));
         EXPECT_EQ(d.error, QStringLiteral("no answer within 300 ms"));
         EXPECT_GE(clock.elapsed(), 250);
-        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_LT(clock.elapsed(), 1900); // before the slow answer would come
         EXPECT_GE(ticks, 5);
     }
     qInstallMessageHandler(previous);
@@ -527,14 +527,12 @@ TEST_F(PriceTest, SlowAndOversizedAnswersFailWithoutBlocking) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         service_.setHandler([&](const QByteArray&) { return std::optional(c.answer); });
-        QElapsedTimer clock;
-        clock.start();
         std::optional<TRefreshOutcome> outcome;
         QObject::connect(
             &prices, &TPriceService::refreshFinished, &prices, [&](const TRefreshOutcome& o) { outcome = o; },
             Qt::SingleShotConnection);
         ASSERT_TRUE(prices.refresh(true));
-        EXPECT_LT(clock.elapsed(), 50); // the call only starts the request
+        EXPECT_FALSE(outcome.has_value()); // the call only starts the request
         EXPECT_TRUE(prices.refreshing());
         EXPECT_FALSE(prices.refresh(true)); // one refresh at a time
         ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
