@@ -1,6 +1,7 @@
 #include "walletsummary.h"
 
 #include "app/services.h"
+#include "prices/marketprices.h"
 
 TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(const TWallet&)>& include) {
     TWalletSummary summary;
@@ -9,21 +10,21 @@ TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(con
         if (include && !include(*wallet)) {
             continue;
         }
-        TCrypto crypto = cryptoController->Load(wallet->wallet_crypto);
+        const TCrypto crypto = cryptoController->Load(wallet->wallet_crypto);
         TWalletSummaryLine line;
         line.wallet_pk = wallet->wallet_pk;
         line.wallet_name = wallet->wallet_name;
         line.balance = wallet->Balance();
         line.value = wallet->Value();
-        if (prices == TSummaryPrices::Market) {
-            // A failed request turns the record's flag off: the coin has no price this time.
-            crypto.RefreshMarketPrice();
-            if (crypto.crypto_usesync) {
-                line.hasMarketPrice = true;
-                line.marketPrice = crypto.MarketPrice();
-                line.marketValue = line.balance * line.marketPrice;
-                line.profit = line.marketValue - line.value;
-            }
+        if (prices == TSummaryPrices::Market && crypto.crypto_usesync) {
+            const TCoinQuote quote = CoinQuote(crypto);
+            line.hasMarketPrice = true;
+            line.marketPrice = quote.price;
+            line.marketValue = line.balance * line.marketPrice;
+            line.profit = line.marketValue - line.value;
+            line.priceReceived = quote.received;
+            line.pricedate = quote.pricedate;
+            line.priceSource = quote.source;
         }
         line.crypto_short = crypto.crypto_short;
         summary.totalValue += line.value;
@@ -37,7 +38,7 @@ TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(con
 TWalletLots walletLots(const QString& pk) {
     TWalletLots result;
     const TWallet wallet = walletController->Load(pk);
-    TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
+    const TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
     result.lots = fifoController->ListWallet(pk);
     result.marketPrice = crypto.MarketPrice();
     return result;

@@ -24,6 +24,11 @@ struct TWalletSummaryLine {
     double marketPrice = 0; // one coin, in the configured currency
     double marketValue = 0; // balance x price
     double profit = 0;      // market value - book value
+    // Where the price comes from: a price received from a market-data service (with the day
+    // count it was received and the service's name), or else the price stored in the coin's row.
+    bool priceReceived = false;
+    double pricedate = 0;
+    QString priceSource = {};
 };
 
 struct TWalletSummary {
@@ -34,13 +39,13 @@ struct TWalletSummary {
 };
 
 enum class TSummaryPrices {
-    Market,   // each coin's market price, fetched first when due
-    BookOnly, // balances and book values only; nothing is fetched
+    Market,   // each coin's last known market price (nothing is asked of the market here)
+    BookOnly, // balances and book values only
 };
 
 // Every wallet in key order that `include` accepts (all when it is empty), then the totals.
-// With market prices each coin is refreshed when due (which may ask the market-data service),
-// and a coin that takes no market prices, or whose request failed, has none.
+// With market prices each coin that takes them has its last known price; one that takes none
+// has no price.
 TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(const TWallet&)>& include = {});
 
 // A wallet's lots and the price of one coin they are valued at: the coin's market price

@@ -4,6 +4,7 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "markethint.h"
 #include "pictures.h"
 
 #include <QSignalBlocker>
@@ -16,6 +17,7 @@ Tfbuycrypto::Tfbuycrypto(QWidget* parent) : TMovementDialog(parent), ui(std::mak
     const QList<QWidget*> amounts = {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee,
                                      ui->editCryptoEarned};
     setControls({ui->dt_dateTime, {ui->walletlist}, amounts, ui->btnOk, ui->btnCancel});
+    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(20, 268, 590, 22));
     connect(ui->walletlist, &QComboBox::currentIndexChanged, this, [this] { walletlistChange(); });
     for (QLineEdit* field :
          {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee, ui->editCryptoEarned}) {
@@ -57,6 +59,7 @@ void Tfbuycrypto::recalc() {
             field->setEnabled(false);
         }
         ui->btnOk->setEnabled(false);
+        marketHint_->show({}, 0);
         return;
     }
     // The symbol of the wallet's coin labels the coin amounts.
@@ -76,6 +79,7 @@ void Tfbuycrypto::recalc() {
                                   QStringLiteral("$/€"));
     }
     ui->btnOk->setEnabled(checked.canSave());
+    marketHint_->show(symbol, checked.unitPrice.value_or(0));
 }
 
 void Tfbuycrypto::loadMovement(const TMovement& movement) {

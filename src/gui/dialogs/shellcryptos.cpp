@@ -4,6 +4,7 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "markethint.h"
 #include "pictures.h"
 #include "settings/config.h"
 
@@ -18,6 +19,7 @@ Tfshellcryptos::Tfshellcryptos(QWidget* parent)
                  {ui->editCrypto, ui->editComision, ui->editTotalCefi},
                  ui->btnOk,
                  ui->btnCancel});
+    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(16, 204, 580, 20));
     const auto change = [this] { walletoriginChange(); };
     connect(ui->walletorigin, &QComboBox::currentIndexChanged, this, change);
     for (QLineEdit* field : {ui->editCrypto, ui->editComision, ui->editTotalCefi}) {
@@ -51,6 +53,7 @@ void Tfshellcryptos::recalc() {
             field->setEnabled(false);
         }
         ui->btnOk->setEnabled(false);
+        marketHint_->show({}, 0);
         return;
     }
     const QString symbol = coinSymbol(*wallet);
@@ -67,6 +70,7 @@ void Tfshellcryptos::recalc() {
                               formatLocal(*checked.unitPrice, QStringLiteral("##0.00")) + currencySymbol());
     }
     ui->btnOk->setEnabled(checked.canSave());
+    marketHint_->show(symbol, checked.unitPrice.value_or(0));
 }
 
 void Tfshellcryptos::loadMovement(const TMovement& movement) {
