@@ -7,7 +7,11 @@
 const std::vector<TMigration>& schemaMigrations() {
     // Append new steps at the end with the next version number; never edit a step that has
     // shipped, since files out there already carry it.
-    static const std::vector<TMigration> steps = {};
+    static const std::vector<TMigration> steps = {
+        {2,
+         "the settings of the Spanish tax view",
+         {R"sql(CREATE TABLE IF NOT EXISTS "taxsettings"( "tax_key" text not null PRIMARY KEY, "tax_value" text not null))sql"}},
+    };
     return steps;
 }
 
