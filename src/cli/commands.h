@@ -9,6 +9,8 @@ int exportCommand(const QStringList& arguments);
 int recomputeCommand(const QStringList& arguments);
 int balancesCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
+// The Spanish tax view of one year, on the database file named by --db.
+int taxCommand(const QString& database, const QStringList& arguments);
 
 // Opens the database named by --db (default "myfile.sql3" in the current directory).
 void openDatabase(const QString& file);

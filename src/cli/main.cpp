@@ -28,6 +28,7 @@ const char* usageText =
     "  balances        one line per wallet: key, name, coin, balance, book value\n"
     "                  (tab-separated, as the last replay left them)\n"
     "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
+    "  tax             the Spanish tax view of a year (tab-separated); 'tallvex-cli tax --help'\n"
     "\n"
     "Options:\n"
     "  --db FILE       the database file\n"
@@ -61,7 +62,8 @@ private:
             return;
         }
         static const char spinner[] = "|/-\\";
-        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4], static_cast<double>(timer_.elapsed()) / 1000.0);
+        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4],
+                     static_cast<double>(timer_.elapsed()) / 1000.0);
         std::fflush(stderr);
         shown_ = true;
     }
@@ -145,6 +147,9 @@ int run(QStringList arguments) {
         noArguments(arguments);
         openDatabase(database);
         return balancesCommand({});
+    }
+    if (command == QLatin1String("tax")) {
+        return taxCommand(database, arguments);
     }
     throw UsageError("unknown command: " + command.toStdString());
 }
