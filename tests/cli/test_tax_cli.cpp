@@ -135,3 +135,29 @@ TEST_F(TaxCliTest, UsageErrorsExitWithTwoAndDatabaseErrorsWithOne) {
     EXPECT_TRUE(missing.err.contains(QStringLiteral("nothere.sql3"))) << missing.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("nothere.sql3"))));
 }
+
+TEST_F(TaxCliTest, ReportWithTaxesAddsTheSection) {
+    const QString out = dir_.filePath(QStringLiteral("out.html"));
+    const QStringList common = {
+        QStringLiteral("report"),     QStringLiteral("--db"),       QStringLiteral("data.sql3"),
+        QStringLiteral("--from"),     QStringLiteral("2024-01-01"), QStringLiteral("--to"),
+        QStringLiteral("2025-12-31"), QStringLiteral("--output"),   out};
+    TRun r = runCli(dir_.path(), common);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile plain(out);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QByteArray without = plain.readAll();
+    plain.close();
+    EXPECT_FALSE(without.contains("Spanish tax view"));
+
+    r = runCli(dir_.path(), common + QStringList{QStringLiteral("--taxes")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile taxed(out);
+    ASSERT_TRUE(taxed.open(QIODevice::ReadOnly));
+    const QByteArray with = taxed.readAll();
+    const qsizetype at = with.indexOf("<h1>Spanish tax view (estimate)</h1>");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(with.left(at), without.left(without.size() - qsizetype(sizeof("</body></html>\r\n") - 1)));
+    EXPECT_TRUE(with.contains("<h2>2024</h2>") && with.contains("<h2>2025</h2>"));
+    EXPECT_TRUE(with.endsWith("</body></html>\r\n"));
+}

@@ -2,6 +2,7 @@
 #include "taxhelpers.h"
 
 #include "engine/replay.h"
+#include "reports/report.h"
 #include "tax/savingsbase.h"
 #include "tax/taxview.h"
 
@@ -741,4 +742,42 @@ TEST_F(TaxSettingsTest, LinesRoundTripAndNameTheLineThatFails) {
     TTaxSettings withCaret;
     withCaret.custodial = {QStringLiteral("a^b")};
     EXPECT_THROW(withCaret.lines(), TError);
+}
+
+// --- The report's section ---
+
+TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
+    workedExample();
+    wallet(QStringLiteral("<b>"), BTC);
+    sell(at(2025, 7, 1), QStringLiteral("<b>"), 0.1, 100, 0);
+    RecomputeBalances();
+    TReportOptions options;
+    options.from = QDate(2024, 3, 1);
+    options.to = QDate(2025, 12, 31);
+    const QStringList without = buildReport(options);
+    options.showTaxes = true;
+    const QStringList with = buildReport(options);
+
+    // Everything up to the totals table stays as it was; the section comes after it.
+    ASSERT_GT(with.size(), without.size());
+    EXPECT_EQ(with.mid(0, without.size() - 1), without.mid(0, without.size() - 1));
+    EXPECT_EQ(with.back(), without.back());
+    const QStringList section = with.mid(without.size() - 1, with.size() - without.size());
+    EXPECT_EQ(section.front(), QStringLiteral("<h1>Spanish tax view (estimate)</h1>"));
+    EXPECT_EQ(section.filter(QStringLiteral("<h2>")),
+              (QStringList{QStringLiteral("<h2>2024</h2>"), QStringLiteral("<h2>2025</h2>")}));
+    const QString text = section.join(QLatin1Char('\n'));
+    EXPECT_EQ(text.count(QStringLiteral("estimate, not a tax return")), 2);
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<td>Tax estimate (19/21/23/27/28)</td><td>9.939.84  \u20AC</td>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<td>&lt;b&gt;</td>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
+
+    // The stored settings decide the scope.
+    TTaxSettings stored;
+    stored.scope = TTaxScope::Wallet;
+    saveTaxSettings(stored);
+    const QString perWallet = buildReport(options).join(QLatin1Char('\n'));
+    EXPECT_TRUE(perWallet.contains(QStringLiteral("one FIFO queue per wallet")));
+    EXPECT_TRUE(perWallet.contains(QStringLiteral("<td>44.901.00  \u20AC</td>")));
 }

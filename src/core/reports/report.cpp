@@ -6,6 +6,7 @@
 #include "app/services.h"
 #include "engine/replay.h"
 #include "settings/config.h"
+#include "taxsection.h"
 
 #include "storage/columns.h"
 #include <QHash>
@@ -419,6 +420,9 @@ QStringList buildReport(const TReportOptions& options) {
         WriteWalletBalances(lines, options);
     }
     WriteProfits(lines, options);
+    if (options.showTaxes) {
+        WriteTaxSection(lines, options);
+    }
     lines << QStringLiteral("</body></html>");
     return lines;
 }
