@@ -3,6 +3,7 @@
 
 #include "engine/replay.h"
 #include "reports/report.h"
+#include "settings/exchange.h"
 #include "tax/savingsbase.h"
 #include "tax/taxview.h"
 
@@ -780,4 +781,38 @@ TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
     const QString perWallet = buildReport(options).join(QLatin1Char('\n'));
     EXPECT_TRUE(perWallet.contains(QStringLiteral("one FIFO queue per wallet")));
     EXPECT_TRUE(perWallet.contains(QStringLiteral("<td>44.901.00  \u20AC</td>")));
+}
+
+TEST_F(TaxSettingsTest, ExportAndImportCarryThemInAFourthFile) {
+    wallet(A, BTC);
+    saveTaxSettings(sampleSettings());
+    ExportData(QStringLiteral("saved"));
+    const QByteArray file = readFile(QStringLiteral("saved_tax.exp"));
+    EXPECT_TRUE(file.startsWith("custodial:A^yes\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\r\nprice:2024:BTC^87654.32\r\n"));
+    EXPECT_TRUE(file.endsWith("scope^wallet\r\n"));
+
+    saveTaxSettings(TTaxSettings());
+    ImportData(QStringLiteral("saved"));
+    EXPECT_EQ(loadTaxSettings(), sampleSettings());
+
+    // Without the file the stored settings stay; a bad line changes nothing at all.
+    TTaxSettings other;
+    other.otherIncome = {{2023, 5}};
+    saveTaxSettings(other);
+    ASSERT_TRUE(QFile::remove(QStringLiteral("saved_tax.exp")));
+    ImportData(QStringLiteral("saved"));
+    EXPECT_EQ(loadTaxSettings(), other);
+
+    writeFile(QStringLiteral("saved_tax.exp"), "scope^global\r\nprice:2024:BTC^a lot\r\n");
+    movementsController->DeleteAll();
+    try {
+        ImportData(QStringLiteral("saved"));
+        ADD_FAILURE() << "no error";
+    } catch (const TError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("saved_tax.exp, line 2:")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(loadTaxSettings(), other);
+    EXPECT_EQ(count(QStringLiteral("wallets")), 1);
 }

@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/services.h"
+#include "tax/taxsettings.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -143,16 +144,22 @@ void ExportData(const QString& prefix) {
         m.ExportLine(line);
         movementFile.write(line);
     });
+    // The tax view's settings travel in a fourth file.
+    TExportFile taxFile(taxSettingsFileName(prefix));
+    taxFile.write(loadTaxSettings().lines());
     // Nothing replaces the previous files until all three are complete.
     cryptoFile.commit();
     walletFile.commit();
     movementFile.commit();
+    taxFile.commit();
 }
 
 void ImportData(const QString& prefix) {
     std::vector<TCrypto> cryptos = readRecords<TCrypto>(prefix + cryptoSuffix, 3);
     std::vector<TWallet> wallets = readRecords<TWallet>(prefix + walletSuffix, 4);
     std::vector<TMovement> movements = readRecords<TMovement>(prefix + movementSuffix, 16);
+    // Without its file, the tax view's settings stay as they are.
+    const std::optional<TTaxSettings> taxSettings = readTaxSettingsFile(prefix);
 
     TTransaction tx(connector());
     movementsController->DeleteAll();
@@ -169,6 +176,9 @@ void ImportData(const QString& prefix) {
             processPendingEvents();
         }
         movements[i].Save();
+    }
+    if (taxSettings) {
+        saveTaxSettings(*taxSettings);
     }
     tx.commit();
 }
