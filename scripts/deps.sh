@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config ccache clang-format
-          qt6-base-dev libsqlitecpp-dev libsqlite3-dev libqrencode-dev libgtest-dev
+          qt6-base-dev qt6-charts-dev libsqlitecpp-dev libsqlite3-dev libqrencode-dev libgtest-dev
           fonts-dejavu-core openssl ca-certificates)
 if [[ "${1:-}" == "--test" ]]; then
     # offscreen GUI tests, screenshots and decoding the about box's QR codes

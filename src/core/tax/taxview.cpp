@@ -740,6 +740,15 @@ int taxYearOf(double dayCount) {
     return dayCountToDateTime(dayCount).date().year();
 }
 
+std::optional<std::pair<int, int>> movementYears() {
+    const TResultSet rs =
+        connector().openQuery(QStringLiteral("select min(move_datetime), max(move_datetime) from moves"));
+    if (rs.firstFieldIsNull()) {
+        return std::nullopt;
+    }
+    return std::pair{taxYearOf(rs.field(0).asFloat()), taxYearOf(rs.field(1).asFloat())};
+}
+
 QString taxMoney(double x) {
     static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("0.00"));
     return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char(','));

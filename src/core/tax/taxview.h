@@ -138,6 +138,8 @@ TTaxYear computeTaxYear(const TTaxSettings& settings, int year);
 
 // The calendar year a day count belongs to, after rounding it to the millisecond.
 int taxYearOf(double dayCount);
+// The years of the first and the last stored movement; nothing without movements.
+std::optional<std::pair<int, int>> movementYears();
 
 // The output of "tallvex-cli tax": the header lines and the rows, tab-separated.
 QStringList taxTsvLines(const TTaxYear& year);
