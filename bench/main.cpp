@@ -7,6 +7,7 @@
 #include "generate.h"
 #include "gridbench.h"
 #include "reportbench.h"
+#include "taxbench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +81,10 @@ int main(int argc, char* argv[]) {
         benchReport();
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--tax-only"))) {
+        benchTaxView();
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--grid-only"))) {
         benchLowerGrid();
         return 0;
@@ -132,6 +137,9 @@ int main(int argc, char* argv[]) {
     std::printf("\nReport:\n");
     std::fflush(stdout);
     benchReport();
+    std::printf("\nTax view:\n");
+    std::fflush(stdout);
+    benchTaxView();
     QDir::setCurrent(home);
 
     rusage usage{};

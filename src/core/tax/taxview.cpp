@@ -303,8 +303,11 @@ private:
 
     bool detailed() const { return years_.count(year_) != 0; }
 
-    void warn(const char* code, const QString& text) {
-        warnings[year_].push_back({true, move_->datetime, move_->id, QLatin1String(code), text});
+    // A warning of the movement on hand; its text is written only for the years shown.
+    template <typename TText> void warn(const char* code, const TText& text) {
+        if (detailed()) {
+            warnings[year_].push_back({true, move_->datetime, move_->id, QLatin1String(code), text()});
+        }
     }
 
     const TWalletInfo* registered(const QString& key) const {
@@ -334,17 +337,19 @@ private:
         return dates.isEmpty() ? QStringLiteral("none") : dates.join(QLatin1Char(','));
     }
 
-    void shortfallWarning(const TTaken& taken, const TWalletInfo& wallet, const QString& what) {
+    void shortfallWarning(const TTaken& taken, const TWalletInfo& wallet, const char* what) {
         if (taken.shortfall <= 0) {
             return;
         }
-        const QString where = settings_.scope == TTaxScope::Global
-                                  ? QStringLiteral("across all %1 wallets").arg(wallet.coin->symbol)
-                                  : QStringLiteral("in the wallet \"%1\"").arg(wallet.key);
-        warn("SHORTFALL",
-             QStringLiteral("%1 takes %2 %3 more than the view holds %4: the missing units count at cost 0. "
-                            "Look for a purchase or an incoming transfer that is missing or dated later.")
-                 .arg(what, units(taken.shortfall), wallet.coin->symbol, where));
+        warn("SHORTFALL", [&] {
+            const QString where = settings_.scope == TTaxScope::Global
+                                      ? QStringLiteral("across all %1 wallets").arg(wallet.coin->symbol)
+                                      : QStringLiteral("in the wallet \"%1\"").arg(wallet.key);
+            return QStringLiteral(
+                       "%1 takes %2 %3 more than the view holds %4: the missing units count at cost 0. "
+                       "Look for a purchase or an incoming transfer that is missing or dated later.")
+                .arg(QLatin1String(what), units(taken.shortfall), wallet.coin->symbol, where);
+        });
     }
 
     TTaxDisposal disposal(bool fee, const TWalletInfo& wallet, double disposalUnits, const TTaken& taken) {
@@ -361,12 +366,12 @@ private:
         d.pricePart = taken.price();
         d.acqFees = cents(taken.commission());
         d.acqValue = cents(taken.price() + taken.commission());
-        for (const TLot& part : taken.parts) {
-            if (d.lotMoves.empty() || d.lotMoves.back() != part.moveId) {
-                d.lotMoves.push_back(part.moveId);
-            }
-        }
         if (detailed()) {
+            for (const TLot& part : taken.parts) {
+                if (d.lotMoves.empty() || d.lotMoves.back() != part.moveId) {
+                    d.lotMoves.push_back(part.moveId);
+                }
+            }
             d.acqDates = acquisitionDates(taken);
         }
         return d;
@@ -374,6 +379,9 @@ private:
 
     void moveRow(bool in, const TWalletInfo& wallet, double rowUnits, double cost, double zeroCostUnits,
                  const QString& reason) {
+        if (!detailed()) {
+            return;
+        }
         moved.push_back(TTaxMovedRow{in, move_->datetime, move_->id, year_, wallet.coin->symbol, wallet.key,
                                      rowUnits, cents(cost), zeroCostUnits, reason});
     }
@@ -381,11 +389,12 @@ private:
     void buy(const TMove& m) {
         const TWalletInfo* wallet = registered(m.input);
         if (wallet == nullptr) {
-            warn("UNREG_BUY",
-                 QStringLiteral(
-                     "Purchase into \"%1\", which is not a registered wallet: the view leaves it out. "
-                     "Register the wallet if the coins are yours.")
-                     .arg(m.input));
+            warn("UNREG_BUY", [&] {
+                return QStringLiteral(
+                           "Purchase into \"%1\", which is not a registered wallet: the view leaves it out. "
+                           "Register the wallet if the coins are yours.")
+                    .arg(m.input);
+            });
             return;
         }
         if (m.inputCryptos > 0) {
@@ -393,21 +402,24 @@ private:
             wallet->coin->lastPrice = m.cefiOutput / m.inputCryptos;
             wallet->coin->buys.emplace_back(m.datetime, m.id);
         } else if (m.cefiOutput != 0 || m.comisionBuy != 0) {
-            warn("ZERO_UNITS_BUY",
-                 QStringLiteral(
-                     "Purchase of %1 units for %2 € (commission %3 €): no lot is created, so this money "
-                     "is no one's cost. Enter the units bought.")
-                     .arg(units(m.inputCryptos), taxMoney(m.cefiOutput), taxMoney(m.comisionBuy)));
+            warn("ZERO_UNITS_BUY", [&] {
+                return QStringLiteral("Purchase of %1 units for %2 € (commission %3 €): no lot is created, "
+                                      "so this money "
+                                      "is no one's cost. Enter the units bought.")
+                    .arg(units(m.inputCryptos), taxMoney(m.cefiOutput), taxMoney(m.comisionBuy));
+            });
         }
     }
 
     void sell(const TMove& m) {
         const TWalletInfo* wallet = registered(m.output);
         if (wallet == nullptr) {
-            warn("UNREG_SALE",
-                 QStringLiteral("Sale from \"%1\", which is not a registered wallet: the view leaves it out. "
-                                "Register the wallet if the sale is yours.")
-                     .arg(m.output));
+            warn("UNREG_SALE", [&] {
+                return QStringLiteral(
+                           "Sale from \"%1\", which is not a registered wallet: the view leaves it out. "
+                           "Register the wallet if the sale is yours.")
+                    .arg(m.output);
+            });
             return;
         }
         const double sold = m.outputCryptos > 0 ? m.outputCryptos : 0;
@@ -418,20 +430,22 @@ private:
         d.gain = cents(d.transmValue - d.acqValue);
         disposals.push_back(std::move(d));
         if (!(sold > 0)) {
-            warn("ZERO_UNITS_SALE",
-                 QStringLiteral(
-                     "Sale of %1 units for %2 €: the money counts as a gain with no acquisition value. "
-                     "Enter the units sold.")
-                     .arg(units(m.outputCryptos), taxMoney(m.cefiInput)));
+            warn("ZERO_UNITS_SALE", [&] {
+                return QStringLiteral(
+                           "Sale of %1 units for %2 €: the money counts as a gain with no acquisition value. "
+                           "Enter the units sold.")
+                    .arg(units(m.outputCryptos), taxMoney(m.cefiInput));
+            });
         }
         if (taken.shortfall > 0) {
-            shortfallWarning(taken, *wallet, QStringLiteral("The sale"));
+            shortfallWarning(taken, *wallet, "The sale");
         }
         if (taken.zeroCost()) {
-            warn("ZERO_COST_LOTS",
-                 QStringLiteral(
-                     "The sale takes units that entered at cost 0 because nothing showed where they "
-                     "came from: their cost counts as 0. Record how they were acquired."));
+            warn("ZERO_COST_LOTS", [&] {
+                return QStringLiteral(
+                    "The sale takes units that entered at cost 0 because nothing showed where they "
+                    "came from: their cost counts as 0. Record how they were acquired.");
+            });
         }
         if (sold > 0) {
             wallet->coin->lastPrice = m.cefiInput / sold;
@@ -447,11 +461,12 @@ private:
             networkFee(m, *origin);
         }
         if ((origin != nullptr || destination != nullptr) && std::abs(m.inputCryptos - sent) > unitEpsilon) {
-            warn("INPUT_DIFFERS",
-                 QStringLiteral(
-                     "The transfer sends %1 and receives %2: the view moves the %1 sent. Correct the "
-                     "amounts if one of them is wrong.")
-                     .arg(units(sent), units(m.inputCryptos)));
+            warn("INPUT_DIFFERS", [&] {
+                return QStringLiteral(
+                           "The transfer sends %1 and receives %2: the view moves the %1 sent. Correct the "
+                           "amounts if one of them is wrong.")
+                    .arg(units(sent), units(m.inputCryptos));
+            });
         }
         if (!(sent > 0) || (origin == nullptr && destination == nullptr)) {
             return;
@@ -459,7 +474,7 @@ private:
         if (origin != nullptr && destination != nullptr && origin->coin == destination->coin) {
             if (settings_.scope == TTaxScope::Wallet) {
                 const TTaken taken = origin->queue->consume(sent);
-                shortfallWarning(taken, *origin, QStringLiteral("The transfer"));
+                shortfallWarning(taken, *origin, "The transfer");
                 for (const TLot& part : taken.parts) {
                     destination->queue->insert(part);
                 }
@@ -468,27 +483,30 @@ private:
         }
         if (origin != nullptr) {
             const TTaken taken = origin->queue->consume(sent);
-            shortfallWarning(taken, *origin, QStringLiteral("The transfer"));
+            shortfallWarning(taken, *origin, "The transfer");
             for (const TLot& part : taken.parts) {
                 origin->coin->parked.insert(part);
             }
             const double cost = taken.price() + taken.commission();
             if (destination == nullptr) {
                 moveRow(false, *origin, taken.units(), cost, 0, QStringLiteral("to_unregistered:") + m.input);
-                warn("TO_UNREG",
-                     QStringLiteral(
-                         "%1 %2 go to \"%3\", which is not a registered wallet: they leave the books "
-                         "with their cost, no disposal, and come back with it if they return. If they "
-                         "were sold or given away, record that instead.")
-                         .arg(units(taken.units()), origin->coin->symbol, m.input));
+                warn("TO_UNREG", [&] {
+                    return QStringLiteral(
+                               "%1 %2 go to \"%3\", which is not a registered wallet: they leave the books "
+                               "with their cost, no disposal, and come back with it if they return. If they "
+                               "were sold or given away, record that instead.")
+                        .arg(units(taken.units()), origin->coin->symbol, m.input);
+                });
             } else {
                 moveRow(false, *origin, taken.units(), cost, 0, QStringLiteral("to_other_coin:") + m.input);
-                warn("CROSS_COIN",
-                     QStringLiteral(
-                         "The transfer goes from a %1 wallet to \"%2\", a %3 wallet: the %1 leave the books "
-                         "with their cost and the %3 arrive at cost 0. Record a swap as a sale and a "
-                         "purchase.")
-                         .arg(origin->coin->symbol, m.input, destination->coin->symbol));
+                warn("CROSS_COIN", [&] {
+                    return QStringLiteral(
+                               "The transfer goes from a %1 wallet to \"%2\", a %3 wallet: the %1 leave the "
+                               "books "
+                               "with their cost and the %3 arrive at cost 0. Record a swap as a sale and a "
+                               "purchase.")
+                        .arg(origin->coin->symbol, m.input, destination->coin->symbol);
+                });
             }
         }
         if (destination != nullptr) {
@@ -498,11 +516,13 @@ private:
             if (back.shortfall > 0) {
                 zeroUnits = back.shortfall;
                 back.parts.push_back(newLot(back.shortfall, 0, 0, true));
-                warn("ZERO_COST_IN",
-                     QStringLiteral(
-                         "%1 %2 arrive from \"%3\" with no known cost: they enter at cost 0, acquired now. "
-                         "Record their purchase (or the transfer that took them out) if there was one.")
-                         .arg(units(zeroUnits), destination->coin->symbol, m.output));
+                warn("ZERO_COST_IN", [&] {
+                    return QStringLiteral(
+                               "%1 %2 arrive from \"%3\" with no known cost: they enter at cost 0, acquired "
+                               "now. "
+                               "Record their purchase (or the transfer that took them out) if there was one.")
+                        .arg(units(zeroUnits), destination->coin->symbol, m.output);
+                });
             }
             for (const TLot& part : back.parts) {
                 destination->queue->insert(part);
@@ -516,7 +536,7 @@ private:
 
     void networkFee(const TMove& m, const TWalletInfo& origin) {
         const TTaken taken = origin.queue->consume(m.outputFee);
-        shortfallWarning(taken, origin, QStringLiteral("The network fee"));
+        shortfallWarning(taken, origin, "The network fee");
         const double takenUnits = taken.units();
         if (settings_.fees == TTaxFees::Dispose && takenUnits > 0) {
             if (origin.coin->lastPrice) {
@@ -526,11 +546,12 @@ private:
                 disposals.push_back(std::move(d));
                 return;
             }
-            warn("NO_PRICE_FEE",
-                 QStringLiteral(
-                     "The network fee of %1 %2 cannot be valued: no earlier purchase or sale gives a "
-                     "price. It leaves the books at its cost, with no gain or loss.")
-                     .arg(units(m.outputFee), origin.coin->symbol));
+            warn("NO_PRICE_FEE", [&] {
+                return QStringLiteral(
+                           "The network fee of %1 %2 cannot be valued: no earlier purchase or sale gives a "
+                           "price. It leaves the books at its cost, with no gain or loss.")
+                    .arg(units(m.outputFee), origin.coin->symbol);
+            });
         }
         if (!taken.parts.empty()) {
             moveRow(false, origin, takenUnits, taken.price() + taken.commission(), 0,
@@ -576,7 +597,9 @@ private:
 
 // --- After the pass ---
 
-// The per-wallet sale lines of the sales in the years shown: profit and book value taken.
+// The per-wallet sale lines of the sales in the years shown: profit and book value taken. A
+// sale's line is the one its replay wrote on the selling wallet, dated as the sale; one pass
+// over the lines of that span finds them all (walletshistory has no index on the movement).
 void attachWalletLines(std::vector<TTaxDisposal*>& sales) {
     if (sales.empty()) {
         return;
@@ -590,49 +613,65 @@ void attachWalletLines(std::vector<TTaxDisposal*>& sales) {
         byMove[d->moveId] = d;
     }
     TResultSet rs = connector().openQuery(
-        QStringLiteral("select h.hist_moveid, h.hist_profit, h.hist_importvalue from walletshistory h "
-                       "join moves m on m.move_id = h.hist_moveid and h.hist_pk = m.move_wallet_output "
-                       "where m.move_type = 2 and m.move_datetime >= ? and m.move_datetime <= ?"),
+        QStringLiteral("select hist_moveid, hist_pk, hist_profit, hist_importvalue from walletshistory "
+                       "where hist_datetime >= ? and hist_datetime <= ?"),
         {first, last});
     for (; !rs.eof(); rs.next()) {
         const auto found = byMove.find(static_cast<int>(rs.field(0).asInteger()));
-        if (found == byMove.end() || found->second->hasWalletLine) {
+        if (found == byMove.end() || found->second->hasWalletLine ||
+            rs.field(1).asString() != found->second->wallet) {
             continue;
         }
         TTaxDisposal& d = *found->second;
         d.hasWalletLine = true;
-        d.walletProfit = cents(rs.field(1).asFloat());
+        d.walletProfit = cents(rs.field(2).asFloat());
         d.diff = cents(d.gain - d.walletProfit);
-        d.diffLots = cents(rs.field(2).asFloat() - d.pricePart);
+        d.diffLots = cents(rs.field(3).asFloat() - d.pricePart);
         d.diffBuyFees = cents(-d.acqFees);
         d.diffSaleFee = cents(-d.saleFee);
     }
 }
 
-// The nearest purchase of the same coin around a loss, other than those whose lots it took.
+// A day count moved by whole calendar months, keeping its time of day.
+double addMonths(double dayCount, int months) {
+    const double day = std::floor(dayCount);
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(day)).addMonths(months);
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(date)) + (dayCount - day);
+}
+
+// The nearest purchase of the same coin around a loss, other than those whose lots it took:
+// within two months, or else within a year.
 void repurchaseWarnings(const TTaxDisposal& loss, const TCoin& coin, std::vector<TTaxWarning>& out) {
-    const QDateTime when = dayCountToDateTime(loss.datetime);
-    const double from2m = dateTimeToDayCount(when.addMonths(-2));
-    const double to2m = dateTimeToDayCount(when.addMonths(2));
-    const double from1y = dateTimeToDayCount(when.addYears(-1));
-    const double to1y = dateTimeToDayCount(when.addYears(1));
-    const auto& buys = coin.buys;
-    const auto start =
-        std::lower_bound(buys.begin(), buys.end(), std::pair{from1y, std::numeric_limits<int>::min()});
+    const auto& buys = coin.buys; // in date order
+    const auto taken = [&loss](const std::pair<double, int>& buy) {
+        return std::find(loss.lotMoves.begin(), loss.lotMoves.end(), buy.second) != loss.lotMoves.end();
+    };
+    const auto at =
+        std::lower_bound(buys.begin(), buys.end(), std::pair{loss.datetime, std::numeric_limits<int>::min()});
     const std::pair<double, int>* nearest = nullptr;
-    for (auto it = start; it != buys.end() && it->first <= to1y; ++it) {
-        if (std::find(loss.lotMoves.begin(), loss.lotMoves.end(), it->second) != loss.lotMoves.end()) {
-            continue;
-        }
-        if (nearest == nullptr ||
-            std::abs(it->first - loss.datetime) < std::abs(nearest->first - loss.datetime)) {
+    for (auto it = at; it != buys.end(); ++it) { // the first one after
+        if (!taken(*it)) {
             nearest = &*it;
+            break;
+        }
+    }
+    for (auto it = at; it != buys.begin();) { // the last one before
+        --it;
+        if (!taken(*it)) {
+            if (nearest == nullptr || loss.datetime - it->first <= nearest->first - loss.datetime) {
+                nearest = &*it;
+            }
+            break;
         }
     }
     if (nearest == nullptr) {
         return;
     }
-    const bool twoMonths = nearest->first >= from2m && nearest->first <= to2m;
+    const double when = nearest->first;
+    const bool twoMonths = when >= addMonths(loss.datetime, -2) && when <= addMonths(loss.datetime, 2);
+    if (!twoMonths && (when < addMonths(loss.datetime, -12) || when > addMonths(loss.datetime, 12))) {
+        return;
+    }
     out.push_back(
         {true, loss.datetime, loss.moveId,
          twoMonths ? QStringLiteral("REPURCHASE_2M") : QStringLiteral("REPURCHASE_1Y"),
@@ -640,7 +679,7 @@ void repurchaseWarnings(const TTaxDisposal& loss, const TCoin& coin, std::vector
              "The loss of %1 € meets a purchase of %2 on %3 (movement %4), within %5 of it. Where the "
              "repurchase rule of art. 33.5 LIRPF applies, the loss waits until those units are sold; "
              "whether it applies to crypto-assets is unsettled. Nothing is deferred here.")
-             .arg(taxMoney(loss.gain), coin.symbol, isoDate(nearest->first))
+             .arg(taxMoney(-loss.gain), coin.symbol, isoDate(when))
              .arg(nearest->second)
              .arg(twoMonths ? QStringLiteral("two months") : QStringLiteral("one year"))});
 }
@@ -664,14 +703,35 @@ void roundTotals(TTaxCoinTotals& t) {
 // dated in that year or before.
 std::vector<TTaxHolding> holdingsAt(int year, const TTaxSettings& settings,
                                     const std::unordered_map<QString, TWalletInfo>& wallets) {
+    // The lines were written in date order, so a wallet's last line before the year ends is its
+    // line with the largest number there. One pass over the table, without its key index,
+    // reads them in storage order.
+    std::unordered_map<std::string, std::pair<int, double>> last; // stored key -> line number, balance
+    SQLite::Statement& st = connector().prepared(
+        "select hist_pk, hist_id, hist_balance from walletshistory where hist_datetime < ?");
+    try {
+        st.bind(1, yearStart(year + 1) - 0.5 / msPerDay);
+        while (st.executeStep()) {
+            const SQLite::Column key = st.getColumn(0);
+            const int id = st.getColumn(1).getInt();
+            auto& [lastId, balance] = last.try_emplace(std::string(static_cast<const char*>(key.getBlob()),
+                                                                   static_cast<size_t>(key.getBytes())),
+                                                       std::numeric_limits<int>::min(), 0.0)
+                                          .first->second;
+            if (id > lastId) {
+                lastId = id;
+                balance = st.getColumn(2).getDouble();
+            }
+        }
+    } catch (const SQLite::Exception& e) {
+        st.tryReset();
+        throw TDatabaseError(QString::fromUtf8(e.what()));
+    }
+    st.tryReset();
     std::unordered_map<QString, double> balances;
-    TResultSet rs = connector().openQuery(
-        QStringLiteral(
-            "select hist_pk, hist_balance, max(hist_id) from walletshistory where hist_datetime < ? "
-            "group by hist_pk"),
-        {yearStart(year + 1) - 0.5 / msPerDay});
-    for (; !rs.eof(); rs.next()) {
-        balances[rs.field(0).asString()] = rs.field(1).asFloat();
+    for (const auto& [key, line] : last) {
+        balances[QString::fromUtf8(
+            key.data(), static_cast<qsizetype>(cutUtf8(key.data(), key.size(), 100)))] = line.second;
     }
     std::vector<TTaxHolding> out;
     for (const auto& [key, wallet] : wallets) {

@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/modal.h"
 #include "dialogs/catalogstyle.h"
 #include "dialogs/movementdialogs.h"
 #include "engine/replay.h"
@@ -216,10 +217,17 @@ void TfTaxes::setupControls() {
         prepareTable(grid);
     }
     ui->gridHoldings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The custodial marks are the one thing to tick here: boxes that show on the dark rows.
+    ui->gridHoldings->setStyleSheet(
+        ui->gridHoldings->styleSheet() +
+        QStringLiteral("QTableWidget::indicator { width: 13px; height: 13px; "
+                       "border: 1px solid white; background-color: %1; }"
+                       "QTableWidget::indicator:checked { background-color: #5cb85c; }")
+            .arg(cssColor(config.colorBackground())));
     ui->gridPrices->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed);
     ui->gridEstimate->horizontalHeader()->hide();
-    ui->gridEstimate->setMinimumHeight(13 * 22 + 4);
+    ui->gridEstimate->setMinimumHeight(14 * 22 + 4);
     ui->gridCoins->setMinimumHeight(5 * 22);
     ui->panelEstimate->setMinimumWidth(400);
     ui->splitter->setStretchFactor(0, 1);
@@ -428,7 +436,7 @@ void TfTaxes::fillMoved() {
                 return {};
             }
         });
-    setColumnWidths(ui->gridMoved, {130, 50, 70, 50, 160, 100, 100, 90});
+    setColumnWidths(ui->gridMoved, {150, 50, 70, 45, 160, 100, 100, 90});
 }
 
 void TfTaxes::fillHoldings() {
@@ -472,6 +480,9 @@ void TfTaxes::fillHoldings() {
               {QStringLiteral("Coin"), QStringLiteral("Units"), QStringLiteral("Acquisition value"),
                QStringLiteral("Units off the books")},
               rows, {1, 2, 3});
+    ui->gridPools->horizontalHeader()->resizeSection(0, 60);
+    ui->gridPools->horizontalHeader()->resizeSection(1, 120);
+    ui->gridPools->horizontalHeader()->resizeSection(2, 130);
 
     const TTaxM721& m = shown_.m721;
     QString text = QStringLiteral("Modelo 721 (crypto-assets kept by third parties abroad), 31 December %1: ")
@@ -542,7 +553,7 @@ void TfTaxes::fillWarnings() {
                                   return {};
                               }
                           });
-    setColumnWidths(ui->gridWarnings, {130, 50, 130});
+    setColumnWidths(ui->gridWarnings, {150, 50, 130});
     ui->tabs->setTabText(ui->tabs->indexOf(ui->tabWarnings),
                          rows->empty() ? QStringLiteral("Warnings")
                                        : QStringLiteral("Warnings (%1)").arg(rows->size()));
@@ -563,8 +574,9 @@ void TfTaxes::fillEstimate() {
         {QStringLiteral("Earlier losses used"), moneyText(s.priorLossesUsed)},
         {QStringLiteral("Offset against income (25 % caps)"), moneyText(s.offsetVsIncome)},
         {QStringLiteral("Savings base"), moneyText(s.base)},
-        {QStringLiteral("Tax estimate (scale %1)").arg(scaleText(s.scale)),
-         s.scale ? moneyText(s.tax) : QStringLiteral("n/a")},
+        {QStringLiteral("Scale of the year (%)"),
+         s.scale ? scaleText(s.scale) : QStringLiteral("none known")},
+        {QStringLiteral("Tax estimate"), s.scale ? moneyText(s.tax) : QStringLiteral("n/a")},
         {QStringLiteral("Losses pending for later years"), moneyText(s.pendingTotal())},
     };
     fillTable(ui->gridEstimate, {QString(), QString()}, rows, {1});
@@ -572,8 +584,8 @@ void TfTaxes::fillEstimate() {
     QFont bold = ui->gridEstimate->font();
     bold.setBold(true);
     for (int c = 0; c < 2; ++c) {
-        ui->gridEstimate->item(11, c)->setFont(bold);
-        ui->gridEstimate->item(11, c)->setForeground(QColor(0xf0, 0xb4, 0x29));
+        ui->gridEstimate->item(12, c)->setFont(bold);
+        ui->gridEstimate->item(12, c)->setForeground(QColor(0xf0, 0xb4, 0x29));
     }
 
     std::vector<QStringList> coins;
@@ -581,8 +593,8 @@ void TfTaxes::fillEstimate() {
         coins.push_back({c.symbol, moneyText(c.transmValue), moneyText(c.acqValue), moneyText(c.net)});
     }
     fillTable(ui->gridCoins,
-              {QStringLiteral("Coin"), QStringLiteral("Transmission value"),
-               QStringLiteral("Acquisition value"), QStringLiteral("Gain or loss")},
+              {QStringLiteral("Coin"), QStringLiteral("Transmission"), QStringLiteral("Acquisition"),
+               QStringLiteral("Gain or loss")},
               coins, {1, 2, 3});
     for (int r = 0; r < ui->gridCoins->rowCount(); ++r) {
         ui->gridCoins->item(r, 3)->setForeground(
@@ -755,7 +767,7 @@ void TfTaxes::gridPricesItemChanged(QTableWidgetItem* item) {
 
 void TfTaxes::openMovement(int moveId) {
     guarded(this, [this, moveId] {
-        if (editMovementDialog(this, moveId) == 6) {
+        if (editMovementDialog(this, moveId) == kModalSave) {
             movementsChanged_ = true;
             RecomputeBalances();
             recompute();
