@@ -95,13 +95,15 @@ private Q_SLOTS:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(sales->model()->rowCount(), 1);
         QCOMPARE(cellText(sales, 0, 1), QStringLiteral("6"));
-        QCOMPARE(cellText(sales, 0, 10), QStringLiteral("53.855,99 \u20AC"));
-        QCOMPARE(cellText(sales, 0, 11), QStringLiteral("2024-01-10,2024-02-15,2024-03-20"));
-        QCOMPARE(cellText(sales, 0, 13), QStringLiteral("-1.136,01 \u20AC"));
+        QCOMPARE(cellText(sales, 0, 8), QStringLiteral("53.855,99 \u20AC"));
+        QCOMPARE(cellText(sales, 0, 9), QStringLiteral("54.992,00 \u20AC"));
+        QCOMPARE(cellText(sales, 0, 10), QStringLiteral("-1.136,01 \u20AC"));
+        QCOMPARE(cellText(sales, 0, 11), QStringLiteral("-1.000,00 \u20AC"));
+        QCOMPARE(cellText(sales, 0, 14), QStringLiteral("2024-01-10,2024-02-15,2024-03-20"));
 
         chooseYear(form, 2024);
         QCOMPARE(form.year(), 2024);
-        QCOMPARE(cellText(sales, 0, 10), QStringLiteral("47.904,00 \u20AC"));
+        QCOMPARE(cellText(sales, 0, 8), QStringLiteral("47.904,00 \u20AC"));
         auto* estimate = child<QTableWidget>(&form, "gridEstimate");
         QCOMPARE(valueOf(estimate, QStringLiteral("Tax estimate")), QStringLiteral("9.939,84 \u20AC"));
         QCOMPARE(valueOf(estimate, QStringLiteral("Scale")), QStringLiteral("19/21/23/27/28"));
@@ -131,7 +133,7 @@ private Q_SLOTS:
             TfTaxes form;
             chooseYear(form, 2024);
             child<QComboBox>(&form, "cmbScope")->setCurrentIndex(1);
-            QCOMPARE(cellText(child<QTableView>(&form, "gridSales"), 0, 10),
+            QCOMPARE(cellText(child<QTableView>(&form, "gridSales"), 0, 8),
                      QStringLiteral("44.901,00 \u20AC"));
             child<QComboBox>(&form, "cmbFees")->setCurrentIndex(1);
             QCOMPARE(child<QTableView>(&form, "gridSales")->model()->rowCount(), 2);

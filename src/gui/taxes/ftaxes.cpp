@@ -229,10 +229,10 @@ void TfTaxes::setupControls() {
     ui->gridEstimate->horizontalHeader()->hide();
     ui->gridEstimate->setMinimumHeight(14 * 22 + 4);
     ui->gridCoins->setMinimumHeight(5 * 22);
-    ui->panelEstimate->setMinimumWidth(400);
+    ui->panelEstimate->setMinimumWidth(380);
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 0);
-    ui->splitter->setSizes({1000, 420});
+    ui->splitter->setSizes({1040, 380});
     ui->lblM721->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 4px 0px; }"));
     ui->lblChart->hide();
 
@@ -329,25 +329,47 @@ void TfTaxes::recompute() {
     }
 }
 
+// The columns that explain a sale come first; the commissions and dates behind them.
 void TfTaxes::fillSales() {
+    enum {
+        colDate,
+        colMove,
+        colKind,
+        colCoin,
+        colWallet,
+        colUnits,
+        colAcquisition,
+        colTransmission,
+        colGain,
+        colWalletProfit,
+        colDiff,
+        colDiffLots,
+        colDiffBuyFees,
+        colDiffSaleFee,
+        colAcquired,
+        colBuyFees,
+        colSaleFee
+    };
     const std::vector<TTaxDisposal>* rows = &shown_.disposals;
     salesModel_->reset(
         {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Kind"), QStringLiteral("Coin"),
          QStringLiteral("Wallet"), QStringLiteral("Units"), QStringLiteral("Acquisition"),
-         QStringLiteral("Purchase fees"), QStringLiteral("Transmission"), QStringLiteral("Sale fee"),
-         QStringLiteral("Gain / loss"), QStringLiteral("Acquired on"), QStringLiteral("Per-wallet profit"),
-         QStringLiteral("Difference"), QStringLiteral("of it: lots"), QStringLiteral("purchase fees"),
-         QStringLiteral("sale fee")},
+         QStringLiteral("Transmission"), QStringLiteral("Gain / loss"), QStringLiteral("Per-wallet profit"),
+         QStringLiteral("Difference"), QStringLiteral("= lots"), QStringLiteral("+ purchase fees"),
+         QStringLiteral("+ sale fee"), QStringLiteral("Acquired on"), QStringLiteral("Purchase fees"),
+         QStringLiteral("Sale fee")},
         static_cast<int>(rows->size()), [rows](int row, int column, int role) -> QVariant {
             const TTaxDisposal& d = (*rows)[static_cast<size_t>(row)];
             if (role == Qt::TextAlignmentRole) {
-                return column == 1 || column == 5 || (column >= 6 && column != 11) ? rightAligned()
-                                                                                   : QVariant();
+                return column == colMove || column == colUnits ||
+                               (column >= colAcquisition && column != colAcquired)
+                           ? rightAligned()
+                           : QVariant();
             }
             if (role == Qt::ForegroundRole) {
-                return column == 10 ? gainColor(d.gain) : QVariant();
+                return column == colGain ? gainColor(d.gain) : QVariant();
             }
-            if (role == Qt::ToolTipRole && column == 11 && d.shortfall > 0) {
+            if (role == Qt::ToolTipRole && column == colAcquired && d.shortfall > 0) {
                 return QStringLiteral("%1 units had no lot: they count at cost 0")
                     .arg(formatAmount(d.shortfall));
             }
@@ -355,47 +377,48 @@ void TfTaxes::fillSales() {
                 return {};
             }
             const bool line = d.hasWalletLine;
+            const auto explained = [line](double x) { return line ? moneyText(x) : QStringLiteral("-"); };
             switch (column) {
-            case 0:
+            case colDate:
                 return dateTimeText(d.datetime);
-            case 1:
+            case colMove:
                 return d.moveId;
-            case 2:
+            case colKind:
                 return d.fee ? QStringLiteral("network fee") : QStringLiteral("sale");
-            case 3:
+            case colCoin:
                 return d.symbol;
-            case 4:
+            case colWallet:
                 return d.wallet;
-            case 5:
+            case colUnits:
                 return formatAmount(d.units);
-            case 6:
+            case colAcquisition:
                 return moneyText(d.acqValue);
-            case 7:
-                return moneyText(d.acqFees);
-            case 8:
+            case colTransmission:
                 return moneyText(d.transmValue);
-            case 9:
-                return moneyText(d.saleFee);
-            case 10:
+            case colGain:
                 return moneyText(d.gain);
-            case 11:
+            case colWalletProfit:
+                return explained(d.walletProfit);
+            case colDiff:
+                return explained(d.diff);
+            case colDiffLots:
+                return explained(d.diffLots);
+            case colDiffBuyFees:
+                return explained(d.diffBuyFees);
+            case colDiffSaleFee:
+                return explained(d.diffSaleFee);
+            case colAcquired:
                 return d.acqDates;
-            case 12:
-                return line ? moneyText(d.walletProfit) : QStringLiteral("-");
-            case 13:
-                return line ? moneyText(d.diff) : QStringLiteral("-");
-            case 14:
-                return line ? moneyText(d.diffLots) : QStringLiteral("-");
-            case 15:
-                return line ? moneyText(d.diffBuyFees) : QStringLiteral("-");
-            case 16:
-                return line ? moneyText(d.diffSaleFee) : QStringLiteral("-");
+            case colBuyFees:
+                return moneyText(d.acqFees);
+            case colSaleFee:
+                return moneyText(d.saleFee);
             default:
                 return {};
             }
         });
     setColumnWidths(ui->gridSales,
-                    {130, 50, 80, 50, 120, 90, 100, 90, 100, 80, 100, 180, 110, 100, 90, 90, 80});
+                    {160, 45, 70, 45, 110, 75, 95, 100, 95, 110, 90, 90, 105, 80, 180, 95, 70});
 }
 
 void TfTaxes::fillMoved() {
@@ -436,7 +459,7 @@ void TfTaxes::fillMoved() {
                 return {};
             }
         });
-    setColumnWidths(ui->gridMoved, {150, 50, 70, 45, 160, 100, 100, 90});
+    setColumnWidths(ui->gridMoved, {160, 50, 70, 45, 160, 100, 100, 90});
 }
 
 void TfTaxes::fillHoldings() {
@@ -553,7 +576,7 @@ void TfTaxes::fillWarnings() {
                                   return {};
                               }
                           });
-    setColumnWidths(ui->gridWarnings, {150, 50, 130});
+    setColumnWidths(ui->gridWarnings, {160, 50, 130});
     ui->tabs->setTabText(ui->tabs->indexOf(ui->tabWarnings),
                          rows->empty() ? QStringLiteral("Warnings")
                                        : QStringLiteral("Warnings (%1)").arg(rows->size()));
@@ -600,9 +623,9 @@ void TfTaxes::fillEstimate() {
         ui->gridCoins->item(r, 3)->setForeground(
             gainColor(shown_.coins[static_cast<size_t>(r)].net).value<QColor>());
     }
-    ui->gridCoins->horizontalHeader()->resizeSection(0, 60);
-    ui->gridCoins->horizontalHeader()->resizeSection(1, 120);
-    ui->gridCoins->horizontalHeader()->resizeSection(2, 120);
+    ui->gridCoins->horizontalHeader()->resizeSection(0, 45);
+    ui->gridCoins->horizontalHeader()->resizeSection(1, 112);
+    ui->gridCoins->horizontalHeader()->resizeSection(2, 105);
 
     std::vector<QStringList> carry;
     for (const TPendingLoss& loss : s.pendingAfter) {
