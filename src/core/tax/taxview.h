@@ -125,6 +125,8 @@ struct TTaxYearCoin {
     QString symbol;
     double gains = 0;
     double losses = 0;
+
+    bool operator==(const TTaxYearCoin&) const = default;
 };
 
 struct TTaxView {

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int textPixels = 13;
+// The colour of the main window's selected view button ("Movements"), for the tab on show.
+constexpr int selectedColor = 3434298;
 
 QString cssColor(int colorNumber) {
     return toQColor(colorNumber).name();
@@ -194,7 +196,7 @@ void TfTaxes::setupControls() {
             "QTabWidget::pane { border: 1px solid %1; }"
             "QTabBar::tab { background-color: %1; color: white; padding: 6px 14px; margin-right: 2px; }"
             "QTabBar::tab:selected { background-color: %2; }")
-            .arg(cssColor(config.colorFixed()), toQColor(3434298).name()));
+            .arg(cssColor(config.colorFixed()), toQColor(selectedColor).name()));
     for (QWidget* page : {ui->tabSales, ui->tabMoved, ui->tabHoldings, ui->tabWarnings, ui->tabChart}) {
         applyWindowColor(page, config.colorBackground());
     }
@@ -244,9 +246,9 @@ void TfTaxes::setupControls() {
         "Gains (or, negative, losses) from other transmissions of the year: shares, funds, property..."));
     ui->editOtherIncome->setToolTip(QStringLiteral(
         "Net income from movable capital of the year: interest, dividends... (negative when it is)"));
-    ui->editPriorLoss->setToolTip(QStringLiteral("A loss of this year that your records do not hold and that "
-                                                 "is still pending: it is offset from the next "
-                                                 "year, for four years"));
+    ui->editPriorLoss->setToolTip(QStringLiteral(
+        "A loss of this year that your records do not hold and that is still pending: it is offset from the "
+        "next year on, for four years"));
 }
 
 void TfTaxes::connectHandlers() {
@@ -303,12 +305,7 @@ void TfTaxes::recompute() {
     const int y = ui->cmbYear->currentData().toInt();
     TTaxView view = computeTaxView(settings_, {y});
     shown_ = std::move(view.years.front());
-    const bool historyChanged = view.history.size() != history_.size() ||
-                                !std::equal(view.history.begin(), view.history.end(), history_.begin(),
-                                            [](const TTaxYearCoin& a, const TTaxYearCoin& b) {
-                                                return a.year == b.year && a.symbol == b.symbol &&
-                                                       a.gains == b.gains && a.losses == b.losses;
-                                            });
+    const bool historyChanged = view.history != history_;
     history_ = std::move(view.history);
     filling_ = true;
     const auto amount = [y](const std::map<int, double>& amounts) {
