@@ -1,8 +1,11 @@
 #include "app/errors.h"
 #include "fixture.h"
 #include "storage/connector.h"
+#include "storage/migrations.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 using ConnectorTest = TempDirTest;
 
@@ -26,11 +29,17 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
         }
     }
     created.removeAll(QString()); // automatic indexes of the primary keys have no text
-    ASSERT_EQ(created.size(), expected.size() + 1);
+    qsizetype laterObjects = 0; // what the later schema steps create after the version table
+    for (const TMigration& step : schemaMigrations()) {
+        laterObjects += std::count_if(step.sql.begin(), step.sql.end(), [](const char* sql) {
+            return QString::fromLatin1(sql).trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive);
+        });
+    }
+    ASSERT_EQ(created.size(), expected.size() + 1 + laterObjects);
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(created[i], expected[i]);
     }
-    EXPECT_TRUE(created.back().startsWith(QLatin1String("CREATE TABLE dbversion(")));
+    EXPECT_TRUE(created[expected.size()].startsWith(QLatin1String("CREATE TABLE dbversion(")));
 
     TResultSet coins = db.openQuery(QStringLiteral("select * from cryptocurrency order by crypto_id"));
     ASSERT_EQ(coins.rowCount(), 24);
