@@ -1,11 +1,13 @@
 #include "../core/taxhelpers.h"
 
 #include "app/datetime.h"
+#include "app/format.h"
 #include "app/mainform.h"
 #include "app/services.h"
 #include "dialogs/movementdialogs.h"
 #include "engine/replay.h"
 #include "helpers/guitest.h"
+#include "reports/freports.h"
 #include "tax/taxsettings.h"
 #include "taxes/ftaxes.h"
 #include "widgets/metrobutton.h"
@@ -13,8 +15,10 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QChartView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,6 +236,31 @@ private Q_SLOTS:
         TfTaxes form;
         QVERIFY(child<QWidget>(&form, "chartHolder")->findChild<QChartView*>() == nullptr);
         QVERIFY(!child<QLabel>(&form, "lblChart")->isHidden());
+    }
+
+    void reportTaxesBoxAddsTheSection() {
+        const QString path = getAppFolder() + QStringLiteral("report.html");
+        TfReports::openUrl = [](const QUrl&) { return true; };
+        TfReports form;
+        form.show();
+        child<QDateEdit>(&form, "dt_from")->setDate(QDate(2024, 1, 1));
+        child<QDateEdit>(&form, "dt_to")->setDate(QDate(2025, 12, 31));
+        QVERIFY(child<QCheckBox>(&form, "CheckBox4")->isChecked());
+        QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
+        QFile with(path);
+        QVERIFY(with.open(QIODevice::ReadOnly));
+        const QByteArray taxed = with.readAll();
+        with.close();
+        QVERIFY(taxed.contains("<h1>Spanish tax view (estimate)</h1>"));
+        QVERIFY(taxed.contains("<h2>2024</h2>") && taxed.contains("<h2>2025</h2>"));
+
+        child<QCheckBox>(&form, "CheckBox4")->setChecked(false);
+        QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
+        QFile without(path);
+        QVERIFY(without.open(QIODevice::ReadOnly));
+        QVERIFY(!without.readAll().contains("Spanish tax view"));
+        without.close();
+        QFile::remove(path);
     }
 
     void mainWindowOpensItFromTheSixthTopButton() {
