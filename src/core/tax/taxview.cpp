@@ -154,21 +154,6 @@ struct TWalletInfo {
     TQueue* queue = nullptr;
 };
 
-struct TMove {
-    int id = 0;
-    int type = 0;
-    double datetime = 0;
-    QString input;  // move_wallet_input
-    QString output; // move_wallet_output
-    double cefiInput = 0;
-    double cefiOutput = 0;
-    double comisionBuy = 0;
-    double comisionShell = 0;
-    double outputFee = 0;
-    double inputCryptos = 0;
-    double outputCryptos = 0;
-};
-
 // The calendar year of day counts, remembered per day: most movements share their day with
 // others or with the one before.
 class TYearOf {
@@ -242,47 +227,34 @@ private:
         }
     }
 
+    // One ordered query: the movements by date-time, and those of one instant by id.
     void readMovements() {
-        SQLite::Statement& st = connector().prepared(
-            "select move_id, move_type, move_datetime, move_wallet_input, move_wallet_output, "
-            "move_cefi_input, "
-            "move_cefi_output, move_comision_buy, move_comision_shell, move_output_fee, move_input_cryptos, "
-            "move_output_cryptos from moves order by move_datetime, move_id");
-        try {
-            TMove m;
-            while (st.executeStep()) {
-                m.id = st.getColumn(0).getInt();
-                m.type = static_cast<int>(st.getColumn(1).getInt64());
-                m.datetime = st.getColumn(2).getDouble();
-                m.input = charColumn(st.getColumn(3), 100);
-                m.output = charColumn(st.getColumn(4), 100);
-                m.cefiInput = moneyColumn(st.getColumn(5));
-                m.cefiOutput = moneyColumn(st.getColumn(6));
-                m.comisionBuy = moneyColumn(st.getColumn(7));
-                m.comisionShell = moneyColumn(st.getColumn(8));
-                m.outputFee = st.getColumn(9).getDouble();
-                m.inputCryptos = st.getColumn(10).getDouble();
-                m.outputCryptos = st.getColumn(11).getDouble();
+        std::vector<TMovement> instant;
+        const auto flush = [this, &instant] {
+            std::sort(instant.begin(), instant.end(),
+                      [](const TMovement& a, const TMovement& b) { return a.move_id < b.move_id; });
+            for (const TMovement& m : instant) {
                 apply(m);
             }
-        } catch (const SQLite::Exception& e) {
-            st.tryReset();
-            throw TDatabaseError(QString::fromUtf8(e.what()));
-        } catch (...) {
-            st.tryReset();
-            throw;
-        }
-        st.tryReset();
+            instant.clear();
+        };
+        movementsController->ForEach([&](const TMovement& m) {
+            if (!instant.empty() && instant.front().move_datetime != m.move_datetime) {
+                flush();
+            }
+            instant.push_back(m);
+        });
+        flush();
     }
 
-    void apply(const TMove& m) {
-        year_ = yearOf_(m.datetime);
+    void apply(const TMovement& m) {
+        year_ = yearOf_(m.move_datetime);
         // The pools of the years asked for are taken when their last movement has passed.
         while (!pendingSnapshots_.empty() && *pendingSnapshots_.begin() < year_) {
             snapshot(*pendingSnapshots_.begin());
         }
         move_ = &m;
-        switch (m.type) {
+        switch (m.TypeCode()) {
         case TMovement::Buy:
             buy(m);
             break;
@@ -302,7 +274,8 @@ private:
     // A warning of the movement on hand; its text is written only for the years shown.
     template <typename TText> void warn(const char* code, const TText& text) {
         if (detailed()) {
-            warnings[year_].push_back({true, move_->datetime, move_->id, QLatin1String(code), text()});
+            warnings[year_].push_back(
+                {true, move_->move_datetime, move_->move_id, QLatin1String(code), text()});
         }
     }
 
@@ -315,7 +288,7 @@ private:
     }
 
     TLot newLot(double lotUnits, double price, double commission, bool zeroCost) {
-        return TLot{lotUnits, price, commission, move_->datetime, ++seq_, move_->id, zeroCost};
+        return TLot{lotUnits, price, commission, move_->move_datetime, ++seq_, move_->move_id, zeroCost};
     }
 
     // The acquisition dates of the parts taken, as the SALE and FEE rows show them.
@@ -351,8 +324,8 @@ private:
     TTaxDisposal disposal(bool fee, const TWalletInfo& wallet, double disposalUnits, const TTaken& taken) {
         TTaxDisposal d;
         d.fee = fee;
-        d.datetime = move_->datetime;
-        d.moveId = move_->id;
+        d.datetime = move_->move_datetime;
+        d.moveId = move_->move_id;
         d.year = year_;
         d.coin = wallet.coin->id;
         d.symbol = wallet.coin->symbol;
@@ -378,50 +351,52 @@ private:
         if (!detailed()) {
             return;
         }
-        moved.push_back(TTaxMovedRow{in, move_->datetime, move_->id, year_, wallet.coin->symbol, wallet.key,
-                                     rowUnits, cents(cost), zeroCostUnits, reason});
+        moved.push_back(TTaxMovedRow{in, move_->move_datetime, move_->move_id, year_, wallet.coin->symbol,
+                                     wallet.key, rowUnits, cents(cost), zeroCostUnits, reason});
     }
 
-    void buy(const TMove& m) {
-        const TWalletInfo* wallet = registered(m.input);
+    void buy(const TMovement& m) {
+        const TWalletInfo* wallet = registered(m.move_wallet_input);
         if (wallet == nullptr) {
             warn("UNREG_BUY", [&] {
                 return QStringLiteral(
                            "Purchase into \"%1\", which is not a registered wallet: the view leaves it out. "
                            "Register the wallet if the coins are yours.")
-                    .arg(m.input);
+                    .arg(m.move_wallet_input);
             });
             return;
         }
-        if (m.inputCryptos > 0) {
-            wallet->queue->insert(newLot(m.inputCryptos, m.cefiOutput, m.comisionBuy, false));
-            wallet->coin->lastPrice = m.cefiOutput / m.inputCryptos;
-            wallet->coin->buys.emplace_back(m.datetime, m.id);
-        } else if (m.cefiOutput != 0 || m.comisionBuy != 0) {
+        if (m.move_input_cryptos > 0) {
+            wallet->queue->insert(
+                newLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy, false));
+            wallet->coin->lastPrice = m.move_cefi_output / m.move_input_cryptos;
+            wallet->coin->buys.emplace_back(m.move_datetime, m.move_id);
+        } else if (m.move_cefi_output != 0 || m.move_comision_buy != 0) {
             warn("ZERO_UNITS_BUY", [&] {
                 return QStringLiteral("Purchase of %1 units for %2 € (commission %3 €): no lot is created, "
                                       "so this money is nobody's cost. Enter the units bought.")
-                    .arg(units(m.inputCryptos), taxMoney(m.cefiOutput), taxMoney(m.comisionBuy));
+                    .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output),
+                         taxMoney(m.move_comision_buy));
             });
         }
     }
 
-    void sell(const TMove& m) {
-        const TWalletInfo* wallet = registered(m.output);
+    void sell(const TMovement& m) {
+        const TWalletInfo* wallet = registered(m.move_wallet_output);
         if (wallet == nullptr) {
             warn("UNREG_SALE", [&] {
                 return QStringLiteral(
                            "Sale from \"%1\", which is not a registered wallet: the view leaves it out. "
                            "Register the wallet if the sale is yours.")
-                    .arg(m.output);
+                    .arg(m.move_wallet_output);
             });
             return;
         }
-        const double sold = m.outputCryptos > 0 ? m.outputCryptos : 0;
+        const double sold = m.move_output_cryptos > 0 ? m.move_output_cryptos : 0;
         const TTaken taken = wallet->queue->consume(sold);
         TTaxDisposal d = disposal(false, *wallet, sold, taken);
-        d.saleFee = cents(m.comisionShell);
-        d.transmValue = cents(m.cefiInput - m.comisionShell);
+        d.saleFee = cents(m.move_comision_shell);
+        d.transmValue = cents(m.move_cefi_input - m.move_comision_shell);
         d.gain = cents(d.transmValue - d.acqValue);
         disposals.push_back(std::move(d));
         if (!(sold > 0)) {
@@ -429,7 +404,7 @@ private:
                 return QStringLiteral(
                            "Sale of %1 units for %2 €: the money counts as a gain with no acquisition value. "
                            "Enter the units sold.")
-                    .arg(units(m.outputCryptos), taxMoney(m.cefiInput));
+                    .arg(units(m.move_output_cryptos), taxMoney(m.move_cefi_input));
             });
         }
         if (taken.shortfall > 0) {
@@ -443,24 +418,25 @@ private:
             });
         }
         if (sold > 0) {
-            wallet->coin->lastPrice = m.cefiInput / sold;
+            wallet->coin->lastPrice = m.move_cefi_input / sold;
         }
     }
 
-    void transfer(const TMove& m) {
-        const TWalletInfo* origin = registered(m.output);
-        const TWalletInfo* destination = registered(m.input);
-        const double sent = m.outputCryptos;
+    void transfer(const TMovement& m) {
+        const TWalletInfo* origin = registered(m.move_wallet_output);
+        const TWalletInfo* destination = registered(m.move_wallet_input);
+        const double sent = m.move_output_cryptos;
 
-        if (origin != nullptr && m.outputFee > 0) {
+        if (origin != nullptr && m.move_output_fee > 0) {
             networkFee(m, *origin);
         }
-        if ((origin != nullptr || destination != nullptr) && std::abs(m.inputCryptos - sent) > unitEpsilon) {
+        if ((origin != nullptr || destination != nullptr) &&
+            std::abs(m.move_input_cryptos - sent) > unitEpsilon) {
             warn("INPUT_DIFFERS", [&] {
                 return QStringLiteral(
                            "The transfer sends %1 and receives %2: the view moves the %1 sent. Correct the "
                            "amounts if one of them is wrong.")
-                    .arg(units(sent), units(m.inputCryptos));
+                    .arg(units(sent), units(m.move_input_cryptos));
             });
         }
         if (!(sent > 0) || (origin == nullptr && destination == nullptr)) {
@@ -484,23 +460,25 @@ private:
             }
             const double cost = taken.price() + taken.commission();
             if (destination == nullptr) {
-                moveRow(false, *origin, taken.units(), cost, 0, QStringLiteral("to_unregistered:") + m.input);
+                moveRow(false, *origin, taken.units(), cost, 0,
+                        QStringLiteral("to_unregistered:") + m.move_wallet_input);
                 warn("TO_UNREG", [&] {
                     return QStringLiteral(
                                "%1 %2 go to \"%3\", which is not a registered wallet: they leave the books "
                                "with their cost, no disposal, and come back with it if they return. If they "
                                "were sold or given away, record that instead.")
-                        .arg(units(taken.units()), origin->coin->symbol, m.input);
+                        .arg(units(taken.units()), origin->coin->symbol, m.move_wallet_input);
                 });
             } else {
-                moveRow(false, *origin, taken.units(), cost, 0, QStringLiteral("to_other_coin:") + m.input);
+                moveRow(false, *origin, taken.units(), cost, 0,
+                        QStringLiteral("to_other_coin:") + m.move_wallet_input);
                 warn("CROSS_COIN", [&] {
                     return QStringLiteral(
                                "The transfer goes from a %1 wallet to \"%2\", a %3 wallet: the %1 leave the "
                                "books "
                                "with their cost and the %3 arrive at cost 0. Record a swap as a sale and a "
                                "purchase.")
-                        .arg(origin->coin->symbol, m.input, destination->coin->symbol);
+                        .arg(origin->coin->symbol, m.move_wallet_input, destination->coin->symbol);
                 });
             }
         }
@@ -516,7 +494,7 @@ private:
                                "%1 %2 arrive from \"%3\" with no known cost: they enter at cost 0, acquired "
                                "now. "
                                "Record their purchase (or the transfer that took them out) if there was one.")
-                        .arg(units(zeroUnits), destination->coin->symbol, m.output);
+                        .arg(units(zeroUnits), destination->coin->symbol, m.move_wallet_output);
                 });
             }
             for (const TLot& part : back.parts) {
@@ -525,12 +503,12 @@ private:
             const bool otherCoin = origin != nullptr && origin->coin != destination->coin;
             moveRow(true, *destination, sent, cost, zeroUnits,
                     (otherCoin ? QStringLiteral("from_other_coin:") : QStringLiteral("from_unregistered:")) +
-                        m.output);
+                        m.move_wallet_output);
         }
     }
 
-    void networkFee(const TMove& m, const TWalletInfo& origin) {
-        const TTaken taken = origin.queue->consume(m.outputFee);
+    void networkFee(const TMovement& m, const TWalletInfo& origin) {
+        const TTaken taken = origin.queue->consume(m.move_output_fee);
         shortfallWarning(taken, origin, "The network fee");
         const double takenUnits = taken.units();
         if (settings_.fees == TTaxFees::Dispose && takenUnits > 0) {
@@ -545,7 +523,7 @@ private:
                 return QStringLiteral(
                            "The network fee of %1 %2 cannot be valued: no earlier purchase or sale gives a "
                            "price. It leaves the books at its cost, with no gain or loss.")
-                    .arg(units(m.outputFee), origin.coin->symbol);
+                    .arg(units(m.move_output_fee), origin.coin->symbol);
             });
         }
         if (!taken.parts.empty()) {
@@ -586,7 +564,7 @@ private:
     std::unordered_map<QString, TQueue> walletQueues_;
     TYearOf yearOf_;
     int year_ = 0;
-    const TMove* move_ = nullptr;
+    const TMovement* move_ = nullptr;
     qint64 seq_ = 0;
 };
 
