@@ -292,7 +292,7 @@ private:
     }
 
     // The acquisition dates of the parts taken, as the SALE and FEE rows show them.
-    static QString acquisitionDates(const TTaken& taken) {
+    static QString acquisitionDates(const TTaken& taken, bool missing) {
         QStringList dates;
         for (const TLot& part : taken.parts) {
             const QString date = isoDate(part.acquired);
@@ -300,7 +300,7 @@ private:
                 dates << date;
             }
         }
-        if (taken.shortfall > 0) {
+        if (missing) {
             dates << QStringLiteral("?");
         }
         return dates.isEmpty() ? QStringLiteral("none") : dates.join(QLatin1Char(','));
@@ -341,7 +341,7 @@ private:
                     d.lotMoves.push_back(part.moveId);
                 }
             }
-            d.acqDates = acquisitionDates(taken);
+            d.acqDates = acquisitionDates(taken, d.shortfall > 0);
         }
         return d;
     }
@@ -574,6 +574,8 @@ private:
 // sale's line is the one its replay wrote on the selling wallet, dated as the sale; one pass
 // over the lines of that span finds them all (walletshistory has no index on the movement).
 void attachWalletLines(std::vector<TTaxDisposal*>& sales) {
+    // A line stores its date with 12 decimals; a movement written by other means may hold more.
+    constexpr double lineDateSlack = 1e-9;
     if (sales.empty()) {
         return;
     }
@@ -588,7 +590,7 @@ void attachWalletLines(std::vector<TTaxDisposal*>& sales) {
     TResultSet rs = connector().openQuery(
         QStringLiteral("select hist_moveid, hist_pk, hist_profit, hist_importvalue from walletshistory "
                        "where hist_datetime >= ? and hist_datetime <= ?"),
-        {first, last});
+        {first - lineDateSlack, last + lineDateSlack});
     for (; !rs.eof(); rs.next()) {
         const auto found = byMove.find(static_cast<int>(rs.field(0).asInteger()));
         if (found == byMove.end() || found->second->hasWalletLine ||
