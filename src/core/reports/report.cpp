@@ -8,6 +8,7 @@
 #include "app/services.h"
 #include "engine/replay.h"
 #include "settings/config.h"
+#include "taxsection.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -300,6 +301,9 @@ QStringList buildReport(const TReportOptions& options) {
         WriteWalletBalances(lines, options);
     }
     WriteProfits(lines, options);
+    if (options.showTaxes) {
+        WriteTaxSection(lines, options);
+    }
     lines << QStringLiteral("</body></html>");
     return lines;
 }

@@ -8,6 +8,7 @@
 #include "reports/freports.h"
 #include "reports/valuechart.h"
 #include "settings/fsettings.h"
+#include "taxes/ftaxes.h"
 #include "widgets/about.h"
 
 #include "app/format.h"
@@ -88,6 +89,7 @@ Tmainform::Tmainform(const TServices& core, QWidget* parent)
     FormCreate();
     connectHandlers();
     setupMarketPrices();
+    setupTaxButton();
 }
 
 Tmainform::~Tmainform() {
@@ -586,5 +588,32 @@ void Tmainform::MenuItem1Click() {
         }
         core_.movements.Delete(parseInteger(text));
         recomputeAndRefresh();
+    });
+}
+
+// --- "Taxes": the top bar's sixth button, which opens the window "Taxes (Spain)" ---
+
+void Tmainform::setupTaxButton() {
+    MetroButton6 = new TMetroButton(ui->MetroButton5->parentWidget());
+    MetroButton6->setObjectName(QStringLiteral("MetroButton6"));
+    MetroButton6->setGeometry(645, 0, 129, 98);
+    MetroButton6->setText(QStringLiteral("Taxes"));
+    MetroButton6->setMetroTextAlign(TMetroButton::mtaBottomMiddle);
+    MetroButton6->setMetroGlyphAlign(TMetroButton::mgaTopMiddle);
+    MetroButton6->setMetroColorNormal(ui->MetroButton5->MetroColorNormal());
+    MetroButton6->setMetroColorOver(ui->MetroButton5->MetroColorOver());
+    MetroButton6->setMetroColorDown(ui->MetroButton5->MetroColorDown());
+    MetroButton6->setMetroColorDisabled(ui->MetroButton5->MetroColorDisabled());
+    whiteCaption(MetroButton6, topButtonPixels);
+    MetroButton6->setIcon(mainIcon(TMainIcon::Taxes, 60));
+    MetroButton6->setIconSize(QSize(60, 60));
+    connect(MetroButton6, &QToolButton::clicked, this, [this] { btn_taxesClick(); });
+}
+
+void Tmainform::btn_taxesClick() {
+    guarded(this, [this] {
+        if (showTaxWindow(this)) {
+            recomputeAndRefresh();
+        }
     });
 }

@@ -73,6 +73,7 @@ public:
     void btnShowMovesClick(TMetroButton* sender); // "Movements" and "FIFO Values"
     void PopupMenu1Popup();
     void MenuItem1Click(); // "Remove this movement"
+    void btn_taxesClick(); // "Taxes"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -127,4 +128,8 @@ private:
     int selectedMoveRow = -1;
     bool restoringSelection_ = false;
     bool shown_ = false;
+
+    // The top bar's "Taxes" button, made in code beside the five of the design.
+    void setupTaxButton();
+    TMetroButton* MetroButton6 = nullptr;
 };
