@@ -97,7 +97,7 @@ template <typename T> std::vector<TFileRecord<T>> readRecords(const QString& nam
         if (trimControl(line).isEmpty()) {
             continue;
         }
-        const auto fields = splitFields(line, QLatin1Char('^')).size();
+        const qsizetype fields = countFields(line, QLatin1Char('^'));
         if (fields != fieldCount) {
             lineError(name, number,
                       QStringLiteral("%1 fields where %2 were expected.").arg(fields).arg(fieldCount));
