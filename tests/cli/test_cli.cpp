@@ -1,3 +1,4 @@
+#include "clirun.h"
 #include "storage/connector.h"
 
 #include <QDir>
@@ -19,12 +20,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     Result run(const QStringList& arguments) {
-        QProcess p;
-        p.setWorkingDirectory(dir_.path());
-        p.start(QStringLiteral(TALLVEX_CLI), arguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        const TCliRun r = runCli(dir_.path(), arguments);
+        return {r.exitCode, r.outText(), r.err};
     }
     void copyFixture(const QString& prefix) {
         for (const char* suffix : {"_cryp.exp", "_wall.exp", "_movs.exp"}) {

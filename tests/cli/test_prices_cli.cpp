@@ -1,3 +1,5 @@
+#include "clirun.h"
+
 #include "app/datetime.h"
 #include "app/services.h"
 #include "prices/pricestore.h"
@@ -27,12 +29,8 @@ protected:
         QString err;
     };
     TResult run(const QStringList& arguments) {
-        QProcess p;
-        p.setWorkingDirectory(dir_.path());
-        p.start(QStringLiteral(TALLVEX_CLI), arguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        const TCliRun r = runCli(dir_.path(), arguments);
+        return {r.exitCode, r.outText(), r.err};
     }
     void writeConfig(const QByteArray& text) {
         QFile f(dir_.filePath(QStringLiteral("config.cfg")));

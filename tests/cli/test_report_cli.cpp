@@ -1,3 +1,5 @@
+#include "clirun.h"
+
 #include "app/datetime.h"
 #include "app/services.h"
 #include "settings/config.h"
@@ -11,18 +13,15 @@
 namespace {
 
 struct TRun {
-    int exitCode = -1;
+    int exitCode;
     QString out;
     QString err;
 };
 
-TRun runCli(const QString& workDir, const QStringList& arguments) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(TALLVEX_CLI), QStringList{QStringLiteral("report")} + arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+// tallvex-cli report with these options.
+TRun runReport(const QString& workDir, const QStringList& arguments) {
+    const TCliRun r = runCli(workDir, QStringList{QStringLiteral("report")} + arguments);
+    return {r.exitCode, r.outText(), r.err};
 }
 
 QByteArray readAll(const QString& path) {
@@ -82,11 +81,11 @@ TEST_F(ReportCliTest, UsageErrors) {
         {QStringLiteral("extra")},
     };
     for (const QStringList& args : cases) {
-        const TRun r = runCli(dir_.path(), args);
+        const TRun r = runReport(dir_.path(), args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("Usage:"))) << r.err.toStdString();
     }
-    const TRun help = runCli(dir_.path(), {QStringLiteral("--help")});
+    const TRun help = runReport(dir_.path(), {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--zero-balances")));
 }
@@ -94,10 +93,10 @@ TEST_F(ReportCliTest, UsageErrors) {
 TEST_F(ReportCliTest, ReplaysAndWritesTheChosenReport) {
     writeDatabase();
     const QString out = path(QStringLiteral("out.html"));
-    TRun r = runCli(dir_.path(),
-                    {QStringLiteral("--db"), QStringLiteral("data.sql3"), QStringLiteral("--from"),
-                     QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-03-01"),
-                     QStringLiteral("--moves"), QStringLiteral("--output"), out});
+    TRun r = runReport(dir_.path(),
+                       {QStringLiteral("--db"), QStringLiteral("data.sql3"), QStringLiteral("--from"),
+                        QStringLiteral("2024-01-01"), QStringLiteral("--to"), QStringLiteral("2024-03-01"),
+                        QStringLiteral("--moves"), QStringLiteral("--output"), out});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QByteArray html = readAll(out);
     EXPECT_TRUE(html.startsWith("<html>\r\n<head>\r\n"));
@@ -106,10 +105,10 @@ TEST_F(ReportCliTest, ReplaysAndWritesTheChosenReport) {
     EXPECT_TRUE(html.contains("<tr><td>Profit</td><td>-500.00  \xE2\x82\xAC</td></tr>"));
     EXPECT_FALSE(html.contains("Empty one")); // balance 0
 
-    r = runCli(dir_.path(),
-               {QStringLiteral("--db"), QStringLiteral("data.sql3"), QStringLiteral("--from"),
-                QStringLiteral("2024-03-02"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
-                QStringLiteral("--zero-balances"), QStringLiteral("--output"), out});
+    r = runReport(dir_.path(),
+                  {QStringLiteral("--db"), QStringLiteral("data.sql3"), QStringLiteral("--from"),
+                   QStringLiteral("2024-03-02"), QStringLiteral("--to"), QStringLiteral("2024-12-31"),
+                   QStringLiteral("--zero-balances"), QStringLiteral("--output"), out});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     html = readAll(out);
     EXPECT_TRUE(html.contains("<td>Empty one</td>"));
@@ -118,9 +117,9 @@ TEST_F(ReportCliTest, ReplaysAndWritesTheChosenReport) {
 
     // The default database is "myfile.sql3" in the current directory.
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("data.sql3")), path(QStringLiteral("myfile.sql3"))));
-    r = runCli(dir_.path(),
-               {QStringLiteral("--no-balances"), QStringLiteral("--from"), QStringLiteral("2024-01-01"),
-                QStringLiteral("--to"), QStringLiteral("2024-12-31"), QStringLiteral("--output"), out});
+    r = runReport(dir_.path(),
+                  {QStringLiteral("--no-balances"), QStringLiteral("--from"), QStringLiteral("2024-01-01"),
+                   QStringLiteral("--to"), QStringLiteral("2024-12-31"), QStringLiteral("--output"), out});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     html = readAll(out);
     EXPECT_FALSE(html.contains("Wallet balances"));
@@ -128,14 +127,14 @@ TEST_F(ReportCliTest, ReplaysAndWritesTheChosenReport) {
 }
 
 TEST_F(ReportCliTest, ErrorsExitWithOne) {
-    TRun r = runCli(dir_.path(), {QStringLiteral("--db"), QStringLiteral("nothere.sql3")});
+    TRun r = runReport(dir_.path(), {QStringLiteral("--db"), QStringLiteral("nothere.sql3")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("nothere.sql3"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("nothere.sql3")))); // not created
 
     writeDatabase();
-    r = runCli(dir_.path(), {QStringLiteral("--db"), QStringLiteral("data.sql3"), QStringLiteral("--output"),
-                             path(QStringLiteral("no/such/folder/out.html"))});
+    r = runReport(dir_.path(), {QStringLiteral("--db"), QStringLiteral("data.sql3"),
+                                QStringLiteral("--output"), path(QStringLiteral("no/such/folder/out.html"))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("out.html"))) << r.err.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "../core/taxhelpers.h"
+#include "clirun.h"
 
 #include "app/services.h"
 #include "settings/config.h"
@@ -11,20 +12,7 @@
 
 namespace {
 
-struct TRun {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-TRun runCli(const QString& workDir, const QStringList& arguments) {
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(TALLVEX_CLI), arguments);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using TRun = TCliRun;
 
 // Compares with a file of tests/data/tax; TALLVEX_UPDATE_GOLDEN=1 rewrites the file instead.
 void expectGolden(const QByteArray& actual, const QString& name) {
