@@ -175,8 +175,8 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName, TOpenMode mode)
         // not read the same pages from the file again and again.
         db_->exec("PRAGMA cache_size = -65536");
         // A file from a newer program is refused before anything is written to it.
-        if (exists && db_->execAndGet("PRAGMA user_version").getInt() > currentSchemaVersion()) {
-            migrateSchema(*db_, databaseName_);
+        if (exists) {
+            refuseNewerSchema(*db_, databaseName_);
         }
     } catch (const TError&) {
         throw;

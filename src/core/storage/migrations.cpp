@@ -24,22 +24,27 @@ int currentSchemaVersion() {
     return steps.empty() ? 0 : steps.back().version;
 }
 
+int refuseNewerSchema(SQLite::Database& db, const QString& fileName) {
+    const int version = db.execAndGet("PRAGMA user_version").getInt();
+    if (version > currentSchemaVersion()) {
+        throw TDatabaseError(
+            QStringLiteral("\"%1\" was written by a newer version of Tallvex (database version "
+                           "%2; this program knows up to %3). It has not been changed: open "
+                           "it with the newer program.")
+                .arg(fileName)
+                .arg(version)
+                .arg(currentSchemaVersion()));
+    }
+    return version;
+}
+
 void migrateSchema(SQLite::Database& db, const QString& fileName, int target) {
     const int latest = currentSchemaVersion();
     if (target < 0 || target > latest) {
         target = latest;
     }
     try {
-        const int version = db.execAndGet("PRAGMA user_version").getInt();
-        if (version > latest) {
-            throw TDatabaseError(
-                QStringLiteral("\"%1\" was written by a newer version of Tallvex (database version %2; "
-                               "this program knows up to %3). It has not been changed: open it with "
-                               "the newer program.")
-                    .arg(fileName)
-                    .arg(version)
-                    .arg(latest));
-        }
+        const int version = refuseNewerSchema(db, fileName);
         if (version >= target) {
             return;
         }

@@ -25,6 +25,9 @@ const std::vector<TMigration>& schemaMigrations();
 // The version this program writes: the last step's, or 0.
 int currentSchemaVersion();
 
+// The file's version; a file newer than this program knows raises TDatabaseError.
+int refuseNewerSchema(SQLite::Database& db, const QString& fileName);
+
 // Brings the open database up to currentSchemaVersion() in one transaction. A file whose
 // version is newer than this program knows is refused (TDatabaseError) and left as it is.
 // Steps up to `target` only, when given (tests build files of earlier versions with it).
