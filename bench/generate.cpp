@@ -1,5 +1,7 @@
 #include "generate.h"
 
+#include "settings/config.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -88,4 +90,13 @@ void writeLongQueue(const QString& prefix, int buys, int sales) {
     writeFile(prefix + QStringLiteral("_cryp.exp"), "1^Bitcoin^BTC\r\n");
     writeFile(prefix + QStringLiteral("_wall.exp"), "long^Long queue^0^1\r\n");
     writeFile(prefix + QStringLiteral("_movs.exp"), movs);
+}
+
+void writeOfflineConfig() {
+    QFile config(QStringLiteral("config.cfg"));
+    if (config.open(QIODevice::WriteOnly)) {
+        config.write("useMarketSync=false\n");
+    }
+    config.close();
+    resetConfig();
 }

@@ -7,5 +7,9 @@
 // ten years from day 40000.
 void writeMixedHistory(const QString& prefix, int movements, int wallets, unsigned seed);
 
+// Writes "config.cfg" in the current directory with market prices off and reloads the
+// configuration, so a benchmark never waits on the network.
+void writeOfflineConfig();
+
 // One wallet: `buys` purchases, then `sales` small sales that eat the queue from the front.
 void writeLongQueue(const QString& prefix, int buys, int sales);

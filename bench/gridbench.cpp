@@ -3,13 +3,13 @@
 #include "app/mainform.h"
 #include "app/mainmodels.h"
 #include "app/services.h"
+#include "generate.h"
 #include "settings/config.h"
 #include "storage/connector.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
@@ -71,13 +71,7 @@ void benchLowerGrid() {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    {
-        QFile config(QStringLiteral("config.cfg"));
-        if (config.open(QIODevice::WriteOnly)) {
-            config.write("useMarketSync=false\n");
-        }
-    }
-    resetConfig();
+    writeOfflineConfig();
 
     QElapsedTimer timer;
     timer.start();

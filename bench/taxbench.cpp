@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,13 +55,7 @@ void benchTaxView() {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    {
-        QFile config(QStringLiteral("config.cfg"));
-        if (config.open(QIODevice::WriteOnly)) {
-            config.write("useMarketSync=false\n");
-        }
-    }
-    resetConfig();
+    writeOfflineConfig();
     openServices(QStringLiteral("myfile.sql3"));
     writeMixedHistory(QStringLiteral("bench"), movementCount, walletCount, 4);
     ImportData(QStringLiteral("bench"));
