@@ -182,7 +182,7 @@ int recomputeCommand(const QStringList&) {
 int balancesCommand(const QStringList&) {
     QString listing;
     QTextStream out(&listing);
-    const TTransaction snapshot(connector()); // every line from one state of the file
+    const TTransaction snapshot(connector(), TTransaction::Read); // every line from one state of the file
     const TWalletList wallets = walletController->List();
     for (const auto& w : wallets) {
         const TCrypto coin = cryptoController->Load(w->wallet_crypto);
