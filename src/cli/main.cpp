@@ -207,7 +207,7 @@ int recomputeCommand(const QStringList&) {
 int balancesCommand(const QStringList&) {
     QString listing;
     QTextStream out(&listing);
-    const TTransaction snapshot(connector()); // every line from one state of the file
+    const TTransaction snapshot(connector(), TTransaction::Read); // every line from one state of the file
     const TWalletSummary summary = walletSummary(TSummaryPrices::BookOnly);
     for (const TWalletSummaryLine& line : summary.lines) {
         out << line.wallet_pk << '\t' << line.wallet_name << '\t' << line.crypto_short << '\t'

@@ -165,6 +165,34 @@ TEST_F(ConnectorTest, SecondConnectionWaitsForTheFirstOnesWrite) {
               22);
 }
 
+// Two programs that each read, then write in one transaction (a replay beside an import): the
+// second waits for the first instead of failing as a deadlock.
+TEST_F(ConnectorTest, TwoWritingTransactionsWaitForEachOther) {
+    TDatabaseConnector first(QStringLiteral("myfile.sql3"));
+    TDatabaseConnector second(QStringLiteral("myfile.sql3"));
+    std::promise<void> writing;
+    std::thread holder([&] {
+        TTransaction tx(first);
+        first.openQuery(QStringLiteral("select count(*) from cryptocurrency"));
+        first.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 1"));
+        writing.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tx.commit();
+    });
+    writing.get_future().wait();
+    try {
+        TTransaction tx(second);
+        second.openQuery(QStringLiteral("select count(*) from cryptocurrency"));
+        second.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 2"));
+        tx.commit();
+    } catch (const TDatabaseError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    holder.join();
+    EXPECT_EQ(second.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(),
+              22);
+}
+
 // A cached statement that is still being stepped is not handed out again.
 TEST_F(ConnectorTest, StatementCacheRefusesAStatementInUse) {
     TDatabaseConnector db(QStringLiteral("myfile.sql3"));

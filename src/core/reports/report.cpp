@@ -67,19 +67,21 @@ QHash<QString, THistoryLines> readProfitLines(const TReportPeriod& period) {
     historyController->ForEachProfit(period.first, period.last,
                                      HistId | HistDatetime | HistImport | HistImportValue | HistImportBuyfee |
                                          HistImportShellfee | HistShellPrice | HistProfit,
-                                     [&lines](const THistoryLine& line) { lines.add(line.hist_pk, line); });
+                                     [&lines](THistoryLine&& line) {
+                                         const QString pk = line.hist_pk;
+                                         lines.add(pk, std::move(line));
+                                     });
     return std::move(lines).sorted(&THistoryLine::hist_id);
 }
 
 // The movement tables of every wallet, by key: the report's one large read (every history line).
 QHash<QString, TMoveRows> readMovesHistory() {
     TByWallet<TMoveRow> rows;
-    historyController->ForEach(HistId | HistDatetime | HistDescription | HistImport | HistBalance,
-                               [&rows](const THistoryLine& line) {
-                                   rows.add(line.hist_pk,
-                                            {line.hist_id, line.hist_datetime, line.hist_description,
-                                             line.hist_import, line.hist_balance});
-                               });
+    historyController->ForEach(
+        HistId | HistDatetime | HistDescription | HistImport | HistBalance, [&rows](THistoryLine&& line) {
+            rows.add(line.hist_pk, {line.hist_id, line.hist_datetime, std::move(line.hist_description),
+                                    line.hist_import, line.hist_balance});
+        });
     return std::move(rows).sorted(&TMoveRow::id);
 }
 

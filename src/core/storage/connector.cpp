@@ -381,10 +381,10 @@ TResultSet TDatabaseConnector::openQuery(const QString& sql, const QVariantList&
     return rs;
 }
 
-TTransaction::TTransaction(TDatabaseConnector& connector) : connector_(connector) {
+TTransaction::TTransaction(TDatabaseConnector& connector, Kind kind) : connector_(connector) {
     outer_ = connector_.transactionDepth_ == 0;
     if (outer_) {
-        connector_.execSQL(QStringLiteral("BEGIN"));
+        connector_.execSQL(kind == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }
     ++connector_.transactionDepth_;
 }

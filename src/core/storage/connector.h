@@ -137,9 +137,15 @@ private:
 
 // Runs every statement between its creation and commit() in one transaction; destroyed
 // without commit() it rolls everything back. Nested transactions join the outer one.
+//
+// A transaction that writes takes the file's write lock at once: one that read first and
+// wrote later would find another program's writer ahead of it and could only fail (the two
+// would wait for each other); taken first, it waits its turn like any statement. A reading
+// transaction sees one state of the file and never writes.
 class TTransaction {
 public:
-    explicit TTransaction(TDatabaseConnector& connector);
+    enum Kind { Write, Read };
+    explicit TTransaction(TDatabaseConnector& connector, Kind kind = Write);
     ~TTransaction();
     TTransaction(const TTransaction&) = delete;
     TTransaction& operator=(const TTransaction&) = delete;

@@ -28,16 +28,16 @@ void THistoryController::DeleteWallet(const QString& pk) {
 THistoryList THistoryController::List(const QString& pk) {
     THistoryList list;
     read(HistAllColumns, "where hist_pk = ? order by hist_id", {pk},
-         [&list](const THistoryLine& line) { list.Add(line); });
+         [&list](THistoryLine&& line) { list.Add(std::move(line)); });
     return list;
 }
 
-void THistoryController::ForEach(unsigned columns, const std::function<void(const THistoryLine&)>& each) {
+void THistoryController::ForEach(unsigned columns, const std::function<void(THistoryLine&&)>& each) {
     read(columns, "", {}, each);
 }
 
 void THistoryController::ForEachProfit(double first, double last, unsigned columns,
-                                       const std::function<void(const THistoryLine&)>& each) {
+                                       const std::function<void(THistoryLine&&)>& each) {
     read(columns, "where hist_profit <> 0 and hist_datetime >= ? and hist_datetime <= ?", {first, last},
          each);
 }
@@ -83,7 +83,7 @@ constexpr THistoryField historyFields[] = {
 // A wallet may hold a hundred thousand lines, so they are read one at a time; the lines of a
 // wallet share the text of its key.
 void THistoryController::read(unsigned columns, const char* where, const QVariantList& params,
-                              const std::function<void(const THistoryLine&)>& each) {
+                              const std::function<void(THistoryLine&&)>& each) {
     std::string sql = "select hist_pk";
     std::vector<const THistoryField*> fields;
     for (const THistoryField& field : historyFields) {
@@ -95,19 +95,23 @@ void THistoryController::read(unsigned columns, const char* where, const QVarian
     sql += std::string(" from walletshistory ") + where;
     THistoryLine line;
     QHash<QByteArray, QString> keys; // each stored key's bytes and its text, read once
+    QHash<QByteArray, QString>::const_iterator last = keys.cend();
     connector_.forEachRow(sql, params, [&](const SQLite::Statement& st) {
         const SQLite::Column pk = st.getColumn(0);
-        const auto* bytes = static_cast<const char*>(pk.getBlob());
-        const int size = pk.getBytes();
-        auto key = keys.constFind(QByteArray::fromRawData(bytes, size));
-        if (key == keys.cend()) {
-            key = keys.insert(QByteArray(bytes, size), charColumn(pk, kWalletKeyBytes));
+        const QByteArray bytes =
+            QByteArray::fromRawData(static_cast<const char*>(pk.getBlob()), pk.getBytes());
+        if (last == keys.cend() || last.key() != bytes) {
+            last = keys.constFind(bytes);
+            if (last == keys.cend()) {
+                last =
+                    keys.insert(QByteArray(bytes.constData(), bytes.size()), charColumn(pk, kWalletKeyBytes));
+            }
         }
-        line.hist_pk = *key;
+        line.hist_pk = *last;
         int index = 1;
         for (const THistoryField* field : fields) {
             field->read(st.getColumn(index++), line);
         }
-        each(line);
+        each(std::move(line));
     });
 }

@@ -59,13 +59,13 @@ public:
     void DeleteWallet(const QString& pk);
     // The wallet's lines, ascending by hist_id.
     THistoryList List(const QString& pk);
-    // Every line, one at a time, in the order the table keeps them. The callback may read the
-    // tables itself.
-    void ForEach(unsigned columns, const std::function<void(const THistoryLine&)>& each);
+    // Every line, one at a time, in the order the table keeps them; the callback may keep the
+    // line it is handed, and may read the tables itself.
+    void ForEach(unsigned columns, const std::function<void(THistoryLine&&)>& each);
     // The lines whose stored profit is not 0 and whose date lies from first to last (both
     // included), one at a time, in the order the table keeps them.
     void ForEachProfit(double first, double last, unsigned columns,
-                       const std::function<void(const THistoryLine&)>& each);
+                       const std::function<void(THistoryLine&&)>& each);
 
     // The statement that inserts a line with every column, in this order: pk, id, datetime,
     // description, concept, shellprice, import, importvalue, importbuyfee, importshellfee,
@@ -76,7 +76,7 @@ private:
     // The one reader of the table: the asked columns of every row the query gives, read with
     // the read-back rules.
     void read(unsigned columns, const char* where, const QVariantList& params,
-              const std::function<void(const THistoryLine&)>& each);
+              const std::function<void(THistoryLine&&)>& each);
 
     TDatabaseConnector& connector_;
 };
