@@ -143,6 +143,20 @@ TEST_F(ConnectorTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 20);
 }
 
+// A transaction begun after a committed one, still in the same scope, is a transaction of
+// its own: without its commit it rolls back.
+TEST_F(ConnectorTest, TransactionAfterACommittedOneRollsBackOnItsOwn) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    TTransaction first(db);
+    db.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 1"));
+    first.commit();
+    {
+        TTransaction second(db);
+        db.execSQL(QStringLiteral("delete from cryptocurrency"));
+    }
+    EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 23);
+}
+
 // Another program holding the file's write lock for a moment makes a statement wait, not fail.
 TEST_F(ConnectorTest, SecondConnectionWaitsForTheFirstOnesWrite) {
     TDatabaseConnector first(QStringLiteral("myfile.sql3"));

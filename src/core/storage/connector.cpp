@@ -390,8 +390,11 @@ TTransaction::TTransaction(TDatabaseConnector& connector, Kind kind) : connector
 }
 
 TTransaction::~TTransaction() {
+    if (done_) {
+        return;
+    }
     --connector_.transactionDepth_;
-    if (outer_ && !done_) {
+    if (outer_) {
         try {
             connector_.execSQL(QStringLiteral("ROLLBACK"));
         } catch (...) {
@@ -400,9 +403,15 @@ TTransaction::~TTransaction() {
     }
 }
 
+// Once committed, the transaction no longer counts as open: work that follows in the same
+// scope (a replay after an import) runs in a transaction of its own, not statement by statement.
 void TTransaction::commit() {
-    if (outer_ && !done_) {
+    if (done_) {
+        return;
+    }
+    if (outer_) {
         connector_.execSQL(QStringLiteral("COMMIT"));
     }
     done_ = true;
+    --connector_.transactionDepth_;
 }
