@@ -15,7 +15,13 @@ Tfbuycrypto::Tfbuycrypto(QWidget* parent) : TMovementDialog(parent), ui(std::mak
 
     const QList<QWidget*> amounts = {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee,
                                      ui->editCryptoEarned};
-    setControls({ui->dt_dateTime, {ui->walletlist}, amounts, ui->btnOk, ui->btnCancel});
+    setControls({ui->dt_dateTime,
+                 {ui->walletlist},
+                 amounts,
+                 ui->editCefiImport,
+                 ui->btnOk,
+                 ui->btnCancel,
+                 ui->lblSaveHint});
     connect(ui->walletlist, &QComboBox::currentIndexChanged, this, [this] { walletlistChange(); });
     for (QLineEdit* field :
          {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee, ui->editCryptoEarned}) {
@@ -52,30 +58,25 @@ void Tfbuycrypto::recalc() {
     QLineEdit* const fields[] = {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee,
                                  ui->editCryptoEarned};
     const TWallet* wallet = selectedWallet(ui->walletlist);
-    if (wallet == nullptr) {
-        for (QLineEdit* field : fields) {
-            field->setEnabled(false);
-        }
-        ui->btnOk->setEnabled(false);
-        return;
-    }
-    // The symbol of the wallet's coin labels the coin amounts.
-    const QString symbol = coinSymbol(*wallet);
-    ui->_short1->setText(symbol);
-    ui->_short2->setText(symbol);
     for (QLineEdit* field : fields) {
-        field->setEnabled(true);
+        field->setEnabled(wallet != nullptr);
     }
-
     const TMovementEntry checked = entry();
-    ui->lbConversion->setText(QStringLiteral("-"));
-    ui->lbContableValue->setText(QStringLiteral("-"));
-    if (checked.unitPrice) {
-        ui->lbConversion->setText(QStringLiteral("1 ") + symbol + QStringLiteral(" = ") +
-                                  formatLocal(*checked.unitPrice, QStringLiteral("###,##0.00")) +
-                                  QStringLiteral("$/€"));
+    // Without a wallet the labels keep what they show.
+    if (wallet != nullptr) {
+        // The symbol of the wallet's coin labels the coin amounts.
+        const QString symbol = coinSymbol(*wallet);
+        ui->_short1->setText(symbol);
+        ui->_short2->setText(symbol);
+        ui->lbConversion->setText(QStringLiteral("-"));
+        ui->lbContableValue->setText(QStringLiteral("-"));
+        if (checked.unitPrice) {
+            ui->lbConversion->setText(QStringLiteral("1 ") + symbol + QStringLiteral(" = ") +
+                                      formatLocal(*checked.unitPrice, QStringLiteral("###,##0.00")) +
+                                      QStringLiteral("$/€"));
+        }
     }
-    ui->btnOk->setEnabled(checked.canSave());
+    showEntry(checked);
 }
 
 void Tfbuycrypto::loadMovement(const TMovement& movement) {

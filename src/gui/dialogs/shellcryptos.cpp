@@ -16,10 +16,15 @@ Tfshellcryptos::Tfshellcryptos(QWidget* parent)
     setControls({ui->dt_dateTime,
                  {ui->walletorigin},
                  {ui->editCrypto, ui->editComision, ui->editTotalCefi},
+                 ui->editCrypto,
                  ui->btnOk,
-                 ui->btnCancel});
+                 ui->btnCancel,
+                 ui->lblSaveHint,
+                 ui->lblBalance});
     const auto change = [this] { walletoriginChange(); };
     connect(ui->walletorigin, &QComboBox::currentIndexChanged, this, change);
+    // The balance shown is the one at the chosen moment.
+    connect(ui->dt_dateTime, &QDateTimeEdit::dateTimeChanged, this, change);
     for (QLineEdit* field : {ui->editCrypto, ui->editComision, ui->editTotalCefi}) {
         connect(field, &QLineEdit::textChanged, this, change);
     }
@@ -44,29 +49,24 @@ TMovementEntry Tfshellcryptos::entry() const {
 }
 
 void Tfshellcryptos::recalc() {
-    QLineEdit* const fields[] = {ui->editCrypto, ui->editComision, ui->editTotalCefi};
     const TWallet* wallet = selectedWallet(ui->walletorigin);
-    if (wallet == nullptr) {
-        for (QLineEdit* field : fields) {
-            field->setEnabled(false);
-        }
-        ui->btnOk->setEnabled(false);
-        return;
+    for (QLineEdit* field : {ui->editCrypto, ui->editComision, ui->editTotalCefi}) {
+        field->setEnabled(wallet != nullptr);
     }
-    const QString symbol = coinSymbol(*wallet);
-    ui->_short1->setText(symbol);
-    for (QLineEdit* field : fields) {
-        field->setEnabled(true);
-    }
-
     const TMovementEntry checked = entry();
-    ui->lblPrice->setText(QStringLiteral("Price:"));
-    if (checked.unitPrice) {
-        // The money is the user's one currency, so the price carries its symbol.
-        ui->lblPrice->setText(QStringLiteral("Price: 1 ") + symbol + QStringLiteral(" = ") +
-                              formatLocal(*checked.unitPrice, QStringLiteral("##0.00")) + currencySymbol());
+    // Without a wallet the labels keep what they show.
+    if (wallet != nullptr) {
+        const QString symbol = coinSymbol(*wallet);
+        ui->_short1->setText(symbol);
+        ui->lblPrice->setText(QStringLiteral("Price:"));
+        if (checked.unitPrice) {
+            // The money is the user's one currency, so the price carries its symbol.
+            ui->lblPrice->setText(QStringLiteral("Price: 1 ") + symbol + QStringLiteral(" = ") +
+                                  formatLocal(*checked.unitPrice, QStringLiteral("##0.00")) +
+                                  currencySymbol());
+        }
     }
-    ui->btnOk->setEnabled(checked.canSave());
+    showEntry(checked);
 }
 
 void Tfshellcryptos::loadMovement(const TMovement& movement) {
