@@ -170,6 +170,7 @@ private Q_SLOTS:
     void totalsRowAndNoWalletShowEmptyViews();
     void coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice();
     void removeMovementRecomputesAndRefills();
+    void removingAFeeLineSaysTheWholeTransferGoes();
     void removeDoesNothingInTheFifoViewOrWithoutASelection();
     void recomputeShowsTheLabelWhileItWorks();
     void failedRecomputeLeavesTheGridsHidden();
@@ -543,7 +544,16 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     clickCell(gridMovements(&form), 3, 2); // the sale, movement 4
     QVERIFY(popupRemoveEnabled(&form));
 
+    TMessageBoxSpy boxes(QMessageBox::No);
     triggerRemove(&form);
+    QCOMPARE(movementCount(), 5);
+    boxes.answerWith(QMessageBox::Yes);
+    triggerRemove(&form);
+    const QString question = QStringLiteral(
+        "Remove movement 4, \"Shell 0.49 (value: 36.75 €) for 60.00 € (Profit: 23.25 €), Fee: 0.50  €\"?");
+    QCOMPARE(boxes.texts(), QStringList({question, question}));
+    QCOMPARE(boxes.questions().first().defaultButton, QMessageBox::No);
+    QCOMPARE(boxes.questions().first().title, QStringLiteral("Remove this movement"));
     QCOMPARE(movementCount(), 4);
     QVERIFY(!movementsController->Load(5).move_concept.isEmpty());
     QVERIFY(movementsController->Load(4).move_concept.isEmpty());
@@ -560,6 +570,24 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     QVERIFY(gridMovements(&form)->isVisible());
     // The refill forgot the selected line.
     QVERIFY(!popupRemoveEnabled(&form));
+}
+
+void MainformTest::removingAFeeLineSaysTheWholeTransferGoes() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0);
+    clickCell(gridMovements(&form), 1); // "Pay Fee 0.01" of the transfer, movement 3
+    TMessageBoxSpy boxes(QMessageBox::Yes);
+    triggerRemove(&form);
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Remove movement 3, \"Pay Fee 0.01\"?\n\nThis line is part of a "
+                                        "transfer: the whole transfer goes, its fee, the coins sent "
+                                        "and the coins received.")});
+    QCOMPARE(movementCount(), 4);
+    QCOMPARE(historyController->List(QStringLiteral("xyz-trading")).Count(), 0);
 }
 
 void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -87,7 +88,7 @@ private Q_SLOTS:
         errors_ = std::make_unique<TMessageBoxSpy>();
     }
     void cleanup() {
-        QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QStringLiteral(" | "))));
+        QVERIFY2(errors_->errors().isEmpty(), qPrintable(errors_->errors().join(QStringLiteral(" | "))));
         errors_.reset();
         dir_.reset();
     }
@@ -120,6 +121,10 @@ private Q_SLOTS:
         auto* add = child<QPushButton>(&dialog, "btnAdd");
         QVERIFY(!add->isEnabled());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Add new crypto"));
+        // The program's colours, like every other window.
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(38, 47, 75));
+        QCOMPARE(child<QLabel>(&dialog, "labelShortName")->palette().color(QPalette::WindowText),
+                 QColor(Qt::white));
         child<QLineEdit>(&dialog, "text_crypto_name")->setText(name);
         child<QLineEdit>(&dialog, "text_short_name")->setText(shortName);
         QCOMPARE(add->isEnabled(), enabled);
@@ -352,9 +357,10 @@ private Q_SLOTS:
         // Editing opens filled with the selected wallet; saving keeps the key.
         grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 1);
         QCOMPARE(manager.selectedPk(), QStringLiteral("k1"));
-        QString shownPk, shownName, shownCoin;
+        QString shownPk, shownName, shownCoin, caption;
         bool saveEnabled = false;
         answerNextModal([&](QWidget* w) {
+            caption = w->windowTitle();
             shownPk = child<QLineEdit>(w, "editPk")->text();
             shownName = child<QLineEdit>(w, "editName")->text();
             shownCoin = child<QComboBox>(w, "coins")->currentText();
@@ -365,6 +371,7 @@ private Q_SLOTS:
             child<QPushButton>(w, "btnok")->click();
         });
         edit->click();
+        QCOMPARE(caption, QStringLiteral("Edit Wallet"));
         QCOMPARE(shownPk, QStringLiteral("k1"));
         QCOMPARE(shownName, QStringLiteral("First"));
         QCOMPARE(shownCoin, QStringLiteral("Bitcoin"));
@@ -432,7 +439,9 @@ private Q_SLOTS:
         Tfwalletmanager manager;
         manager.show();
         QString shownPk = QStringLiteral("unset");
+        QString caption;
         answerNextModal([&](QWidget* w) {
+            caption = w->windowTitle();
             shownPk = child<QLineEdit>(w, "editPk")->text();
             QCOMPARE(child<QLineEdit>(w, "editName")->text(), QString());
             QCOMPARE(child<QComboBox>(w, "coins")->currentIndex(), -1);
@@ -443,6 +452,7 @@ private Q_SLOTS:
             child<QPushButton>(w, "btnok")->click();
         });
         child<TMetroButton>(&manager, "btn_editwallet")->click();
+        QCOMPARE(caption, QStringLiteral("New Wallet"));
         QCOMPARE(shownPk, QString());
         QCOMPARE(walletController->List().Count(), 2);
         QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
@@ -479,7 +489,18 @@ private Q_SLOTS:
         QCOMPARE(walletController->List().Count(), 2);
 
         grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 1);
-        remove->click(); // no confirmation
+        errors_->answerWith(QMessageBox::No);
+        remove->click();
+        QCOMPARE(walletController->List().Count(), 2);
+        QCOMPARE(manager.selectedPk(), QStringLiteral("k1"));
+        errors_->answerWith(QMessageBox::Yes);
+        remove->click();
+        const QString question =
+            QStringLiteral("Remove the wallet \"First\" (k1)?\n\nIts movements stay stored, but "
+                           "count for no wallet until a wallet with this key is added again.");
+        QCOMPARE(errors_->texts(), QStringList({question, question}));
+        QCOMPARE(errors_->questions().first().defaultButton, QMessageBox::No);
+        QCOMPARE(errors_->questions().first().title, QStringLiteral("Remove wallet"));
         QCOMPARE(column(grid, 0), QStringList{QStringLiteral("k2")});
         QVERIFY(manager.selectedPk().isEmpty());
         QCOMPARE(grid->currentRow(), -1);
@@ -514,6 +535,7 @@ private Q_SLOTS:
             expectedRow = rowOf(grid, QStringLiteral("k2"));
             answerNextModal([&](QWidget* dialog) { editPk = child<QLineEdit>(dialog, "editPk")->text(); });
             child<TMetroButton>(w, "btn_editwallet")->click();
+            errors_->answerWith(QMessageBox::Yes);
             child<TMetroButton>(w, "btn_deletewallet")->click();
         });
         manager.exec();

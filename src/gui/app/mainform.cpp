@@ -17,6 +17,7 @@
 #include "guard.h"
 #include "mainicons.h"
 #include "mainmodels.h"
+#include "messageboxes.h"
 #include "modal.h"
 #include "settings/config.h"
 #include "widgets/metrobutton.h"
@@ -474,7 +475,18 @@ void Tmainform::MenuItem1Click() {
         if (text.isEmpty()) {
             return;
         }
-        core_.movements.Delete(parseInteger(text));
+        const int id = parseInteger(text);
+        QString question = QStringLiteral("Remove movement %1, \"%2\"?")
+                               .arg(text, detailModel_->cell(selectedMoveRow - 1, 1));
+        if (core_.movements.Load(id).TypeCode() == TMovement::Transfer) {
+            question +=
+                QStringLiteral("\n\nThis line is part of a transfer: the whole transfer goes, its fee, the "
+                               "coins sent and the coins received.");
+        }
+        if (!confirmAction(this, MenuItem1->text(), question)) {
+            return;
+        }
+        core_.movements.Delete(id);
         recomputeAndRefresh();
     });
 }

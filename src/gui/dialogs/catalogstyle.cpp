@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QTableWidget>
@@ -55,6 +56,14 @@ void applyWindowColor(QWidget* window, int colorNumber) {
     pal.setColor(QPalette::Window, toQColor(colorNumber));
     window->setPalette(pal);
     window->setAutoFillBackground(true);
+}
+
+void whiteLabels(std::initializer_list<QLabel*> labels) {
+    for (QLabel* label : labels) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(pal);
+    }
 }
 
 void centerOnScreen(QWidget* window) {

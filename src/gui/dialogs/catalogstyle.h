@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStyle>
 
+#include <initializer_list>
+
+class QLabel;
 class QTableWidget;
 class TMetroButton;
 class QWidget;
@@ -17,6 +20,9 @@ void styleMetroButton(TMetroButton* button, QStyle::StandardPixmap picture);
 
 // Gives a window the background colour of a toolkit colour number.
 void applyWindowColor(QWidget* window, int colorNumber);
+
+// White labels, as they stand on the program's dark backgrounds.
+void whiteLabels(std::initializer_list<QLabel*> labels);
 
 // Places a window in the middle of the screen it is on.
 void centerOnScreen(QWidget* window);

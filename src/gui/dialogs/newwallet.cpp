@@ -9,7 +9,6 @@
 #include "catalogstyle.h"
 #include "settings/config.h"
 
-#include <QLabel>
 #include <QValidator>
 
 namespace {
@@ -37,11 +36,7 @@ TfnewWallet::TfnewWallet(QWidget* parent) : QDialog(parent), ui(std::make_unique
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     ui->editPk->setValidator(new TUtf8LengthValidator(catalogTextBytes, ui->editPk));
     ui->editName->setValidator(new TUtf8LengthValidator(catalogTextBytes, ui->editName));
-    for (QLabel* label : {ui->labelCoin, ui->labelPk, ui->labelName}) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(pal);
-    }
+    whiteLabels({ui->labelCoin, ui->labelPk, ui->labelName});
     connect(ui->coins, &QComboBox::currentIndexChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editPk, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editName, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
@@ -65,6 +60,8 @@ void TfnewWallet::FormCreate() {
 
 void TfnewWallet::setWalletPk(const QString& pk) {
     ui->editPk->setText(pk);
+    // Opened with a wallet, it edits that wallet.
+    setWindowTitle(pk.isEmpty() ? QStringLiteral("New Wallet") : QStringLiteral("Edit Wallet"));
 }
 
 QString TfnewWallet::walletPk() const {

@@ -2,6 +2,7 @@
 #include "ui_walletmanager.h"
 
 #include "app/guard.h"
+#include "app/messageboxes.h"
 #include "app/modal.h"
 #include "app/services.h"
 #include "catalogstyle.h"
@@ -114,6 +115,14 @@ void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
 void Tfwalletmanager::btn_deletewalletClick() {
     guarded(this, [this] {
         if (selectedPk_.isEmpty()) {
+            return;
+        }
+        const QString name = walletController->Load(selectedPk_).wallet_name;
+        if (!confirmAction(
+                this, ui->btn_deletewallet->text(),
+                QStringLiteral("Remove the wallet \"%1\" (%2)?\n\nIts movements stay stored, but count "
+                               "for no wallet until a wallet with this key is added again.")
+                    .arg(name, selectedPk_))) {
             return;
         }
         walletController->Delete(selectedPk_);
