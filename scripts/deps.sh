@@ -6,10 +6,18 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config ccache clang-format
           qt6-base-dev libsqlitecpp-dev libsqlite3-dev libqrencode-dev libgtest-dev
           fonts-dejavu-core openssl ca-certificates)
-if [[ "${1:-}" == "--test" ]]; then
-    # offscreen GUI tests, screenshots and decoding the about box's QR codes
-    packages+=(xvfb xauth imagemagick xdotool zbar-tools)
-fi
+# validators of the installed menu entry, AppStream data and manual pages
+checkers=(desktop-file-utils appstream groff-base)
+case "${1:-}" in
+    --test)
+        # offscreen GUI tests, screenshots and decoding the about box's QR codes
+        packages+=(xvfb xauth imagemagick xdotool zbar-tools "${checkers[@]}")
+        ;;
+    --package)
+        # the Debian package: dpkg-shlibdeps and dpkg-buildflags, then lintian on the result
+        packages+=(dpkg-dev lintian "${checkers[@]}")
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

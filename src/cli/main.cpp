@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "app/datafolder.h"
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/services.h"
@@ -17,9 +18,10 @@
 namespace {
 
 const char* usageText =
-    "Usage: tallvex-cli [--db FILE] COMMAND [ARGUMENTS]\n"
+    "Usage: tallvex-cli [--data-dir DIR] [--db FILE] COMMAND [ARGUMENTS]\n"
     "\n"
     "Works on \"myfile.sql3\" in the current directory unless --db names another file.\n"
+    "With --data-dir the data folder DIR takes the current directory's place.\n"
     "\n"
     "Commands:\n"
     "  import PREFIX   replace coins, wallets and movements by PREFIX_cryp.exp,\n"
@@ -31,6 +33,7 @@ const char* usageText =
     "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
     "\n"
     "Options:\n"
+    "  --data-dir DIR  work in DIR, creating it when missing\n"
     "  --db FILE       the database file\n"
     "  -h, --help      this text\n"
     "  -v, --version   the version\n";
@@ -93,6 +96,29 @@ QString takeDatabaseOption(QStringList& arguments) {
     return file;
 }
 
+// --data-dir DIR, anywhere on the line; a null text without it.
+QString takeDataDirOption(QStringList& arguments) {
+    QString dir;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--data-dir")) {
+            if (i + 1 >= arguments.size()) {
+                throw UsageError("--data-dir needs a folder");
+            }
+            dir = arguments[i + 1];
+            arguments.remove(i, 2);
+            --i;
+        } else if (arguments[i].startsWith(QLatin1String("--data-dir="))) {
+            dir = arguments[i].mid(11);
+            arguments.removeAt(i);
+            --i;
+        }
+    }
+    if (!dir.isNull() && dir.isEmpty()) {
+        throw UsageError("--data-dir needs a folder");
+    }
+    return dir;
+}
+
 QString singleArgument(const QStringList& arguments, const char* name) {
     if (arguments.size() != 1 || arguments[0].startsWith(QLatin1Char('-'))) {
         throw UsageError(std::string("expected exactly one ") + name);
@@ -107,6 +133,7 @@ void noArguments(const QStringList& arguments) {
 }
 
 int run(QStringList arguments) {
+    const QString dataDir = takeDataDirOption(arguments);
     if (arguments.isEmpty()) {
         throw UsageError("no command given");
     }
@@ -118,6 +145,11 @@ int run(QStringList arguments) {
     if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
         std::printf("tallvex-cli %s\n", TALLVEX_VERSION);
         return 0;
+    }
+    // The data folder takes the current directory's place: the database, the configuration
+    // and relative file names are found there.
+    if (!dataDir.isNull()) {
+        enterDataFolder(dataDir);
     }
     // the report reads its own options, --db among them
     if (first == QLatin1String("report")) {

@@ -20,7 +20,8 @@ const char* const usage =
     "  --no-balances     leave out the wallet balances section\n"
     "  --moves           list every wallet's history lines under it\n"
     "  --zero-balances   show the wallets whose balance is 0 too\n"
-    "  --output FILE     the report file (default report.html in the program's folder)\n"
+    "  --output FILE     the report file (default report.html beside the program, or in the\n"
+    "                    data folder when that folder is not writable or is the installed one)\n"
     "  --db FILE         the database (default myfile.sql3 in the current directory)\n";
 
 int usageError(const QString& message) {

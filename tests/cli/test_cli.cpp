@@ -104,6 +104,11 @@ TEST_F(CliTest, ExitCodes) {
         {{QStringLiteral("import"), QStringLiteral("missing")}, 1, "missing_cryp.exp"},
         {{QStringLiteral("--version")}, 0, ""},
         {{QStringLiteral("--help")}, 0, ""},
+        {{QStringLiteral("balances"), QStringLiteral("--data-dir")}, 2, "--data-dir needs a folder"},
+        {{QStringLiteral("--data-dir="), QStringLiteral("balances")}, 2, "--data-dir needs a folder"},
+        {{QStringLiteral("--data-dir"), QStringLiteral("/dev/null"), QStringLiteral("balances")},
+         1,
+         "is not a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -126,4 +131,30 @@ TEST_F(CliTest, FailedImportKeepsTheData) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("bad_movs.exp, line 5"))) << r.err.toStdString();
     EXPECT_EQ(run({QStringLiteral("recompute")}).code, 0);
     EXPECT_EQ(run({QStringLiteral("balances")}).out.count(QLatin1Char('\n')), 2);
+}
+
+TEST_F(CliTest, DataFolderTakesTheCurrentDirectorysPlace) {
+    copyFixture(QStringLiteral("saved"));
+    const QString books = QStringLiteral("data/books");
+    // A relative folder is taken from the current directory and created; relative names
+    // on the line are then found in it.
+    ASSERT_EQ(run({QStringLiteral("--data-dir"), books, QStringLiteral("import"),
+                   dir_.filePath(QStringLiteral("saved"))})
+                  .code,
+              0);
+    EXPECT_TRUE(QFile::exists(dir_.filePath(books + QStringLiteral("/myfile.sql3"))));
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("myfile.sql3"))));
+    EXPECT_EQ(run({QStringLiteral("recompute"), QStringLiteral("--data-dir=") + books}).code, 0);
+    EXPECT_EQ(
+        run({QStringLiteral("--data-dir"), books, QStringLiteral("balances")}).out.count(QLatin1Char('\n')),
+        2);
+    EXPECT_EQ(
+        run({QStringLiteral("--data-dir"), books, QStringLiteral("export"), QStringLiteral("again")}).code,
+        0);
+    EXPECT_EQ(read(books + QStringLiteral("/again_movs.exp")), read(QStringLiteral("saved_movs.exp")));
+    const Result report = run({QStringLiteral("report"), QStringLiteral("--data-dir"), books,
+                               QStringLiteral("--output"), QStringLiteral("r.html")});
+    EXPECT_EQ(report.code, 0) << report.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir_.filePath(books + QStringLiteral("/r.html"))));
+    EXPECT_TRUE(report.out.contains(QStringLiteral("r.html")));
 }

@@ -86,6 +86,7 @@ private Q_SLOTS:
             QString text;
         } texts[] = {
             {"Label10", QStringLiteral("Tallvex")},
+            {"lblVersion", QStringLiteral("Versión " TALLVEX_VERSION)},
             {"Label1",
              QStringLiteral("Es una aplicación de código abierto creada para facilitar la declaración "
                             "de  la  renta  \nen  lo  relativo  a la posesión de  crypto-divisas  "
@@ -128,8 +129,9 @@ private Q_SLOTS:
             QCOMPARE(code->geometry(), row.place);
             QVERIFY(code->hasCode());
             // What the window shows in the code's square decodes to the address on the label.
-            const TDecoded decoded = decodeQR(window.copy(row.place), dir.path() + QLatin1Char('/') +
-                                                                          QLatin1String(row.code) + QStringLiteral(".png"));
+            const TDecoded decoded =
+                decodeQR(window.copy(row.place),
+                         dir.path() + QLatin1Char('/') + QLatin1String(row.code) + QStringLiteral(".png"));
             QVERIFY2(decoded.ran, "zbarimg did not run");
             QCOMPARE(decoded.symbols, QStringList{row.address});
             QCOMPARE(child<QLabel>(&about, row.label)->text(), row.address);

@@ -145,6 +145,12 @@ private Q_SLOTS:
         QVERIFY(html.contains("<tr><td>Profit</td><td>300.00  \xE2\x82\xAC</td></tr>"));
         QVERIFY(form.isVisible()); // the window stays open
         QVERIFY(child<QPushButton>(&form, "BitBtn1")->isEnabled());
+        // and says where the report went
+        const QLabel* where = child<QLabel>(&form, "lblReportPath");
+        QCOMPARE(where->toolTip(), reportPath_);
+        QVERIFY2(where->text().startsWith(QStringLiteral("Written to /")), qPrintable(where->text()));
+        QVERIFY(where->text().endsWith(QStringLiteral("report.html")));
+        QVERIFY(where->fontMetrics().horizontalAdvance(where->text()) <= where->width());
 
         // A second press rewrites the file with the window's present choices and opens it again.
         child<QCheckBox>(&form, "chkShowAcounts")->setChecked(false);

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "app/datafolder.h"
 #include "app/datetime.h"
 #include "app/errors.h"
 #include "app/format.h"
@@ -461,7 +462,7 @@ void saveReport(const QStringList& lines, const QString& path) {
 }
 
 QString defaultReportPath() {
-    return getAppFolder() + QStringLiteral("report.html");
+    return reportFolder() + QStringLiteral("report.html");
 }
 
 void produceReport(const TReportOptions& options, const QString& path) {

@@ -69,7 +69,8 @@ void writeReport(const QStringList& lines, QIODevice& device);
 // previous report as it was. Throws TFileError.
 void saveReport(const QStringList& lines, const QString& path);
 
-// "report.html" in the program's folder.
+// "report.html" beside the program, or in the data folder when the program's folder is not
+// writable or is the one it is installed in (reportFolder).
 QString defaultReportPath();
 
 // The whole production: replays the movements, builds the document and saves it at path.

@@ -9,6 +9,8 @@
 #include "settings/config.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -100,6 +102,7 @@ void TfReports::BitBtn1Click() {
 
         const QString path = defaultReportPath();
         produceReport(options(), path);
+        showReportPath(path);
         if (!openUrl(QUrl::fromLocalFile(path))) {
             throw TError(
                 QStringLiteral("The report was written to \"%1\", but no program could be started to "
@@ -107,6 +110,14 @@ void TfReports::BitBtn1Click() {
                     .arg(path));
         }
     });
+}
+
+// The report goes beside the program or into the data folder: the window says which.
+void TfReports::showReportPath(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    ui->lblReportPath->setText(ui->lblReportPath->fontMetrics().elidedText(
+        QStringLiteral("Written to %1").arg(shown), Qt::ElideMiddle, ui->lblReportPath->width()));
+    ui->lblReportPath->setToolTip(shown);
 }
 
 void showReportWindow(QWidget* parent) {

@@ -13,7 +13,7 @@ class TfReports;
 }
 
 // The report window: the period, the parts of the report, and "Screen", which replays the
-// movements, writes "report.html" in the program's folder and opens it in the browser.
+// movements, writes "report.html" (defaultReportPath), says where, and opens it in the browser.
 class TfReports final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfReports)
@@ -35,6 +35,7 @@ private:
     void FormShow();
     void BitBtn1Click();
     void chkShowAcountsClick();
+    void showReportPath(const QString& path);
 
     std::unique_ptr<Ui::TfReports> ui;
     bool producing_ = false;

@@ -1,0 +1,58 @@
+#include "datafolder.h"
+
+#include "errors.h"
+#include "format.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifndef TALLVEX_INSTALL_BINDIR
+#define TALLVEX_INSTALL_BINDIR ""
+#endif
+
+QString defaultDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallvex");
+}
+
+QString enterDataFolder(const QString& dir) {
+    if (dir.isEmpty()) {
+        throw TFileError(QStringLiteral("No data folder given."));
+    }
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
+    // Create each missing folder from the top down, open to its owner only: the data is
+    // the user's financial record.
+    QStringList missing;
+    for (QFileInfo info(path); !info.exists(); info.setFile(info.path())) {
+        missing.prepend(info.absoluteFilePath());
+        if (info.isRoot()) {
+            break;
+        }
+    }
+    for (const QString& folder : missing) {
+        if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            throw TFileError(QStringLiteral("Cannot create the data folder \"%1\".").arg(folder));
+        }
+    }
+    if (!QFileInfo(path).isDir()) {
+        throw TFileError(QStringLiteral("The data folder \"%1\" is not a folder.").arg(path));
+    }
+    if (!QDir::setCurrent(path)) {
+        throw TFileError(QStringLiteral("Cannot work in the data folder \"%1\".").arg(path));
+    }
+    return QDir::current().canonicalPath();
+}
+
+QString chooseReportFolder(const QString& appFolder, bool appFolderWritable, const QString& installFolder,
+                           const QString& dataFolder) {
+    const QString app = QFileInfo(appFolder).canonicalFilePath();
+    const bool installed = !app.isEmpty() && app == QFileInfo(installFolder).canonicalFilePath();
+    return withTrailingBackslash(
+        QDir::toNativeSeparators(appFolderWritable && !installed ? appFolder : dataFolder));
+}
+
+QString reportFolder() {
+    const QString app = getAppFolder();
+    return chooseReportFolder(app, QFileInfo(app).isWritable(), QStringLiteral(TALLVEX_INSTALL_BINDIR),
+                              QDir::currentPath());
+}
