@@ -12,6 +12,7 @@
 #include "app/format.h"
 #include "app/services.h"
 #include "colors.h"
+#include "engine/descriptions.h"
 #include "engine/replay.h"
 #include "engine/walletsummary.h"
 #include "guard.h"
@@ -27,9 +28,13 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QSplitter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +43,31 @@ namespace {
 constexpr QMargins label1Margins(424, 171, 1555 - 424 - 688, 395 - 171 - 85);
 // gridMovements starts below the two view buttons and reaches the right and bottom edges.
 constexpr int gridMovementsTop = 48;
+// The heights of Panel3 and Panel2 in the design; below it they share the height in this
+// proportion, above it Panel2 takes what is added.
+constexpr int panel3Height = 395;
+constexpr int panel2Height = 812 - 132 - 395 - 5;
+// edit_filter_pk keeps its left edge near the wallets grid's key column and ends this far
+// from the window's right edge; in a narrow window it narrows down to a usable width, then
+// moves left.
+constexpr int filterPkLeft = 892;
+constexpr int filterPkRightGap = 1555 - 892 - 624;
+constexpr int filterPkWidth = 624;
+constexpr int filterPkMinWidth = 160;
+
+// `place` inside `area`, grown about the area's centre to at least `needed` where it is
+// smaller, and never beyond the area.
+QRect atLeast(const QRect& area, QRect place, const QSize& needed) {
+    if (place.width() < needed.width()) {
+        place.setWidth(std::min(needed.width(), area.width()));
+        place.moveLeft(area.left() + (area.width() - place.width()) / 2);
+    }
+    if (place.height() < needed.height()) {
+        place.setHeight(std::min(needed.height(), area.height()));
+        place.moveTop(area.top() + (area.height() - place.height()) / 2);
+    }
+    return place;
+}
 
 constexpr int gridTextPixels = 13;
 constexpr int gridTitlePixels = 19;
@@ -119,7 +149,11 @@ void Tmainform::setupControls() {
         grid->horizontalHeader()->setMinimumSectionSize(8);
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->verticalHeader()->setDefaultSectionSize(gridRowHeight);
+        // Tab moves on to the next control; the arrows move within the grid.
+        grid->setTabKeyNavigation(false);
     }
+    // In the lower grid Enter edits the selected movement and Delete removes it.
+    ui->gridMovements->installEventFilter(this);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(detailModel_->view()));
 
@@ -152,15 +186,30 @@ void Tmainform::setupControls() {
         button->setIcon(mainIcon(icon, 60));
         button->setIconSize(QSize(60, 60));
     }
+    // Each top button opens its window from the keyboard too: Alt and the caption's first
+    // letter, named in its tooltip.
+    const std::pair<TMetroButton*, Qt::Key> shortcuts[] = {{ui->MetroButton3, Qt::Key_W},
+                                                           {ui->MetroButton2, Qt::Key_C},
+                                                           {ui->MetroButton1, Qt::Key_M},
+                                                           {ui->MetroButton4, Qt::Key_S},
+                                                           {ui->MetroButton5, Qt::Key_R}};
+    for (const auto& [button, key] : shortcuts) {
+        button->setShortcut(QKeySequence(Qt::ALT | key));
+        button->setToolTip(button->text() + QStringLiteral(" (") +
+                           button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
     whiteCaption(ui->btnShowMoves, viewButtonPixels);
     whiteCaption(ui->btnShowFifo, viewButtonPixels);
 
-    // Panel3 keeps its design height when the window grows; Panel2 takes the rest.
+    // Panel3 keeps its design height when the window grows; Panel2 takes the rest. In a
+    // window lower than the design the two share the height (Splitter1's resize, below).
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
-    ui->Splitter1->setSizes({395, 812 - 132 - 395 - ui->Splitter1->handleWidth()});
-    ui->Panel3->installEventFilter(this);
-    ui->Panel2->installEventFilter(this);
+    splitterHeights_ = {panel3Height, panel2Height};
+    ui->Splitter1->setSizes({panel3Height, panel2Height});
+    for (QWidget* w : {static_cast<QWidget*>(ui->Splitter1), ui->Panel1, ui->Panel2, ui->Panel3}) {
+        w->installEventFilter(this);
+    }
 }
 
 void Tmainform::connectHandlers() {
@@ -198,16 +247,53 @@ void Tmainform::connectHandlers() {
     connect(ui->gridMovements, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1->popup(ui->gridMovements->viewport()->mapToGlobal(pos));
     });
+    // Heights the user drags to are kept as the design's are.
+    connect(ui->Splitter1, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = ui->Splitter1->sizes();
+        splitterHeights_ = {sizes.value(0), sizes.value(1)};
+    });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
     connect(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
 }
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->gridMovements && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                gridMovementsDblClick();
+                return true;
+            case Qt::Key_Delete:
+                MenuItem1Click();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
     if (event->type() == QEvent::Resize) {
-        if (watched == ui->Panel3) {
+        if (watched == ui->Splitter1) {
+            // Runs before the splitter lays out its new height, which then keeps these sizes.
+            const int height = ui->Splitter1->height() - ui->Splitter1->handleWidth();
+            const auto [top, bottom] = splitterHeights_;
+            const int panel3 = height >= top + bottom ? top : height * top / std::max(1, top + bottom);
+            ui->Splitter1->setSizes({panel3, height - panel3});
+        } else if (watched == ui->Panel1) {
+            // Narrower down to its smallest width, then further left, never over the name filter.
+            const int right = ui->Panel1->width() - filterPkRightGap;
+            const int left = std::max(std::min(filterPkLeft, right - filterPkMinWidth),
+                                      ui->edit_filter_name->geometry().right() + filterPkRightGap);
+            QRect filter = ui->edit_filter_pk->geometry();
+            filter.moveLeft(left);
+            filter.setWidth(std::clamp(right - left, filterPkMinWidth, filterPkWidth));
+            ui->edit_filter_pk->setGeometry(filter);
+        } else if (watched == ui->Panel3) {
             const QRect r = ui->Panel3->rect();
             ui->gridWallets->setGeometry(r);
-            ui->Label1->setGeometry(r - label1Margins);
+            // The label keeps its distances from the edges while its text fits, centred after.
+            ui->Label1->setGeometry(atLeast(r, r - label1Margins, ui->Label1->sizeHint()));
         } else if (watched == ui->Panel2) {
             const QRect r = ui->Panel2->rect();
             ui->gridMovements->setGeometry(r.adjusted(0, gridMovementsTop, 0, 0));
@@ -253,7 +339,14 @@ void Tmainform::showEvent(QShowEvent* event) {
 }
 
 void Tmainform::FormShow() {
-    refreshWallets();
+    // History lines written under the other currency would stand beside grids in this one.
+    if (historyInOtherCurrency()) {
+        recomputeAndRefresh();
+    } else {
+        refreshWallets();
+    }
+    // The keyboard starts in the wallets; Tab and Shift+Tab reach the buttons and filters.
+    ui->gridWallets->setFocus(Qt::OtherFocusReason);
     if (aboutBoxAtStart) {
         // opened from the event loop, so that the window is painted behind it
         QTimer::singleShot(0, this, [this] { guarded(this, [this] { showAboutBox(); }); });
@@ -324,6 +417,18 @@ void Tmainform::refreshWallets() {
     };
     walletModel_->setSummary(walletSummary(TSummaryPrices::Market, passesFilters), symbol);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
+    // The selection stays on the wallet (or the totals row) it was on, wherever the refill put
+    // it; while a filter hides the wallet no row is selected, and it comes back with it.
+    if (selectedWalletKey_) {
+        selectedWalletRow = 0;
+        const int rows = walletModel_->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            if (walletModel_->cell(r, TWalletGridModel::colPk) == *selectedWalletKey_) {
+                selectedWalletRow = r + 1;
+                break;
+            }
+        }
+    }
     restoreWalletSelection();
 }
 
@@ -428,6 +533,8 @@ void Tmainform::edit_filter_pkChange() {
 void Tmainform::gridWalletsSelectCell(int /*ACol*/, int ARow) {
     guarded(this, [this, ARow] {
         selectedWalletRow = ARow;
+        // The totals row has an empty key, as no wallet has.
+        selectedWalletKey_ = walletModel_->cell(ARow - 1, TWalletGridModel::colPk);
         refreshDetailGrid();
     });
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Tfwalletmanager;
 class Tfcryptomanager;
@@ -102,10 +104,15 @@ private:
     TfMovementsManager* movementsManager_ = nullptr;
     QAction* MenuItem1 = nullptr;
 
-    // Last row selected in gridWallets; 0 = no wallet.
+    // Last row selected in gridWallets; 0 = no wallet. A refill moves it to where the wallet
+    // of selectedWalletKey_ is then.
     int selectedWalletRow = 0;
+    // The key in the selected row (empty for the totals row); none before the first selection.
+    std::optional<QString> selectedWalletKey_;
     // Last row selected in gridMovements; -1 = none.
     int selectedMoveRow = -1;
     bool restoringSelection_ = false;
     bool shown_ = false;
+    // The heights Panel3 and Panel2 share Splitter1 in: the design's, or the user's last drag.
+    std::pair<int, int> splitterHeights_;
 };
