@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/connector.h"
+
 #include <QStringList>
 
 // Each command takes the arguments that follow its name and returns the exit status:
@@ -10,5 +12,6 @@ int recomputeCommand(const QStringList& arguments);
 int balancesCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
 
-// Opens the database named by --db (default "myfile.sql3" in the current directory).
-void openDatabase(const QString& file);
+// Opens the database named by --db (default "myfile.sql3" in the current directory). Only
+// the import may create it: for every other command a missing file is an error.
+void openDatabase(const QString& file, TOpenMode mode);

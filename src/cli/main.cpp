@@ -77,46 +77,30 @@ private:
     QElapsedTimer timer_;
 };
 
-QString takeDatabaseOption(QStringList& arguments) {
-    QString file = QStringLiteral("myfile.sql3");
+// Takes "NAME VALUE" or "NAME=VALUE" from anywhere on the line (the last one counts); a null
+// text when the option is not there. An empty value is a usage error.
+QString takeValueOption(QStringList& arguments, const QString& name, const char* what) {
+    const QString withValue = name + QLatin1Char('=');
+    QString value;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--db")) {
+        if (arguments[i] == name) {
             if (i + 1 >= arguments.size()) {
-                throw UsageError("--db needs a file name");
+                throw UsageError(name.toStdString() + " needs " + what);
             }
-            file = arguments[i + 1];
+            value = arguments[i + 1];
             arguments.remove(i, 2);
-            --i;
-        } else if (arguments[i].startsWith(QLatin1String("--db="))) {
-            file = arguments[i].mid(5);
+        } else if (arguments[i].startsWith(withValue)) {
+            value = arguments[i].mid(withValue.size());
             arguments.removeAt(i);
-            --i;
+        } else {
+            continue;
+        }
+        --i;
+        if (value.isEmpty()) {
+            throw UsageError(name.toStdString() + " needs " + what);
         }
     }
-    return file;
-}
-
-// --data-dir DIR, anywhere on the line; a null text without it.
-QString takeDataDirOption(QStringList& arguments) {
-    QString dir;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--data-dir")) {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError("--data-dir needs a folder");
-            }
-            dir = arguments[i + 1];
-            arguments.remove(i, 2);
-            --i;
-        } else if (arguments[i].startsWith(QLatin1String("--data-dir="))) {
-            dir = arguments[i].mid(11);
-            arguments.removeAt(i);
-            --i;
-        }
-    }
-    if (!dir.isNull() && dir.isEmpty()) {
-        throw UsageError("--data-dir needs a folder");
-    }
-    return dir;
+    return value;
 }
 
 QString singleArgument(const QStringList& arguments, const char* name) {
@@ -128,12 +112,12 @@ QString singleArgument(const QStringList& arguments, const char* name) {
 
 void noArguments(const QStringList& arguments) {
     if (!arguments.isEmpty()) {
-        throw UsageError("unexpected argument: " + arguments[0].toStdString());
+        throw UsageError("unexpected argument: " + valueForMessage(arguments[0]).toStdString());
     }
 }
 
 int run(QStringList arguments) {
-    const QString dataDir = takeDataDirOption(arguments);
+    const QString dataDir = takeValueOption(arguments, QStringLiteral("--data-dir"), "a folder");
     if (arguments.isEmpty()) {
         throw UsageError("no command given");
     }
@@ -155,38 +139,41 @@ int run(QStringList arguments) {
     if (first == QLatin1String("report")) {
         return reportCommand(arguments.mid(1));
     }
-    const QString database = takeDatabaseOption(arguments);
+    QString database = takeValueOption(arguments, QStringLiteral("--db"), "a file name");
+    if (database.isNull()) {
+        database = QStringLiteral("myfile.sql3");
+    }
     if (arguments.isEmpty()) {
         throw UsageError("no command given");
     }
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("import")) {
         const QString prefix = singleArgument(arguments, "PREFIX");
-        openDatabase(database);
+        openDatabase(database, TOpenMode::CreateIfMissing);
         return importCommand({prefix});
     }
     if (command == QLatin1String("export")) {
         const QString prefix = singleArgument(arguments, "PREFIX");
-        openDatabase(database);
+        openDatabase(database, TOpenMode::MustExist);
         return exportCommand({prefix});
     }
     if (command == QLatin1String("recompute")) {
         noArguments(arguments);
-        openDatabase(database);
+        openDatabase(database, TOpenMode::MustExist);
         return recomputeCommand({});
     }
     if (command == QLatin1String("balances")) {
         noArguments(arguments);
-        openDatabase(database);
+        openDatabase(database, TOpenMode::MustExist);
         return balancesCommand({});
     }
-    throw UsageError("unknown command: " + command.toStdString());
+    throw UsageError("unknown command: " + valueForMessage(command).toStdString());
 }
 
 } // namespace
 
-void openDatabase(const QString& file) {
-    openServices(file);
+void openDatabase(const QString& file, TOpenMode mode) {
+    openServices(file, mode);
 }
 
 int importCommand(const QStringList& arguments) {
@@ -217,13 +204,18 @@ QString bookValueText(double value) {
 
 } // namespace
 
+// The listing is built whole before any of it is printed: a failure part-way prints nothing.
 int balancesCommand(const QStringList&) {
-    QTextStream out(stdout);
+    QString listing;
+    QTextStream out(&listing);
+    const TTransaction snapshot(connector()); // every line from one state of the file
     const TWalletSummary summary = walletSummary(TSummaryPrices::BookOnly);
     for (const TWalletSummaryLine& line : summary.lines) {
         out << line.wallet_pk << '\t' << line.wallet_name << '\t' << line.crypto_short << '\t'
             << formatAmount(line.balance) << '\t' << bookValueText(line.value) << '\n';
     }
+    out.flush();
+    QTextStream(stdout) << listing;
     return 0;
 }
 

@@ -1,10 +1,10 @@
 #include "commands.h"
 
 #include "app/datetime.h"
+#include "app/format.h"
 #include "reports/report.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <exception>
@@ -52,8 +52,8 @@ int reportCommand(const QStringList& arguments) {
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return usageError(
-            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        return usageError(QStringLiteral("unexpected argument \"%1\"")
+                              .arg(valueForMessage(parser.positionalArguments().first())));
     }
 
     const QDate today = currentDateTime().date();
@@ -65,7 +65,8 @@ int reportCommand(const QStringList& arguments) {
             const QString text = parser.value(*option);
             *date = QDate::fromString(text, Qt::ISODate);
             if (!date->isValid()) {
-                return usageError(QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD").arg(text));
+                return usageError(
+                    QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD").arg(valueForMessage(text)));
             }
         }
     }
@@ -73,15 +74,14 @@ int reportCommand(const QStringList& arguments) {
     options.showAcountMoves = parser.isSet(moves);
     options.showAcountsCeroBalance = parser.isSet(zeroBalances);
     const QString databaseFile = parser.isSet(db) ? parser.value(db) : QStringLiteral("myfile.sql3");
+    if (databaseFile.isEmpty()) {
+        return usageError(QStringLiteral("--db needs a file name"));
+    }
     const QString outputFile = parser.isSet(output) ? parser.value(output) : defaultReportPath();
 
     try {
-        // A mistyped name would otherwise create an empty database and report nothing from it.
-        if (!QFileInfo(databaseFile).isFile()) {
-            std::fprintf(stderr, "report: the database \"%s\" does not exist\n", qPrintable(databaseFile));
-            return 1;
-        }
-        openDatabase(databaseFile);
+        // A mistyped name must not create an empty database and report nothing from it.
+        openDatabase(databaseFile, TOpenMode::MustExist);
         produceReport(options, outputFile);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "report: %s\n", e.what());

@@ -1,3 +1,5 @@
+#include "storage/connector.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -157,4 +159,64 @@ TEST_F(CliTest, DataFolderTakesTheCurrentDirectorysPlace) {
     EXPECT_EQ(report.code, 0) << report.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir_.filePath(books + QStringLiteral("/r.html"))));
     EXPECT_TRUE(report.out.contains(QStringLiteral("r.html")));
+}
+
+// Only the import may create the database: a mistyped name must not give a fresh one (nor
+// overwrite good export files with its contents), and an empty name is a usage error.
+TEST_F(CliTest, DatabaseOptionNamesAnExistingFile) {
+    copyFixture(QStringLiteral("saved"));
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("good")}).code, 0);
+    const QByteArray goodCoins = read(QStringLiteral("good_cryp.exp"));
+    const QStringList commands[] = {
+        {QStringLiteral("import"), QStringLiteral("saved")},
+        {QStringLiteral("export"), QStringLiteral("good")},
+        {QStringLiteral("recompute")},
+        {QStringLiteral("balances")},
+        {QStringLiteral("report"), QStringLiteral("--output"), QStringLiteral("out.html")},
+    };
+    struct Case {
+        QStringList database;
+        int code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--db"), QStringLiteral("typo.sql3")}, 1, "typo.sql3"},
+        {{QStringLiteral("--db=typo.sql3")}, 1, "typo.sql3"},
+        {{QStringLiteral("--db"), QString()}, 2, "Usage:"},
+        {{QStringLiteral("--db=")}, 2, "Usage:"},
+    };
+    for (const Case& c : cases) {
+        for (const QStringList& command : commands) {
+            if (c.code == 1 && command.first() == QLatin1String("import")) {
+                continue; // the import creates the file it is given
+            }
+            const QStringList arguments =
+                command.first() == QLatin1String("report") ? command + c.database : c.database + command;
+            SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+            const Result r = run(arguments);
+            EXPECT_EQ(r.code, c.code);
+            EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.err))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+            EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("typo.sql3"))));
+        }
+    }
+    EXPECT_EQ(read(QStringLiteral("good_cryp.exp")), goodCoins);
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("out.html"))));
+}
+
+// A listing that fails part-way prints nothing of it.
+TEST_F(CliTest, BalancesPrintAllOrNothing) {
+    copyFixture(QStringLiteral("saved"));
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("recompute")}).code, 0);
+    {
+        // the second wallet's lot holds a text where its amount belongs
+        TDatabaseConnector db(dir_.filePath(QStringLiteral("myfile.sql3")), TOpenMode::MustExist);
+        db.execSQL(QStringLiteral("update fifowallet set fifo_amount = 'broken' where fifo_pk = 'B'"));
+    }
+    const Result r = run({QStringLiteral("balances")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    EXPECT_EQ(r.out, QString());
 }

@@ -1,8 +1,15 @@
 #include "app/errors.h"
 #include "fixture.h"
+#include "storage/columns.h"
 #include "storage/connector.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <SQLiteCpp/Statement.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 using ConnectorTest = TempDirTest;
 
@@ -124,4 +131,62 @@ TEST_F(ConnectorTest, TransactionRollsBackUnlessCommitted) {
         tx.commit();
     }
     EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 20);
+}
+
+// Another program holding the file's write lock for a moment makes a statement wait, not fail.
+TEST_F(ConnectorTest, SecondConnectionWaitsForTheFirstOnesWrite) {
+    TDatabaseConnector first(QStringLiteral("myfile.sql3"));
+    TDatabaseConnector second(QStringLiteral("myfile.sql3"));
+    std::promise<void> locked;
+    std::thread holder([&first, &locked] {
+        TTransaction tx(first);
+        first.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 1"));
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tx.commit();
+    });
+    locked.get_future().wait();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_NO_THROW(second.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 2")));
+    holder.join();
+    EXPECT_GE(waited.elapsed(), 300);
+    EXPECT_EQ(second.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(),
+              22);
+}
+
+// A cached statement that is still being stepped is not handed out again.
+TEST_F(ConnectorTest, StatementCacheRefusesAStatementInUse) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    const std::string sql = "select crypto_id from cryptocurrency";
+    SQLite::Statement& st = db.prepared(sql);
+    ASSERT_TRUE(st.executeStep());
+    EXPECT_THROW(db.prepared(sql), TDatabaseError);
+    st.reset();
+    EXPECT_NO_THROW(db.prepared(sql));
+}
+
+// The sizes the code checks texts against are the schema's.
+TEST_F(ConnectorTest, ColumnSizesAreTheSchemas) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    const std::tuple<const char*, const char*, int> columns[] = {
+        {"cryptocurrency", "crypto_name", kCryptoNameBytes},
+        {"cryptocurrency", "crypto_short", kCryptoShortBytes},
+        {"wallets", "wallet_pk", kWalletKeyBytes},
+        {"wallets", "wallet_name", kWalletNameBytes},
+        {"moves", "move_concept", kConceptBytes},
+        {"moves", "move_wallet_input", kWalletKeyBytes},
+        {"moves", "move_wallet_output", kWalletKeyBytes},
+        {"walletshistory", "hist_pk", kWalletKeyBytes},
+        {"walletshistory", "hist_description", kDescriptionBytes},
+        {"walletshistory", "hist_concept", kConceptBytes},
+        {"fifowallet", "fifo_pk", kWalletKeyBytes},
+    };
+    for (const auto& [table, column, bytes] : columns) {
+        SCOPED_TRACE(column);
+        const TResultSet rs =
+            db.openQuery(QStringLiteral("select type from pragma_table_info(?) where name = ?"),
+                         {QString::fromLatin1(table), QString::fromLatin1(column)});
+        EXPECT_EQ(rs.field(0).asString(), QStringLiteral("char(%1)").arg(bytes));
+    }
 }

@@ -171,3 +171,169 @@ TEST_F(ExchangeTest, ExportRefusesTextsThatCannotBeReadBack) {
     }
     EXPECT_EQ(readFile(QStringLiteral("saved_wall.exp")), previous);
 }
+
+namespace {
+
+// The three files of an import, one record each unless a test adds more.
+struct TFiles {
+    QByteArray cryptos = "1^Bitcoin^BTC\r\n";
+    QByteArray wallets = "K1^Savings^0^1\r\n";
+    QByteArray movements =
+        "1^0^45000.500000000000^c^K1^^0.00^100.00^1.00^0.00^0.00^0.00^1.00^0.00^0.00^0.00^\r\n";
+};
+
+} // namespace
+
+// Every refusal names the file and the line, and leaves the data as it was.
+TEST_F(ExchangeTest, ImportRefusesWhatCannotBeStoredWhole) {
+    sampleData();
+    const QStringList before = userRows();
+    const QByteArray nul(1, '\0');
+    const QByteArray long101(101, 'k');
+    const QByteArray euro34 = QString(34, QChar(0x20AC)).toUtf8(); // 34 characters, 102 bytes
+    struct Case {
+        const char* name;
+        TFiles files;
+        const char* message;
+    };
+    const auto with = [](auto change) {
+        TFiles f;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"NUL inside an id", with([&](TFiles& f) { f.cryptos = "2" + nul + "3^Bitcoin^BTC\r\n"; }),
+         "saved_cryp.exp, line 1:"},
+        {"NUL after an id", with([&](TFiles& f) { f.cryptos = "7" + nul + "^Bitcoin^BTC\r\n"; }),
+         "saved_cryp.exp, line 1:"},
+        {"letters after a user number", with([](TFiles& f) { f.wallets = "K1^Savings^0x^1\r\n"; }),
+         "saved_wall.exp, line 1:"},
+        {"a number after a blank", with([](TFiles& f) { f.wallets = "K1^Savings^0^1 2\r\n"; }),
+         "saved_wall.exp, line 1:"},
+        {"NUL inside an amount", with([&](TFiles& f) { f.movements.replace("^100.00^", "^1" + nul + "5^"); }),
+         "saved_movs.exp, line 1:"},
+        {"a type code out of range", with([](TFiles& f) { f.movements.replace("1^0^", "1^4294967296^"); }),
+         "saved_movs.exp, line 1:"},
+        {"a wallet key of 101 bytes", with([&](TFiles& f) { f.wallets = long101 + "^Savings^0^1\r\n"; }),
+         "saved_wall.exp, line 1: the wallet key"},
+        {"a wallet name of 102 bytes in 34 characters",
+         with([&](TFiles& f) { f.wallets = "K1^" + euro34 + "^0^1\r\n"; }),
+         "saved_wall.exp, line 1: the wallet name"},
+        {"a coin symbol of 11 bytes", with([](TFiles& f) { f.cryptos = "1^Bitcoin^ABCDEFGHIJK\r\n"; }),
+         "saved_cryp.exp, line 1: the coin symbol"},
+        {"a coin symbol of 4 characters in 12 bytes", with([](TFiles& f) {
+             f.cryptos = "1^Bitcoin^\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\r\n";
+         }),
+         "saved_cryp.exp, line 1: the coin symbol"},
+        {"a coin name of 101 bytes", with([&](TFiles& f) { f.cryptos = "1^" + long101 + "^BTC\r\n"; }),
+         "saved_cryp.exp, line 1: the coin name"},
+        {"a concept that grows past 100 bytes when its quote is stored",
+         with([](TFiles& f) { f.movements.replace("^c^", "^" + QByteArray(99, 'c') + "'^"); }),
+         "saved_movs.exp, line 1: the concept"},
+        {"a receiving wallet of 101 bytes",
+         with([&](TFiles& f) { f.movements.replace("^K1^", "^" + long101 + "^"); }),
+         "saved_movs.exp, line 1: the receiving wallet"},
+        {"a sending wallet of 101 bytes",
+         with([&](TFiles& f) { f.movements.replace("^K1^^", "^^" + long101 + "^"); }),
+         "saved_movs.exp, line 1: the sending wallet"},
+        {"a movement id that no id can follow", with([](TFiles& f) {
+             f.movements =
+                 "2147483647^0^1^^K1^^0^0^0^0^0^0^0^0^0^0^\r\n\r\n0^0^2^^K1^^0^0^0^0^0^0^0^0^0^0^\r\n";
+         }),
+         "saved_movs.exp, line 3:"},
+        {"a coin id that no id can follow",
+         with([](TFiles& f) { f.cryptos = "2147483647^Top^TOP\r\n-4^Next^NXT\r\n"; }),
+         "saved_cryp.exp, line 2:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("saved_cryp.exp"), c.files.cryptos);
+        writeFile(QStringLiteral("saved_wall.exp"), c.files.wallets);
+        writeFile(QStringLiteral("saved_movs.exp"), c.files.movements);
+        try {
+            ImportData(QStringLiteral("saved"));
+            ADD_FAILURE() << "no error";
+        } catch (const TError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.what();
+        }
+        EXPECT_EQ(userRows(), before);
+    }
+
+    // At the limits everything is taken whole.
+    TFiles full;
+    full.cryptos = "1^" + QByteArray(100, 'n') + "^" + QString(3, QChar(0x20AC)).toUtf8() + "\r\n";
+    full.wallets = QString(33, QChar(0x20AC)).toUtf8() + "^" + QByteArray(100, 'w') + "^0^1\r\n";
+    full.movements = " 2147483647 ^0^1^" + QByteArray(100, 'c') + "^^^0^0^0^0^0^0^0^0^0^0^\r\n";
+    writeFile(QStringLiteral("saved_cryp.exp"), full.cryptos);
+    writeFile(QStringLiteral("saved_wall.exp"), full.wallets);
+    writeFile(QStringLiteral("saved_movs.exp"), full.movements);
+    ImportData(QStringLiteral("saved"));
+    EXPECT_EQ(cryptoController->Load(1).crypto_short, QString(3, QChar(0x20AC)));
+    EXPECT_EQ(walletController->List().Get(0)->wallet_name, QString(100, QLatin1Char('w')));
+    EXPECT_EQ(movementsController->Load(2147483647).move_concept, QString(100, QLatin1Char('c')));
+}
+
+TEST_F(ExchangeTest, ErrorsQuoteOnlyTheStartOfAHugeValue) {
+    const QByteArray huge(1 << 20, '7');
+    TFiles files;
+    files.wallets = "K1^Savings^0^" + huge + "x\r\n";
+    writeFile(QStringLiteral("saved_cryp.exp"), files.cryptos);
+    writeFile(QStringLiteral("saved_wall.exp"), files.wallets);
+    writeFile(QStringLiteral("saved_movs.exp"), files.movements);
+    try {
+        ImportData(QStringLiteral("saved"));
+        ADD_FAILURE() << "no error";
+    } catch (const TError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("saved_wall.exp, line 1: '7777"))) << e.what();
+        EXPECT_LT(e.message().size(), 200) << e.what();
+    }
+}
+
+// Import, export and import again: every text comes back byte for byte, however awkward.
+TEST_F(ExchangeTest, TextsRoundTripByteForByte) {
+    const QChar bom(0xFEFF);
+    const QString texts[] = {
+        QString(bom),
+        QString(bom) + QStringLiteral("BTC"),
+        QString(2, bom),
+        QStringLiteral("ends in a byte-order mark ") + bom,
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("tab\tinside"),
+        QString::fromUtf8("caf\u00E9 \u20AC \U0001F600 \u00B4"),
+        QString::fromUtf8("\u2028line separator\u2029"),
+        QString(33, QChar(0x20AC)), // 99 bytes
+        QStringLiteral("NUL") + QChar(0) + QStringLiteral("inside"),
+        QStringLiteral("x"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray utf8 = text.toUtf8();
+        const QString symbolText = utf8.size() <= 10 ? text : QStringLiteral("S");
+        const QByteArray symbol = symbolText.toUtf8();
+        // Written as the export writes them: a file whose first line starts with U+FEFF gets a
+        // byte-order mark of its own in front.
+        const QByteArray mark = utf8.startsWith("\xEF\xBB\xBF") ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        const QByteArray cryptos = "1^" + utf8 + "^" + symbol + "\r\n";
+        const QByteArray wallets = mark + utf8 + "^" + utf8 + "^0^1\r\n";
+        const QByteArray movements = "1^1^45000.500000000000^" + utf8 + "^" + utf8 + "^" + utf8 +
+                                     "^0.00^0.00^0.00^0.00^0.00^0.00^0.00^0.00^0.00^0.00^\r\n";
+        writeFile(QStringLiteral("in_cryp.exp"), cryptos);
+        writeFile(QStringLiteral("in_wall.exp"), wallets);
+        writeFile(QStringLiteral("in_movs.exp"), movements);
+        ImportData(QStringLiteral("in"));
+        EXPECT_EQ(cryptoController->Load(1).crypto_name, text);
+        EXPECT_EQ(walletController->Load(text).wallet_name, text);
+        const TMovement m = movementsController->Load(1);
+        EXPECT_EQ(m.move_concept, text);
+        EXPECT_EQ(m.move_wallet_input, text);
+        EXPECT_EQ(movementsController->List().Get(0)->move_wallet_output, text);
+
+        ExportData(QStringLiteral("out"));
+        EXPECT_EQ(readFile(QStringLiteral("out_cryp.exp")), cryptos);
+        EXPECT_EQ(readFile(QStringLiteral("out_wall.exp")), wallets);
+        EXPECT_EQ(readFile(QStringLiteral("out_movs.exp")), movements);
+        ImportData(QStringLiteral("out"));
+        EXPECT_EQ(walletController->Load(text).wallet_name, text);
+        EXPECT_EQ(cryptoController->Load(1).crypto_short, symbolText);
+    }
+}

@@ -108,12 +108,67 @@ TEST(Format, ParseNumberReadsPointAndCommaOnEveryLocale) {
     }
 }
 
+// A number is read whole or not at all: blanks around it are the only other characters allowed.
+TEST(Format, NumbersAreWholeOrRefused) {
+    const QChar nul(0);
+    EXPECT_EQ(parseInteger(QStringLiteral(" 42\t")), 42);
+    EXPECT_EQ(parseInteger(QStringLiteral("+7")), 7);
+    EXPECT_EQ(parseInteger(QStringLiteral("-2147483648")), std::numeric_limits<int>::min());
+    EXPECT_EQ(parseInteger(QStringLiteral("2147483647")), std::numeric_limits<int>::max());
+    const QString badIntegers[] = {QStringLiteral("2") + nul + QStringLiteral("3"),
+                                   QStringLiteral("7") + nul,
+                                   nul + QStringLiteral("7"),
+                                   QStringLiteral("12x"),
+                                   QStringLiteral("1 2"),
+                                   QStringLiteral("2147483648"),
+                                   QStringLiteral("-2147483649"),
+                                   QStringLiteral("99999999999999999999"),
+                                   QStringLiteral("0x10"),
+                                   QStringLiteral("1.0"),
+                                   QStringLiteral("+"),
+                                   QStringLiteral("")};
+    for (const QString& bad : badIntegers) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_THROW(parseInteger(bad), TConversionError);
+    }
+    const QString badNumbers[] = {QStringLiteral("2") + nul + QStringLiteral("3"),
+                                  QStringLiteral("1.5") + nul, nul + QStringLiteral("1.5"),
+                                  QStringLiteral("1.5x"), QChar(0x00A0) + QStringLiteral("1")};
+    for (const QString& bad : badNumbers) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_THROW(parseNumber(bad), TConversionError);
+    }
+    // the message shows the character that does not belong
+    try {
+        parseInteger(QStringLiteral("2") + nul + QStringLiteral("3"));
+        FAIL();
+    } catch (const TConversionError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("'2\u24003' is not a valid integer value"));
+    }
+}
+
 TEST(Format, ExportedAmountsReadBackEqual) {
     for (double x : {0.1, 0.3, 1.0 / 3.0, 123456.789012345678, 1e-12, 2.675, 99999999.999999999}) {
         const double stored = amountPrecision(x);
         EXPECT_EQ(parseNumber(formatAmount(x)), stored) << x;
         EXPECT_EQ(amountPrecision(stored), stored) << x;
     }
+}
+
+TEST(Format, LowerAsciiChangesOnlyTheCapitalsAToZ) {
+    EXPECT_EQ(lowerAscii(QString::fromUtf8("BTC-\u00C9Z az")), QString::fromUtf8("btc-\u00C9z az"));
+}
+
+TEST(Format, ValuesInMessagesAreShortAndVisible) {
+    EXPECT_EQ(valueForMessage(QStringLiteral("short")), QStringLiteral("short"));
+    EXPECT_EQ(valueForMessage(QString(80, QLatin1Char('x'))), QString(80, QLatin1Char('x')));
+    EXPECT_EQ(valueForMessage(QString(1 << 20, QLatin1Char('x'))),
+              QString(77, QLatin1Char('x')) + QStringLiteral("..."));
+    // never half of a character that takes two UTF-16 units
+    const QString faces = QString(76, QLatin1Char('x')) + QString::fromUtf8("\U0001F600\U0001F600y");
+    EXPECT_EQ(valueForMessage(faces), QString(76, QLatin1Char('x')) + QStringLiteral("..."));
+    EXPECT_EQ(valueForMessage(QStringLiteral("a") + QChar(0) + QChar(9) + QChar(0x7F)),
+              QString::fromUtf8("a\u2400\u2409\u2421"));
 }
 
 TEST(Format, EscapeQuotes) {

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "referencereplay.h"
 
 using LotsTest = DbTest;
 
@@ -22,8 +23,8 @@ std::vector<Lot> lots(const char* pk) {
 TWallet walletWithTwoLots() {
     TWallet w;
     w.wallet_pk = QStringLiteral("A");
-    w.AddLot(1, 100, 1);
-    w.AddLot(2, 300, 3);
+    AddLot(w, 1, 100, 1);
+    AddLot(w, 2, 300, 3);
     return w;
 }
 
@@ -33,7 +34,7 @@ TEST_F(LotsTest, WorkedExample) {
     TWallet w = walletWithTwoLots();
     EXPECT_EQ(w.Balance(), 3);
     EXPECT_EQ(w.Value(), 400);
-    const TFifoMovement taken = w.ConsumeLots(1.5);
+    const TFifoMovement taken = ConsumeLots(w, 1.5);
     EXPECT_EQ(taken.amount, 1.5);
     EXPECT_EQ(taken.value, 175);
     EXPECT_EQ(taken.buyfee, 1.75);
@@ -41,7 +42,7 @@ TEST_F(LotsTest, WorkedExample) {
     EXPECT_EQ(w.Balance(), 1.5);
     EXPECT_EQ(w.Value(), 225);
     EXPECT_EQ(w.buyfee, 2.25);
-    w.AddLot(0.5, 40, 0.4);
+    AddLot(w, 0.5, 40, 0.4);
     EXPECT_EQ(lots("A"), (std::vector<Lot>{{1.5, 225, 2.25}, {0.5, 40, 0.4}}));
 }
 
@@ -65,7 +66,7 @@ TEST_F(LotsTest, Consumptions) {
         fifoController->DeleteAll();
         TWallet w = walletWithTwoLots();
         w.Balance();
-        const TFifoMovement t = w.ConsumeLots(c.amount);
+        const TFifoMovement t = ConsumeLots(w, c.amount);
         EXPECT_EQ((Lot{t.amount, t.value, t.buyfee}), c.taken);
         EXPECT_EQ(lots("A"), c.left);
         EXPECT_EQ(w.Balance(), c.balance);
@@ -75,8 +76,8 @@ TEST_F(LotsTest, Consumptions) {
 TEST_F(LotsTest, PartialLotKeepsItsShareOfValueAndFee) {
     TWallet w;
     w.wallet_pk = QStringLiteral("A");
-    w.AddLot(2, 300, 3);
-    const TFifoMovement t = w.ConsumeLots(0.5);
+    AddLot(w, 2, 300, 3);
+    const TFifoMovement t = ConsumeLots(w, 0.5);
     EXPECT_EQ(t.value, 75);
     EXPECT_EQ(t.buyfee, 0.75);
     EXPECT_EQ(lots("A"), (std::vector<Lot>{{1.5, 225, 2.25}}));
@@ -85,12 +86,12 @@ TEST_F(LotsTest, PartialLotKeepsItsShareOfValueAndFee) {
 TEST_F(LotsTest, NothingHappensForAmountsNotAboveZero) {
     TWallet w;
     w.wallet_pk = QStringLiteral("A");
-    w.AddLot(0, 50, 1);
-    w.AddLot(-1, 50, 1);
-    w.AddFifoMovement(nullptr);
+    AddLot(w, 0, 50, 1);
+    AddLot(w, -1, 50, 1);
+    AddFifoMovement(w, nullptr);
     EXPECT_TRUE(lots("A").empty());
     EXPECT_EQ(w.balance, 0);
-    const TFifoMovement t = w.ConsumeLots(1);
+    const TFifoMovement t = ConsumeLots(w, 1);
     EXPECT_EQ(t.amount, 0);
     EXPECT_EQ(t.value, 0);
 }

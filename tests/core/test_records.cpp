@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "referencereplay.h"
 
 #include "app/format.h"
 
@@ -220,7 +221,7 @@ TEST_F(RecordsTest, HistoryNumberingIsPerWallet) {
         line.hist_pk = QString::fromUtf8(pk);
         line.hist_id = id;
         line.hist_description = QStringLiteral("d");
-        line.Save();
+        SaveHistoryLine(line);
         return line.hist_id;
     };
     EXPECT_EQ(save("A"), 1);
@@ -232,7 +233,7 @@ TEST_F(RecordsTest, HistoryNumberingIsPerWallet) {
     ASSERT_EQ(lines.Count(), 3);
     lines.Get(1)->hist_description = QStringLiteral("changed");
     lines.Get(1)->hist_profit = 1.0 / 3.0;
-    lines.Get(1)->Save();
+    SaveHistoryLine(*lines.Get(1));
     lines = historyController->List(QStringLiteral("A"));
     ASSERT_EQ(lines.Count(), 3);
     EXPECT_EQ(lines.Get(1)->hist_id, 2);
@@ -246,9 +247,9 @@ TEST_F(RecordsTest, HistoryNumberingIsPerWallet) {
 
 TEST_F(RecordsTest, SaveLotsRenumbersAndDropsZeroLots) {
     TFifoList list;
-    fifoController->SaveLots(list); // nothing runs
+    SaveLots(list); // nothing runs
     addLot("K", 1, 9, 9, 9);
-    fifoController->SaveLots(list);
+    SaveLots(list);
     EXPECT_EQ(fifoController->ListWallet(QStringLiteral("K")).Count(), 1);
 
     for (auto [id, amount, key] : std::vector<std::tuple<int, double, const char*>>{
@@ -259,7 +260,7 @@ TEST_F(RecordsTest, SaveLotsRenumbersAndDropsZeroLots) {
         lot.fifo_amount = amount;
         list.Add(std::move(lot));
     }
-    fifoController->SaveLots(list);
+    SaveLots(list);
     const TFifoList stored = fifoController->ListWallet(QStringLiteral("K"));
     ASSERT_EQ(stored.Count(), 3);
     EXPECT_EQ(stored.Get(0)->fifo_id, 1);
@@ -291,4 +292,56 @@ TEST_F(RecordsTest, MovementsOfOneInstantComeInTheOrderTheDatabaseListsThem) {
         replayed << m->move_id;
     }
     EXPECT_EQ(replayed, listed);
+}
+
+// A listing may run inside another: each steps a statement of its own.
+TEST_F(RecordsTest, ListingsNestInsideOneAnother) {
+    for (int id : {1, 2, 3}) {
+        TMovement m;
+        m.move_id = id;
+        m.move_datetime = id;
+        m.move_wallet_input = QStringLiteral("A");
+        m.Save();
+        connector().execSQL(QStringLiteral("insert into walletshistory (hist_pk, hist_id) values ('A', ?)"),
+                            {id});
+    }
+    QList<int> outer;
+    QList<int> inner;
+    movementsController->ForEach([&](const TMovement& m) {
+        outer << m.move_id;
+        if (outer.size() > 10) {
+            throw TError(QStringLiteral("the outer listing started again"));
+        }
+        for (const auto& n : movementsController->List()) {
+            inner << n->move_id;
+        }
+        movementsController->ForEach([&](const TMovement& n) {
+            inner << n.move_id;
+            inner << historyController->List(n.move_wallet_input).Count();
+        });
+        inner << movementsController->Load(m.move_id).move_id;
+    });
+    EXPECT_EQ(outer, (QList<int>{1, 2, 3}));
+    const QList<int> once = {1, 2, 3, 1, 3, 2, 3, 3, 3};
+    EXPECT_EQ(inner, once + QList<int>{1} + once + QList<int>{2} + once + QList<int>{3});
+}
+
+TEST_F(RecordsTest, AnIdThatCannotBeFollowedIsAnError) {
+    TMovement top;
+    top.move_id = 2147483647;
+    top.Save();
+    TMovement next;
+    EXPECT_THROW(next.Save(), TError);
+    EXPECT_EQ(count(QStringLiteral("moves")), 1);
+    EXPECT_EQ(next.move_id, 0);
+
+    TCrypto coin;
+    coin.crypto_id = 2147483647;
+    coin.crypto_name = QStringLiteral("Top");
+    coin.crypto_short = QStringLiteral("TOP");
+    coin.Save();
+    TCrypto after = coin;
+    after.crypto_id = 0;
+    EXPECT_THROW(after.Save(), TError);
+    EXPECT_EQ(count(QStringLiteral("cryptocurrency")), 25);
 }

@@ -1,6 +1,7 @@
 // The fast replay must leave every row exactly as the statement-at-a-time replay does.
 #include "engine/replay.h"
 #include "fixture.h"
+#include "referencereplay.h"
 #include "replayhelpers.h"
 
 #include <random>

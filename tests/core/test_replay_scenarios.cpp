@@ -1,6 +1,7 @@
 // Golden scenarios: movements in, the history lines and lots the replay must leave out.
 #include "engine/replay.h"
 #include "fixture.h"
+#include "referencereplay.h"
 #include "replayhelpers.h"
 
 #include <QDirIterator>

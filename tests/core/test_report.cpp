@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "referencereplay.h"
 
 #include "app/datetime.h"
 #include "engine/replay.h"
@@ -68,7 +69,7 @@ void addSaleLine(const QString& pk, double when, double profit) {
     line.hist_importvalue = 10;
     line.hist_shellprice = 10 + profit;
     line.hist_profit = profit;
-    line.Save();
+    SaveHistoryLine(line);
 }
 
 QString joined(const QStringList& lines) {
@@ -390,7 +391,8 @@ TEST_F(ReportTest, MovementTablesMatchTheStoredLines) {
               joined(lines).indexOf(QStringLiteral("third")));
 }
 
-TEST_F(ReportTest, DateTextsMatchTheSharedFormatter) {
+// The one date formatter writes the wall-clock fields of dayCountToDateTime.
+TEST_F(ReportTest, DateTextsAreTheWallClockOfTheDayCount) {
     std::vector<double> days = {0,
                                 1.5,
                                 -1.25,
@@ -408,9 +410,17 @@ TEST_F(ReportTest, DateTextsMatchTheSharedFormatter) {
          {QLocale(QLocale::Spanish, QLocale::Spain), QLocale(QLocale::German, QLocale::Germany),
           QLocale(QLocale::Finnish, QLocale::Finland), QLocale::c()}) {
         QLocale::setDefault(locale);
-        const TDateTimeTexts texts;
+        const TDateTimeFormatter texts;
+        const QString sample = texts(0); // 30/12/1899 00:00:00
+        ASSERT_EQ(sample.size(), 19);
         for (const double d : days) {
-            ASSERT_EQ(texts(d), dateTimeText(d)) << locale.name().toStdString() << " " << d;
+            // a time that a clock change skips makes no valid QDateTime, but keeps its fields
+            const QDateTime dt = dayCountToDateTime(d);
+            const QString expected = dt.date().toString(QStringLiteral("dd'%1'MM'%1'yyyy").arg(sample[2])) +
+                                     QLatin1Char(' ') +
+                                     dt.time().toString(QStringLiteral("hh'%1'mm'%1'ss").arg(sample[13]));
+            ASSERT_EQ(texts(d), expected) << locale.name().toStdString() << " " << d;
+            ASSERT_EQ(dateTimeText(d), expected);
         }
     }
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));

@@ -11,6 +11,28 @@ QDate epoch() {
     return QDate(1899, 12, 30);
 }
 
+// A day count as its day and the millisecond of that day, rounded to the millisecond; a count
+// that is no number, or beyond any calendar, stands for the epoch.
+struct TDayAndTime {
+    qint64 day = 0;
+    int ms = 0;
+};
+
+TDayAndTime split(double days) {
+    const double ms = std::round(days * static_cast<double>(msPerDay));
+    if (!std::isfinite(ms) || std::fabs(ms) > 9e18) {
+        return {};
+    }
+    const auto total = static_cast<qint64>(ms);
+    qint64 day = total / msPerDay;
+    qint64 rest = total % msPerDay;
+    if (rest < 0) {
+        rest += msPerDay;
+        --day;
+    }
+    return {day, static_cast<int>(rest)};
+}
+
 TClock& clockRef() {
     static TClock clock;
     return clock;
@@ -26,24 +48,11 @@ QChar separatorOf(const QString& format, QChar fallback) {
     return fallback;
 }
 
-QString twoDigits(int v) {
-    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 QDateTime dayCountToDateTime(double days) {
-    if (!std::isfinite(days)) {
-        return QDateTime(epoch(), QTime(0, 0));
-    }
-    const auto total = static_cast<qint64>(std::llround(days * static_cast<double>(msPerDay)));
-    qint64 day = total / msPerDay;
-    qint64 ms = total % msPerDay;
-    if (ms < 0) {
-        ms += msPerDay;
-        --day;
-    }
-    return QDateTime(epoch().addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    const TDayAndTime t = split(days);
+    return QDateTime(epoch().addDays(t.day), QTime::fromMSecsSinceStartOfDay(t.ms));
 }
 
 double dateTimeToDayCount(const QDateTime& dt) {
@@ -52,16 +61,47 @@ double dateTimeToDayCount(const QDateTime& dt) {
            static_cast<double>(local.time().msecsSinceStartOfDay()) / static_cast<double>(msPerDay);
 }
 
+double dayCountOfDate(const QDate& date) {
+    return static_cast<double>(epoch().daysTo(date));
+}
+
 QString dateTimeText(double days) {
-    const QDateTime dt = dayCountToDateTime(days);
+    return TDateTimeFormatter()(days);
+}
+
+TDateTimeFormatter::TDateTimeFormatter() {
     const QLocale locale;
-    const QChar dateSep = separatorOf(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
-    const QChar timeSep = separatorOf(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    return twoDigits(d.day()) + dateSep + twoDigits(d.month()) + dateSep +
-           QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ') +
-           twoDigits(t.hour()) + timeSep + twoDigits(t.minute()) + timeSep + twoDigits(t.second());
+    dateSeparator_ = separatorOf(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
+    timeSeparator_ = separatorOf(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+}
+
+QString TDateTimeFormatter::operator()(double days) const {
+    const TDayAndTime t = split(days);
+    const QDate d = epoch().addDays(t.day);
+    const int seconds = t.ms / 1000;
+    QChar text[19];
+    const auto put = [&text](int at, int v) {
+        text[at] = QLatin1Char(static_cast<char>('0' + v / 10));
+        text[at + 1] = QLatin1Char(static_cast<char>('0' + v % 10));
+    };
+    put(0, d.day());
+    text[2] = dateSeparator_;
+    put(3, d.month());
+    text[5] = dateSeparator_;
+    text[10] = QLatin1Char(' ');
+    put(11, seconds / 3600);
+    text[13] = timeSeparator_;
+    put(14, seconds / 60 % 60);
+    text[16] = timeSeparator_;
+    put(17, seconds % 60);
+    if (d.year() >= 1000 && d.year() <= 9999) {
+        put(6, d.year() / 100);
+        put(8, d.year() % 100);
+        return QString(text, 19);
+    }
+    // a year of other than four digits keeps its own width
+    return QString(text, 6) + QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) +
+           QString(text + 10, 9);
 }
 
 void setClock(TClock clock) {

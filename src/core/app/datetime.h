@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -12,9 +13,24 @@
 QDateTime dayCountToDateTime(double days);
 // The day count of a local date-time.
 double dateTimeToDayCount(const QDateTime& dt);
+// The day count of the midnight that starts a date, from the calendar alone: a day whose
+// midnight a clock change skips still starts at its whole day count.
+double dayCountOfDate(const QDate& date);
 
 // "dd/mm/yyyy hh:nn:ss" with the date and time separators of the default locale.
 QString dateTimeText(double days);
+
+// Writes dateTimeText's texts with the separators read once, for the report and the grids
+// that write one date per line.
+class TDateTimeFormatter {
+public:
+    TDateTimeFormatter(); // the default locale's separators
+    QString operator()(double days) const;
+
+private:
+    QChar dateSeparator_;
+    QChar timeSeparator_;
+};
 
 // The current local time as a day count; tests replace the clock.
 using TClock = std::function<QDateTime()>;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -226,52 +227,137 @@ double sqlNumberPrecision(double x) {
     return roundDecimals(x, 12);
 }
 
+namespace {
+
+// Spaces and tabs around a number are no part of it.
+QStringView trimBlanks(QStringView s) {
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (!s.isEmpty() && blank(s.front())) {
+        s = s.mid(1);
+    }
+    while (!s.isEmpty() && blank(s.back())) {
+        s.chop(1);
+    }
+    return s;
+}
+
+[[noreturn]] void notANumber(const QString& s, const char* kind) {
+    throw TConversionError(
+        QStringLiteral("'%1' is not a valid %2 value").arg(valueForMessage(s), QLatin1String(kind)));
+}
+
+} // namespace
+
 double parseNumber(const QString& s) {
-    const QString t = trimControl(s);
+    const QStringView t = trimBlanks(s);
     std::string text;
     int digits = 0;
     int separators = 0;
-    bool valid = !t.isEmpty();
-    for (qsizetype i = 0; valid && i < t.size(); ++i) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c.unicode() >= '0' && c.unicode() <= '9') {
             ++digits;
             text.push_back(static_cast<char>(c.unicode()));
         } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
             ++separators;
+            if (digits == 0) {
+                text.push_back('0'); // ".5" reads as "0.5"
+            }
             text.push_back('.');
         } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0) {
             if (c == QLatin1Char('-')) {
                 text.push_back('-');
             }
         } else {
-            valid = false;
+            notANumber(s, "floating point");
         }
     }
-    if (!valid || digits == 0 || separators > 1) {
-        throw TConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+    if (digits == 0 || separators > 1) {
+        notANumber(s, "floating point");
     }
     if (text.back() == '.') {
         text.pop_back();
     }
-    if (text.front() == '.' || (text.size() > 1 && text[0] == '-' && text[1] == '.')) {
-        text.insert(text.front() == '-' ? 1 : 0, "0");
-    }
     double v = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (res.ec != std::errc()) {
-        throw TConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+        notANumber(s, "floating point");
     }
     return v;
 }
 
 int parseInteger(const QString& s) {
-    bool ok = false;
-    const int v = trimControl(s).toInt(&ok, 10);
-    if (!ok) {
-        throw TConversionError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    const QStringView t = trimBlanks(s);
+    qsizetype i = 0;
+    const bool negative = !t.isEmpty() && t[0] == QLatin1Char('-');
+    if (!t.isEmpty() && (negative || t[0] == QLatin1Char('+'))) {
+        ++i;
     }
-    return v;
+    if (i == t.size()) {
+        notANumber(s, "integer");
+    }
+    constexpr qint64 limit = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 v = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < '0' || c > '9') {
+            notANumber(s, "integer");
+        }
+        v = v * 10 + (c - '0');
+        if (v > limit) {
+            notANumber(s, "integer");
+        }
+    }
+    if (negative) {
+        v = -v;
+    }
+    if (v > std::numeric_limits<int>::max()) {
+        notANumber(s, "integer");
+    }
+    return static_cast<int>(v);
+}
+
+QString valueForMessage(const QString& value) {
+    constexpr qsizetype shown = 80;
+    qsizetype size = value.size();
+    const bool cut = size > shown;
+    if (cut) {
+        size = shown - 3;
+        if (value[size - 1].isHighSurrogate()) {
+            --size;
+        }
+    }
+    QString out = value.left(size);
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20) {
+            c = QChar(static_cast<char16_t>(0x2400 + c.unicode()));
+        } else if (c.unicode() == 0x7F) {
+            c = QChar(0x2421);
+        }
+    }
+    if (cut) {
+        out += QStringLiteral("...");
+    }
+    return out;
+}
+
+QString textFromUtf8(const char* bytes, qsizetype size) {
+    QString text = QString::fromUtf8(bytes, size);
+    // fromUtf8 drops exactly one leading byte-order mark
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
+        text.prepend(QChar(0xFEFF));
+    }
+    return text;
+}
+
+QString lowerAscii(const QString& s) {
+    QString r = s;
+    for (QChar& c : r) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            c = QChar(c.unicode() + ('a' - 'A'));
+        }
+    }
+    return r;
 }
 
 QString escapeQuotes(const QString& s) {

@@ -36,11 +36,24 @@ double amountPrecision(double x);
 double sqlNumberPrecision(double x);
 
 // Reads a typed or stored number: "." and "," both read as the decimal point on every locale;
-// surrounding blanks are ignored; a text with more than one separator is not a number.
-// Throws TConversionError.
+// spaces and tabs around it are ignored; any other character, or more than one separator,
+// makes the text no number. Throws TConversionError.
 double parseNumber(const QString& s);
-// Reads a whole number (32-bit signed). Throws TConversionError.
+// Reads a whole number (32-bit signed): an optional sign and digits, spaces and tabs around
+// them ignored. Anything else, or a number out of range, throws TConversionError.
 int parseInteger(const QString& s);
+
+// A value from the user or a file as an error message shows it: at most 80 characters (a
+// longer one is cut and ends in "..."), control characters as their visible pictures (U+2400
+// on), so that a NUL byte neither ends the message nor hides.
+QString valueForMessage(const QString& value);
+
+// The text of UTF-8 bytes, whole: unlike QString::fromUtf8 it keeps a leading U+FEFF, which
+// belongs to the text and is no byte-order mark here.
+QString textFromUtf8(const char* bytes, qsizetype size);
+
+// The letters A to Z made small, nothing else.
+QString lowerAscii(const QString& s);
 
 // Every double quote, then every apostrophe, becomes the acute accent U+00B4.
 QString escapeQuotes(const QString& s);

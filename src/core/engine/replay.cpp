@@ -1,7 +1,7 @@
 // The replay keeps every wallet's lot queue in memory and writes history lines and the final
 // lots through prepared statements, in one transaction. It leaves exactly the rows that the
-// statement-at-a-time replay (replaybystatements.cpp) leaves, because it mirrors what that
-// one stores and reads back after every lot operation:
+// statement-at-a-time reference replay (tests/support/referencereplay.cpp) leaves, because it mirrors what
+// that one stores and reads back after every lot operation:
 //  - a lot is stored with its amount, value and buy fee rounded to 12 decimals (their
 //    formatAmount text), and money reads back rounded to 4 decimals;
 //  - every save of a queue rewrites all its lots, so a lot saved a second time is stored with

@@ -1,6 +1,7 @@
 #include "marketprices.h"
 
 #include "app/datetime.h"
+#include "app/format.h"
 #include "app/logging.h"
 #include "app/services.h"
 #include "settings/config.h"
@@ -24,17 +25,6 @@ namespace {
 TDownloadSettings& settingsRef() {
     static TDownloadSettings settings;
     return settings;
-}
-
-// Only the ASCII capitals are made small: the service's pair names are ASCII.
-QString asciiLower(const QString& text) {
-    QString result = text;
-    for (QChar& c : result) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            c = QChar(c.unicode() + ('a' - 'A'));
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -144,7 +134,7 @@ void TCrypto::RefreshMarketPrice() {
     if (!(elapsed > priceRefreshInterval)) {
         return;
     }
-    const QString symbol = asciiLower(crypto_short);
+    const QString symbol = lowerAscii(crypto_short); // the service's pair names are ASCII
     crypto_marketvalueeuro = FetchPrice(symbol + QStringLiteral("eur"));
     crypto_marketvaluedolar = FetchPrice(symbol + QStringLiteral("usd"));
     if (crypto_marketvalueeuro == priceFailure || crypto_marketvaluedolar == priceFailure) {

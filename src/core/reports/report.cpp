@@ -3,76 +3,22 @@
 #include "app/datafolder.h"
 #include "app/datetime.h"
 #include "app/errors.h"
+#include "app/filewriter.h"
 #include "app/format.h"
 #include "app/services.h"
 #include "engine/replay.h"
 #include "settings/config.h"
 
-#include "storage/columns.h"
 #include <QHash>
 #include <QIODevice>
-#include <QSaveFile>
-#include <SQLiteCpp/Column.h>
-
-#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-// Day count of the midnight that starts a date. Computed from the calendar alone, so a
-// day whose midnight is skipped by a clock change still starts at its whole day count.
-double startOfDay(const QDate& date) {
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
-}
-
 QString cell(const QString& content) {
     return QStringLiteral("<td>") + content + QStringLiteral("</td>");
-}
-
-using THistoryLines = std::vector<THistoryLine>;
-using THistoryByWallet = QHash<QString, THistoryLines>;
-
-// The history lines that may appear in the profit section, by wallet key, each wallet's in
-// hist_id order: one query for all wallets, whose lines lie interleaved in the table (the
-// replay writes them in date order). The query keeps the lines with a stored profit in the
-// period; the caller applies the exact rule to the values as read back (a profit stored as
-// 0.00001 reads back as 0).
-THistoryByWallet readProfitLines(const TReportPeriod& period) {
-    TResultSet rs = connector().openQuery(
-        QStringLiteral(
-            "select hist_pk, hist_id, hist_datetime, hist_import, hist_importvalue, hist_importbuyfee, "
-            "hist_importshellfee, hist_shellprice, hist_profit from walletshistory "
-            "where hist_profit <> 0 and hist_datetime >= ? and hist_datetime <= ?"),
-        {period.first, period.last});
-    THistoryByWallet byWallet;
-    QString lastPk;
-    THistoryLines* lines = nullptr;
-    for (; !rs.eof(); rs.next()) {
-        QString pk = rs.field(0).asString();
-        if (lines == nullptr || pk != lastPk) {
-            lines = &byWallet[pk];
-            lastPk = std::move(pk);
-        }
-        THistoryLine& line = lines->emplace_back();
-        line.hist_pk = lastPk;
-        line.hist_id = static_cast<int>(rs.field(1).asInteger());
-        line.hist_datetime = rs.field(2).asFloat();
-        line.hist_import = rs.field(3).asFloat();
-        line.hist_importvalue = rs.field(4).asFloat();
-        line.hist_importbuyfee = rs.field(5).asFloat();
-        line.hist_importshellfee = rs.field(6).asFloat();
-        line.hist_shellprice = rs.field(7).asFloat();
-        line.hist_profit = rs.field(8).asFloat();
-    }
-    for (THistoryLines& walletLines : byWallet) {
-        std::stable_sort(walletLines.begin(), walletLines.end(),
-                         [](const THistoryLine& a, const THistoryLine& b) { return a.hist_id < b.hist_id; });
-    }
-    return byWallet;
 }
 
 // One row of a wallet's movement table.
@@ -84,71 +30,55 @@ struct TMoveRow {
     double balance = 0;
 };
 using TMoveRows = std::vector<TMoveRow>;
+using THistoryLines = std::vector<THistoryLine>;
 
-// The movement tables of every wallet, by key, each in hist_id order. This is the report's one
-// large read (every history line), so it steps the statement itself instead of filling a result
-// set with every cell; the values are those the controller's List() reads back.
+// Rows by wallet key, each wallet's in hist_id order. The replay writes the lines of all
+// wallets interleaved in date order, so they come out of the table mixed.
+template <typename Row> class TByWallet {
+public:
+    void add(const QString& pk, Row row) {
+        if (rows_ == nullptr || pk != lastPk_) {
+            rows_ = &byWallet_[pk];
+            lastPk_ = pk;
+        }
+        rows_->push_back(std::move(row));
+    }
+    QHash<QString, std::vector<Row>> sorted(int Row::*id) && {
+        for (std::vector<Row>& rows : byWallet_) {
+            std::stable_sort(rows.begin(), rows.end(),
+                             [id](const Row& a, const Row& b) { return a.*id < b.*id; });
+        }
+        return std::move(byWallet_);
+    }
+
+private:
+    QHash<QString, std::vector<Row>> byWallet_;
+    QString lastPk_;
+    std::vector<Row>* rows_ = nullptr;
+};
+
+// The history lines that may appear in the profit section, by wallet key. The query keeps
+// the lines with a stored profit in the period; the caller applies the exact rule to the
+// values as read back (a profit stored as 0.00001 reads back as 0).
+QHash<QString, THistoryLines> readProfitLines(const TReportPeriod& period) {
+    TByWallet<THistoryLine> lines;
+    historyController->ForEachProfit(period.first, period.last,
+                                     [&lines](const THistoryLine& line) { lines.add(line.hist_pk, line); });
+    return std::move(lines).sorted(&THistoryLine::hist_id);
+}
+
+// The movement tables of every wallet, by key: the report's one large read (every history line).
 QHash<QString, TMoveRows> readMovesHistory() {
-    SQLite::Statement& st = connector().prepared("select hist_pk, hist_id, hist_datetime, hist_description, "
-                                                 "hist_import, hist_balance from walletshistory");
-    std::vector<std::pair<QString, TMoveRows>> wallets;
-    QHash<QByteArray, size_t> walletIndex; // by the stored key's bytes
-    try {
-        int lastBytes = -1;
-        TMoveRows* rows = nullptr;
-        QByteArray lastKey;
-        while (st.executeStep()) {
-            const SQLite::Column pkColumn = st.getColumn(0);
-            const auto* pkText = static_cast<const char*>(pkColumn.getBlob());
-            const int pkBytes = pkColumn.getBytes();
-            if (rows == nullptr || pkBytes != lastBytes ||
-                (pkBytes > 0 &&
-                 std::memcmp(lastKey.constData(), pkText, static_cast<size_t>(pkBytes)) != 0)) {
-                const QByteArray key = QByteArray::fromRawData(pkText, pkBytes);
-                auto found = walletIndex.constFind(key);
-                if (found == walletIndex.cend()) {
-                    found = walletIndex.insert(QByteArray(pkText, pkBytes), wallets.size());
-                    wallets.emplace_back(
-                        QString::fromUtf8(pkText, static_cast<qsizetype>(
-                                                      cutUtf8(pkText, static_cast<size_t>(pkBytes), 100))),
-                        TMoveRows());
-                }
-                rows = &wallets[*found].second;
-                lastKey = found.key();
-                lastBytes = pkBytes;
-            }
-            TMoveRow& row = rows->emplace_back();
-            row.id = st.getColumn(1).getInt();
-            row.datetime = st.getColumn(2).getDouble();
-            const SQLite::Column description = st.getColumn(3);
-            row.description = charColumn(description, 100);
-            row.import = st.getColumn(4).getDouble();
-            row.balance = st.getColumn(5).getDouble();
-        }
-    } catch (const std::exception& e) {
-        st.tryReset();
-        throw TDatabaseError(QString::fromUtf8(e.what()));
-    }
-    st.tryReset();
-    QHash<QString, TMoveRows> byWallet;
-    for (auto& [pk, rows] : wallets) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const TMoveRow& a, const TMoveRow& b) { return a.id < b.id; });
-        TMoveRows& target = byWallet[pk];
-        if (target.empty()) {
-            target = std::move(rows);
-        } else { // two stored keys that read back alike
-            target.insert(target.end(), std::make_move_iterator(rows.begin()),
-                          std::make_move_iterator(rows.end()));
-            std::stable_sort(target.begin(), target.end(),
-                             [](const TMoveRow& a, const TMoveRow& b) { return a.id < b.id; });
-        }
-    }
-    return byWallet;
+    TByWallet<TMoveRow> rows;
+    historyController->ForEach([&rows](const THistoryLine& line) {
+        rows.add(line.hist_pk, {line.hist_id, line.hist_datetime, line.hist_description, line.hist_import,
+                                line.hist_balance});
+    });
+    return std::move(rows).sorted(&TMoveRow::id);
 }
 
 // Appends the table of a wallet's history lines to `table`; nothing when there are none.
-void appendMovesTable(QString& table, const TMoveRows& history, const TDateTimeTexts& dateText) {
+void appendMovesTable(QString& table, const TMoveRows& history, const TDateTimeFormatter& dateText) {
     if (history.empty()) {
         return;
     }
@@ -184,61 +114,11 @@ void appendMovesTable(QString& table, const TMoveRows& history, const TDateTimeT
 
 } // namespace
 
-TDateTimeTexts::TDateTimeTexts() {
-    // The separators as dateTimeText writes them for the current locale.
-    const QString sample = dateTimeText(0); // 30/12/1899 00:00:00
-    usable_ = sample.size() == 19 && sample[10] == QLatin1Char(' ');
-    if (usable_) {
-        dateSeparator_ = sample[2];
-        timeSeparator_ = sample[13];
-    }
-}
-
-QString TDateTimeTexts::operator()(double dayCount) const {
-    // The wall-clock fields of the day count, as dayCountToDateTime takes them: rounded to the
-    // millisecond, the whole part the day, the rest the time of that day.
-    constexpr qint64 msPerDay = 86'400'000;
-    const double ms = std::round(dayCount * static_cast<double>(msPerDay));
-    if (!usable_ || !std::isfinite(ms) || std::abs(ms) > 1e15) {
-        return dateTimeText(dayCount);
-    }
-    const auto total = static_cast<qint64>(ms);
-    qint64 day = total / msPerDay;
-    qint64 rest = total % msPerDay;
-    if (rest < 0) {
-        rest += msPerDay;
-        --day;
-    }
-    const QDate d = QDate(1899, 12, 30).addDays(day);
-    if (d.year() < 1000 || d.year() > 9999) {
-        return dateTimeText(dayCount);
-    }
-    const int seconds = static_cast<int>(rest / 1000);
-    QChar text[19];
-    const auto put = [&text](int at, int v) {
-        text[at] = QLatin1Char(static_cast<char>('0' + v / 10));
-        text[at + 1] = QLatin1Char(static_cast<char>('0' + v % 10));
-    };
-    put(0, d.day());
-    text[2] = dateSeparator_;
-    put(3, d.month());
-    text[5] = dateSeparator_;
-    put(6, d.year() / 100);
-    put(8, d.year() % 100);
-    text[10] = QLatin1Char(' ');
-    put(11, seconds / 3600);
-    text[13] = timeSeparator_;
-    put(14, seconds / 60 % 60);
-    text[16] = timeSeparator_;
-    put(17, seconds % 60);
-    return QString(text, 19);
-}
-
 TReportPeriod TReportPeriod::of(const QDate& from, const QDate& to) {
     if (!from.isValid() || !to.isValid()) {
         throw TError(QStringLiteral("The report period needs a valid first and last day."));
     }
-    return TReportPeriod{startOfDay(from), startOfDay(to) + 1.0};
+    return TReportPeriod{dayCountOfDate(from), dayCountOfDate(to) + 1.0};
 }
 
 bool qualifiesForProfits(const THistoryLine& line, const TReportPeriod& period) {
@@ -278,7 +158,7 @@ QString WalletMovesTable(const QString& pk) {
                          line->hist_balance});
     }
     QString table;
-    appendMovesTable(table, lines, TDateTimeTexts());
+    appendMovesTable(table, lines, TDateTimeFormatter());
     return table;
 }
 
@@ -290,7 +170,7 @@ void WriteWalletBalances(QStringList& lines, const TReportOptions& options) {
     const QHash<QString, TMoveRows> history =
         options.showAcountMoves ? readMovesHistory() : QHash<QString, TMoveRows>();
     const TMoveRows none;
-    const TDateTimeTexts dateText;
+    const TDateTimeFormatter dateText;
     lines << QStringLiteral("<table>");
     for (const auto& crypto : cryptos) {
         bool groupShown = false;
@@ -350,8 +230,8 @@ void WriteProfits(QStringList& lines, const TReportOptions& options) {
     double profit = 0;
     const TWalletList wallets = walletController->List();
     const QString money = QLatin1Char(' ') + suffix;
-    const THistoryByWallet history = readProfitLines(period);
-    const TDateTimeTexts dateText;
+    const QHash<QString, THistoryLines> history = readProfitLines(period);
+    const TDateTimeFormatter dateText;
 
     lines << QStringLiteral("<h1>Report profits</h1><br>") << QStringLiteral("<table>");
     for (const auto& wallet : wallets) {
@@ -446,19 +326,9 @@ void writeReport(const QStringList& lines, QIODevice& device) {
 }
 
 void saveReport(const QStringList& lines, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw TFileError(QStringLiteral("Cannot write the report \"%1\": %2").arg(path, file.errorString()));
-    }
-    try {
-        writeReport(lines, file);
-    } catch (const TFileError&) {
-        file.cancelWriting();
-        throw TFileError(QStringLiteral("Cannot write the report \"%1\": %2").arg(path, file.errorString()));
-    }
-    if (!file.commit()) {
-        throw TFileError(QStringLiteral("Cannot write the report \"%1\": %2").arg(path, file.errorString()));
-    }
+    TFileWriter file(path, QStringLiteral("the report "));
+    file.write(reportBytes(lines));
+    file.commit();
 }
 
 QString defaultReportPath() {
@@ -467,6 +337,10 @@ QString defaultReportPath() {
 
 void produceReport(const TReportOptions& options, const QString& path) {
     TReportPeriod::of(options.from, options.to);
+    // The document shows what this replay left: another program changes nothing in between.
+    TTransaction snapshot(connector());
     RecomputeBalances();
-    saveReport(buildReport(options), path);
+    const QStringList lines = buildReport(options);
+    snapshot.commit();
+    saveReport(lines, path);
 }

@@ -33,19 +33,6 @@ bool qualifiesForProfits(const THistoryLine& line, const TReportPeriod& period);
 // Every text from the user or a file reaches the page through this: & < > " escaped.
 QString htmlText(const QString& text);
 
-// Formats day counts exactly as dateTimeText does, reading the locale's separators once:
-// the report writes one date per history line.
-class TDateTimeTexts {
-public:
-    TDateTimeTexts();
-    QString operator()(double dayCount) const;
-
-private:
-    QChar dateSeparator_;
-    QChar timeSeparator_;
-    bool usable_ = false;
-};
-
 // The report builder reads the coins, wallets, lots and history lines through the program's
 // controllers as they stand; it does not replay. Each entry of the list is one line of the file.
 QStringList buildReport(const TReportOptions& options);
@@ -73,5 +60,6 @@ void saveReport(const QStringList& lines, const QString& path);
 // writable or is the one it is installed in (reportFolder).
 QString defaultReportPath();
 
-// The whole production: replays the movements, builds the document and saves it at path.
+// The whole production: replays the movements and builds the document in one transaction,
+// then saves it at path.
 void produceReport(const TReportOptions& options, const QString& path);

@@ -1,11 +1,11 @@
 #include "exchange.h"
 
 #include "app/errors.h"
+#include "app/filewriter.h"
 #include "app/format.h"
 #include "app/services.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -13,6 +13,7 @@ namespace {
 const QString cryptoSuffix = QStringLiteral("_cryp.exp");
 const QString walletSuffix = QStringLiteral("_wall.exp");
 const QString movementSuffix = QStringLiteral("_movs.exp");
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // A text that holds the field separator or a line end would come back as other fields or
 // other lines: such a record cannot be exported safely.
@@ -22,39 +23,31 @@ void checkExportable(const QString& text, const QString& record) {
         throw TError(
             QStringLiteral("Cannot export %1: its text \"%2\" holds a \"^\" or a line break, which the "
                            "export files cannot carry.")
-                .arg(record, text));
+                .arg(record, valueForMessage(text)));
     }
 }
 
 // One export file, written to a temporary file and put in place only by commit().
 class TExportFile {
 public:
-    explicit TExportFile(const QString& name) : file_(name) {
-        if (!file_.open(QIODevice::WriteOnly)) {
-            fail();
-        }
-    }
-    // Appends the lines, each ended by CR LF.
+    explicit TExportFile(const QString& name) : file_(name) {}
+    // Appends the lines, each ended by CR LF. The import takes a byte-order mark off the
+    // file's start, so a file whose first text starts with U+FEFF gets one of its own.
     void write(const QStringList& lines) {
         for (const QString& line : lines) {
-            const QByteArray bytes = line.toUtf8() + "\r\n";
-            if (file_.write(bytes) != bytes.size()) {
-                fail();
+            QByteArray bytes = line.toUtf8();
+            if (empty_ && bytes.startsWith(byteOrderMark)) {
+                bytes.prepend(byteOrderMark);
             }
+            empty_ = false;
+            file_.write(bytes + "\r\n");
         }
     }
-    void commit() {
-        if (!file_.commit()) {
-            fail();
-        }
-    }
+    void commit() { file_.commit(); }
 
 private:
-    [[noreturn]] void fail() {
-        throw TFileError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(file_.fileName(), file_.errorString()));
-    }
-    QSaveFile file_;
+    TFileWriter file_;
+    bool empty_ = true;
 };
 
 QByteArray readFileBytes(const QString& name) {
@@ -66,18 +59,28 @@ QByteArray readFileBytes(const QString& name) {
         throw TFileError(QStringLiteral("Cannot read \"%1\": %2").arg(name, file.errorString()));
     }
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
+    if (bytes.startsWith(byteOrderMark)) {
         bytes.remove(0, 3);
     }
     return bytes;
 }
 
+[[noreturn]] void lineError(const QString& file, int line, const QString& message) {
+    throw TError(QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(message));
+}
+
+// A record read from a file, with the number of its line.
+template <typename T> struct TFileRecord {
+    T record;
+    int line = 0;
+};
+
 // Reads every non-blank line of a file into a record; a line with the wrong number of
 // fields or a value that does not parse names the file and the line. Lines end with CR LF,
 // LF or CR; each is decoded on its own, so the file is held once, as bytes.
-template <typename T> std::vector<T> readRecords(const QString& name, int fieldCount) {
+template <typename T> std::vector<TFileRecord<T>> readRecords(const QString& name, int fieldCount) {
     const QByteArray bytes = readFileBytes(name);
-    std::vector<T> records;
+    std::vector<TFileRecord<T>> records;
     records.reserve(static_cast<size_t>(bytes.count('\n') + 1));
     qsizetype start = 0;
     int number = 0;
@@ -87,7 +90,7 @@ template <typename T> std::vector<T> readRecords(const QString& name, int fieldC
         while (end < size && bytes[end] != '\r' && bytes[end] != '\n') {
             ++end;
         }
-        const QString line = QString::fromUtf8(bytes.constData() + start, end - start);
+        const QString line = textFromUtf8(bytes.constData() + start, end - start);
         start = end + (end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
         ++number;
         if (trimControl(line).isEmpty()) {
@@ -95,21 +98,32 @@ template <typename T> std::vector<T> readRecords(const QString& name, int fieldC
         }
         const auto fields = splitFields(line, QLatin1Char('^')).size();
         if (fields != fieldCount) {
-            throw TError(QStringLiteral("%1, line %2: %3 fields where %4 were expected.")
-                             .arg(name)
-                             .arg(number)
-                             .arg(fields)
-                             .arg(fieldCount));
+            lineError(name, number,
+                      QStringLiteral("%1 fields where %2 were expected.").arg(fields).arg(fieldCount));
         }
-        T record;
+        TFileRecord<T>& read = records.emplace_back();
+        read.line = number;
         try {
-            record.ImportLine(line);
+            read.record.ImportLine(line);
         } catch (const TError& e) {
-            throw TError(QStringLiteral("%1, line %2: %3").arg(name).arg(number).arg(e.message()));
+            lineError(name, number, e.message());
         }
-        records.push_back(std::move(record));
     }
     return records;
+}
+
+// Saves the records in file order; a record the database cannot take names its line.
+template <typename T> void saveRecords(std::vector<TFileRecord<T>>& records, const QString& name) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i % 2048 == 2047) {
+            processPendingEvents();
+        }
+        try {
+            records[i].record.Save();
+        } catch (const TError& e) {
+            lineError(name, records[i].line, e.message());
+        }
+    }
 }
 
 } // namespace
@@ -128,7 +142,7 @@ void ExportData(const QString& prefix) {
     cryptoFile.write(lines);
     lines.clear();
     for (const auto& w : walletController->List()) {
-        const QString record = QStringLiteral("the wallet \"%1\"").arg(w->wallet_pk);
+        const QString record = QStringLiteral("the wallet \"%1\"").arg(valueForMessage(w->wallet_pk));
         checkExportable(w->wallet_pk, record);
         checkExportable(w->wallet_name, record);
         w->ExportLine(lines);
@@ -150,25 +164,19 @@ void ExportData(const QString& prefix) {
 }
 
 void ImportData(const QString& prefix) {
-    std::vector<TCrypto> cryptos = readRecords<TCrypto>(prefix + cryptoSuffix, 3);
-    std::vector<TWallet> wallets = readRecords<TWallet>(prefix + walletSuffix, 4);
-    std::vector<TMovement> movements = readRecords<TMovement>(prefix + movementSuffix, 16);
+    const QString cryptoFile = prefix + cryptoSuffix;
+    const QString walletFile = prefix + walletSuffix;
+    const QString movementFile = prefix + movementSuffix;
+    auto cryptos = readRecords<TCrypto>(cryptoFile, 3);
+    auto wallets = readRecords<TWallet>(walletFile, 4);
+    auto movements = readRecords<TMovement>(movementFile, 16);
 
     TTransaction tx(connector());
     movementsController->DeleteAll();
     walletController->DeleteAll();
     cryptoController->DeleteAll();
-    for (TCrypto& c : cryptos) {
-        c.Save();
-    }
-    for (TWallet& w : wallets) {
-        w.Save();
-    }
-    for (size_t i = 0; i < movements.size(); ++i) {
-        if (i % 2048 == 0) {
-            processPendingEvents();
-        }
-        movements[i].Save();
-    }
+    saveRecords(cryptos, cryptoFile);
+    saveRecords(wallets, walletFile);
+    saveRecords(movements, movementFile);
     tx.commit();
 }

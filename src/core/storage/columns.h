@@ -1,9 +1,21 @@
 #pragma once
 
-// Reading a prepared statement's columns directly, with the read-back rules the connector's
-// result sets apply: for the few large reads that step their statement themselves.
+// The text columns' sizes, and reading a prepared statement's columns directly with the
+// read-back rules the connector's result sets apply.
 #include <QString>
 #include <SQLiteCpp/Column.h>
+
+// Byte lengths of the char(n) columns, as the schema declares them.
+constexpr int kCryptoNameBytes = 100;  // crypto_name
+constexpr int kCryptoShortBytes = 10;  // crypto_short
+constexpr int kWalletKeyBytes = 100;   // wallet_pk and every key that names a wallet
+constexpr int kWalletNameBytes = 100;  // wallet_name
+constexpr int kConceptBytes = 100;     // move_concept, hist_concept
+constexpr int kDescriptionBytes = 100; // hist_description
+
+// Throws TError when the text takes more than `limit` bytes in UTF-8: stored whole, it would
+// read back cut. `what` names the value in the message ("the wallet key").
+void checkColumnBytes(const QString& text, int limit, const char* what);
 
 // A char(n) column: its text cut to at most n bytes at a UTF-8 character boundary.
 QString charColumn(const SQLite::Column& column, int limit);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace {
 
@@ -83,7 +84,7 @@ QString TField::asString() const {
     case Kind::Float:
         return QString::number(d_, 'g', 17);
     case Kind::Text:
-        return QString::fromUtf8(s_.data(), static_cast<qsizetype>(s_.size()));
+        return textFromUtf8(s_.data(), static_cast<qsizetype>(s_.size()));
     }
     return {};
 }
@@ -224,16 +225,57 @@ bool TDatabaseConnector::isConnected() const {
 SQLite::Statement& TDatabaseConnector::prepared(const std::string& sql) {
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
-        try {
-            it = cache_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
-        } catch (const std::exception& e) {
-            throw databaseError(e);
-        }
+        it = cache_.emplace(sql, std::make_unique<SQLite::Statement>(statement(sql))).first;
     } else {
+        // Resetting a statement that someone is still stepping would start their rows again.
+        if (it->second->hasRow()) {
+            throw TDatabaseError(QStringLiteral("The statement \"%1\" is still being read.")
+                                     .arg(valueForMessage(QString::fromStdString(sql))));
+        }
         it->second->tryReset();
         it->second->clearBindings();
     }
     return *it->second;
+}
+
+SQLite::Statement TDatabaseConnector::statement(const std::string& sql) {
+    try {
+        return SQLite::Statement(*db_, sql);
+    } catch (const std::exception& e) {
+        throw databaseError(e);
+    }
+}
+
+void TDatabaseConnector::forEachRow(const std::string& sql, const QVariantList& params,
+                                    const std::function<void(const SQLite::Statement&)>& row) {
+    SQLite::Statement st = statement(sql);
+    bool more = false;
+    try {
+        bindAll(st, params);
+        more = st.executeStep();
+    } catch (const std::exception& e) {
+        throw databaseError(e);
+    }
+    while (more) {
+        row(st);
+        try {
+            more = st.executeStep();
+        } catch (const std::exception& e) {
+            throw databaseError(e);
+        }
+    }
+}
+
+int TDatabaseConnector::nextId(const QString& maxQuery, const char* what) {
+    const TResultSet rs = openQuery(maxQuery);
+    if (rs.firstFieldIsNull()) {
+        return 1;
+    }
+    const qint64 largest = rs.field(0).asInteger();
+    if (largest >= std::numeric_limits<int>::max()) {
+        throw TError(QStringLiteral("No %1 id is left after %2.").arg(QLatin1String(what)).arg(largest));
+    }
+    return static_cast<int>(std::max<qint64>(largest + 1, std::numeric_limits<int>::min()));
 }
 
 void TDatabaseConnector::bindAll(SQLite::Statement& st, const QVariantList& params) {

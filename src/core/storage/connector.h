@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,8 +105,20 @@ public:
     // the database cannot run raises its error.
     TResultSet openQuery(const QString& sql, const QVariantList& params = {});
 
-    // A prepared statement kept for reuse, reset and with its bindings cleared.
+    // A prepared statement kept for reuse, reset and with its bindings cleared: for statements
+    // run to their end at once. One that is still being stepped is refused (TDatabaseError).
     SQLite::Statement& prepared(const std::string& sql);
+    // A new statement that the caller owns: for reading rows one at a time, so that whatever
+    // runs between two steps (another listing among them) cannot reset it.
+    SQLite::Statement statement(const std::string& sql);
+    // Steps a statement of its own over the query's rows, handing each to `row`. What the
+    // database raises becomes TDatabaseError; what `row` throws passes unchanged.
+    void forEachRow(const std::string& sql, const QVariantList& params,
+                    const std::function<void(const SQLite::Statement&)>& row);
+
+    // The largest key that maxQuery ("select max(id) from table") gives, plus one; 1 for an
+    // empty table. Throws TError when no 32-bit id follows it; `what` names the id's kind.
+    int nextId(const QString& maxQuery, const char* what);
 
     // The statements that build a new database, in order.
     static const std::vector<QString>& schemaStatements();

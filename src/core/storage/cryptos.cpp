@@ -2,6 +2,7 @@
 
 #include "app/format.h"
 #include "app/services.h"
+#include "columns.h"
 #include "connector.h"
 
 namespace {
@@ -38,7 +39,10 @@ void TCrypto::ImportLine(const QString& line) {
     if (fields.size() != 3) {
         return;
     }
-    crypto_id = parseInteger(fields[0]);
+    const int id = parseInteger(fields[0]);
+    checkColumnBytes(fields[1], kCryptoNameBytes, "the coin name");
+    checkColumnBytes(fields[2], kCryptoShortBytes, "the coin symbol");
+    crypto_id = id;
     crypto_name = fields[1];
     crypto_short = fields[2];
 }
@@ -48,9 +52,7 @@ void TCryptoController::DeleteAll() {
 }
 
 int TCryptoController::NextId() {
-    const TResultSet rs =
-        connector_.openQuery(QStringLiteral(R"(select max(crypto_id) from "cryptocurrency")"));
-    return rs.firstFieldIsNull() ? 1 : static_cast<int>(rs.field(0).asInteger()) + 1;
+    return connector_.nextId(QStringLiteral(R"(select max(crypto_id) from "cryptocurrency")"), "coin");
 }
 
 void TCryptoController::Save(TCrypto* crypto) {

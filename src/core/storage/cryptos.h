@@ -22,7 +22,8 @@ public:
     bool IsValid() const;
     void Save();
     void ExportLine(QStringList& lines) const;
-    // "id^name^short"; any other number of fields leaves the record as it was.
+    // "id^name^short"; any other number of fields leaves the record as it was. An id that is
+    // no whole number, or a text too long for its column, throws TError.
     void ImportLine(const QString& line);
 
     // Fetches the coin's prices when they are due (defined with the market prices).

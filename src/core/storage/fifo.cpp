@@ -1,27 +1,6 @@
 #include "fifo.h"
 
-#include "app/format.h"
 #include "connector.h"
-
-void TFifoController::SaveLots(const TFifoList& list) {
-    if (list.Count() == 0) {
-        return;
-    }
-    const QString key = list.Get(0)->fifo_pk;
-    DeleteWallet(key);
-    int n = 0;
-    for (const auto& lot : list) {
-        if (lot->fifo_amount == 0) {
-            continue;
-        }
-        ++n;
-        connector_.execSQL(
-            QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
-                           "fifo_buyfee) values (?, ?, ?, ?, ?)"),
-            {key, n, amountPrecision(lot->fifo_amount), amountPrecision(lot->fifo_value),
-             amountPrecision(lot->fifo_buyfee)});
-    }
-}
 
 void TFifoController::DeleteWallet(const QString& key) {
     connector_.execSQL(QStringLiteral("delete from fifowallet where fifo_pk = ?"), {key});

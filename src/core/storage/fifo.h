@@ -22,9 +22,6 @@ class TFifoController {
 public:
     explicit TFifoController(TDatabaseConnector& connector) : connector_(connector) {}
 
-    // Replaces the stored lots of the first item's wallet by the list's lots with a non-zero
-    // amount, numbered from 1. An empty list writes nothing.
-    void SaveLots(const TFifoList& list);
     void DeleteWallet(const QString& key);
     TFifoList ListWallet(const QString& key);
     void DeleteAll();

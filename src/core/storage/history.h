@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDatabaseConnector;
 
 // One numbered line of a wallet's history, written by the replay.
@@ -26,21 +28,24 @@ public:
 
     // "dd/mm/yyyy hh:nn:ss" with the locale's separators.
     QString DateTimeText() const;
-    void Save();
 };
 
 using THistoryList = TOwnedList<THistoryLine>;
 
+// The replay writes the lines (through insertStatement); everything else only reads them.
 class THistoryController {
 public:
     explicit THistoryController(TDatabaseConnector& connector) : connector_(connector) {}
 
-    // Updates the line's row when it exists; otherwise inserts it under its wallet's next
-    // number. A line without a wallet key is ignored.
-    void Save(THistoryLine* line);
     void DeleteWallet(const QString& pk);
+    // The wallet's lines, ascending by hist_id.
     THistoryList List(const QString& pk);
-    int NextId(const QString& pk);
+    // Every line, one at a time, in the order the table keeps them. The callback may read the
+    // tables itself.
+    void ForEach(const std::function<void(const THistoryLine&)>& each);
+    // The lines whose stored profit is not 0 and whose date lies from first to last (both
+    // included), one at a time, in the order the table keeps them.
+    void ForEachProfit(double first, double last, const std::function<void(const THistoryLine&)>& each);
 
     // The statement that inserts a line with every column, in this order: pk, id, datetime,
     // description, concept, shellprice, import, importvalue, importbuyfee, importshellfee,
@@ -48,5 +53,9 @@ public:
     static const char* insertStatement();
 
 private:
+    // The one reader of the table: every row the query gives, read with the read-back rules.
+    void read(const char* where, const QVariantList& params,
+              const std::function<void(const THistoryLine&)>& each);
+
     TDatabaseConnector& connector_;
 };

@@ -5,57 +5,36 @@
 #include "columns.h"
 #include "connector.h"
 
-#include "app/errors.h"
-
 #include <SQLiteCpp/Statement.h>
 
 namespace {
 
-// Where each column stands in a result set, found once per query.
-struct TMovementColumns {
-    explicit TMovementColumns(const TResultSet& rs) {
-        auto at = [&rs](const char* name) { return rs.columnIndex(QString::fromLatin1(name)); };
-        id = at("move_id");
-        type = at("move_type");
-        datetime = at("move_datetime");
-        conceptText = at("move_concept");
-        walletInput = at("move_wallet_input");
-        walletOutput = at("move_wallet_output");
-        cefiInput = at("move_cefi_input");
-        cefiOutput = at("move_cefi_output");
-        contableInput = at("move_contable_value_input");
-        contableOutput = at("move_contable_value_output");
-        comisionBuy = at("move_comision_buy");
-        comisionShell = at("move_comision_shell");
-        inputFee = at("move_input_fee");
-        outputFee = at("move_output_fee");
-        inputCryptos = at("move_input_cryptos");
-        outputCryptos = at("move_output_cryptos");
-    }
-    int id, type, datetime, conceptText, walletInput, walletOutput, cefiInput, cefiOutput, contableInput,
-        contableOutput, comisionBuy, comisionShell, inputFee, outputFee, inputCryptos, outputCryptos;
-};
+// The columns the reader selects, in this order.
+const char* const selectMovements =
+    "select move_id, move_type, move_datetime, move_concept, move_wallet_input, move_wallet_output, "
+    "move_cefi_input, move_cefi_output, move_contable_value_input, move_contable_value_output, "
+    "move_comision_buy, move_comision_shell, move_input_fee, move_output_fee, move_input_cryptos, "
+    "move_output_cryptos from moves ";
 
-TMovement fromRow(const TResultSet& rs, const TMovementColumns& c) {
-    TMovement m;
-    m.move_id = static_cast<int>(rs.field(c.id).asInteger());
-    m.move_datetime = rs.field(c.datetime).asFloat();
-    m.move_concept = rs.field(c.conceptText).asString();
-    const qint64 type = rs.field(c.type).asInteger();
+void readRow(const SQLite::Statement& st, TMovement& m) {
+    m = TMovement{};
+    m.move_id = st.getColumn(0).getInt();
+    const qint64 type = st.getColumn(1).getInt64();
     m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
-    m.move_wallet_input = rs.field(c.walletInput).asString();
-    m.move_wallet_output = rs.field(c.walletOutput).asString();
-    m.move_cefi_input = rs.field(c.cefiInput).asFloat();
-    m.move_cefi_output = rs.field(c.cefiOutput).asFloat();
-    m.move_contable_value_input = rs.field(c.contableInput).asFloat();
-    m.move_contable_value_output = rs.field(c.contableOutput).asFloat();
-    m.move_comision_buy = rs.field(c.comisionBuy).asFloat();
-    m.move_comision_shell = rs.field(c.comisionShell).asFloat();
-    m.move_input_fee = rs.field(c.inputFee).asFloat();
-    m.move_output_fee = rs.field(c.outputFee).asFloat();
-    m.move_input_cryptos = rs.field(c.inputCryptos).asFloat();
-    m.move_output_cryptos = rs.field(c.outputCryptos).asFloat();
-    return m;
+    m.move_datetime = st.getColumn(2).getDouble();
+    m.move_concept = charColumn(st.getColumn(3), kConceptBytes);
+    m.move_wallet_input = charColumn(st.getColumn(4), kWalletKeyBytes);
+    m.move_wallet_output = charColumn(st.getColumn(5), kWalletKeyBytes);
+    m.move_cefi_input = moneyColumn(st.getColumn(6));
+    m.move_cefi_output = moneyColumn(st.getColumn(7));
+    m.move_contable_value_input = moneyColumn(st.getColumn(8));
+    m.move_contable_value_output = moneyColumn(st.getColumn(9));
+    m.move_comision_buy = moneyColumn(st.getColumn(10));
+    m.move_comision_shell = moneyColumn(st.getColumn(11));
+    m.move_input_fee = st.getColumn(12).getDouble();
+    m.move_output_fee = st.getColumn(13).getDouble();
+    m.move_input_cryptos = st.getColumn(14).getDouble();
+    m.move_output_cryptos = st.getColumn(15).getDouble();
 }
 
 QVariantList values(const TMovement& m) {
@@ -117,6 +96,10 @@ void TMovement::ImportLine(const QString& line) {
     if (f.size() != 16) {
         return;
     }
+    // the concept is stored with its quotes turned into two-byte accents
+    checkColumnBytes(escapeQuotes(f[3]), kConceptBytes, "the concept");
+    checkColumnBytes(f[4], kWalletKeyBytes, "the receiving wallet");
+    checkColumnBytes(f[5], kWalletKeyBytes, "the sending wallet");
     move_id = parseInteger(f[0]);
     SetTypeCode(parseInteger(f[1]));
     move_datetime = parseNumber(f[2]);
@@ -136,8 +119,7 @@ void TMovement::ImportLine(const QString& line) {
 }
 
 int TMovementsController::NextId() {
-    const TResultSet rs = connector_.openQuery(QStringLiteral(R"(select max(move_id) from "moves")"));
-    return rs.firstFieldIsNull() ? 1 : static_cast<int>(rs.field(0).asInteger()) + 1;
+    return connector_.nextId(QStringLiteral(R"(select max(move_id) from "moves")"), "movement");
 }
 
 void TMovementsController::Delete(int id) {
@@ -184,52 +166,27 @@ void TMovementsController::Save(TMovement* movement) {
 }
 
 TMovement TMovementsController::Load(int id) {
-    const TResultSet rs = connector_.openQuery(QStringLiteral("select * from moves where move_id = ?"), {id});
-    return rs.eof() ? TMovement{} : fromRow(rs, TMovementColumns(rs));
+    TMovement found;
+    read("where move_id = ?", {id}, [&found](const TMovement& m) { found = m; });
+    return found;
 }
 
-// Histories run to hundreds of thousands of movements, so the statement is stepped directly.
+// Histories run to hundreds of thousands of movements, so they are read one at a time.
 void TMovementsController::ForEach(const std::function<void(const TMovement&)>& each) {
-    SQLite::Statement& st = connector_.prepared(
-        "select move_id, move_type, move_datetime, move_concept, move_wallet_input, move_wallet_output, "
-        "move_cefi_input, move_cefi_output, move_contable_value_input, move_contable_value_output, "
-        "move_comision_buy, move_comision_shell, move_input_fee, move_output_fee, move_input_cryptos, "
-        "move_output_cryptos from moves order by move_datetime");
-    TMovement m;
-    try {
-        while (st.executeStep()) {
-            m = TMovement{};
-            m.move_id = st.getColumn(0).getInt();
-            const qint64 type = st.getColumn(1).getInt64();
-            m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
-            m.move_datetime = st.getColumn(2).getDouble();
-            m.move_concept = charColumn(st.getColumn(3), 100);
-            m.move_wallet_input = charColumn(st.getColumn(4), 100);
-            m.move_wallet_output = charColumn(st.getColumn(5), 100);
-            m.move_cefi_input = moneyColumn(st.getColumn(6));
-            m.move_cefi_output = moneyColumn(st.getColumn(7));
-            m.move_contable_value_input = moneyColumn(st.getColumn(8));
-            m.move_contable_value_output = moneyColumn(st.getColumn(9));
-            m.move_comision_buy = moneyColumn(st.getColumn(10));
-            m.move_comision_shell = moneyColumn(st.getColumn(11));
-            m.move_input_fee = st.getColumn(12).getDouble();
-            m.move_output_fee = st.getColumn(13).getDouble();
-            m.move_input_cryptos = st.getColumn(14).getDouble();
-            m.move_output_cryptos = st.getColumn(15).getDouble();
-            each(m);
-        }
-    } catch (const SQLite::Exception& e) {
-        st.tryReset();
-        throw TDatabaseError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        st.tryReset();
-        throw;
-    }
-    st.tryReset();
+    read("order by move_datetime", {}, each);
 }
 
 TMovementList TMovementsController::List() {
     TMovementList list;
     ForEach([&list](const TMovement& m) { list.Add(m); });
     return list;
+}
+
+void TMovementsController::read(const char* where, const QVariantList& params,
+                                const std::function<void(const TMovement&)>& each) {
+    TMovement m;
+    connector_.forEachRow(std::string(selectMovements) + where, params, [&](const SQLite::Statement& st) {
+        readRow(st, m);
+        each(m);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -37,7 +38,8 @@ public:
     void Save();
     // Sixteen fields, each followed by "^".
     void ExportLine(QStringList& lines) const;
-    // Exactly sixteen fields fill the record; any other number leaves it as it was.
+    // Exactly sixteen fields fill the record; any other number leaves it as it was. A number
+    // that does not parse, or a text too long for its column, throws TError.
     void ImportLine(const QString& line);
 };
 
@@ -54,9 +56,14 @@ public:
     TMovement Load(int id);
     // Every movement in replay order: ascending move_datetime, ties as the database lists them.
     TMovementList List();
-    // The same movements in the same order, one at a time, without holding them all.
+    // The same movements in the same order, one at a time, without holding them all. The
+    // callback may list movements itself.
     void ForEach(const std::function<void(const TMovement&)>& each);
 
 private:
+    // The one reader of the table: every row the query gives, read with the read-back rules.
+    void read(const char* where, const QVariantList& params,
+              const std::function<void(const TMovement&)>& each);
+
     TDatabaseConnector& connector_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/format.h"
 #include "app/services.h"
+#include "columns.h"
 #include "connector.h"
 
 namespace {
@@ -58,6 +59,8 @@ void TWallet::ImportLine(const QString& line) {
     if (fields.size() != 4) {
         return;
     }
+    checkColumnBytes(fields[0], kWalletKeyBytes, "the wallet key");
+    checkColumnBytes(fields[1], kWalletNameBytes, "the wallet name");
     wallet_pk = fields[0];
     wallet_name = fields[1];
     wallet_user = parseInteger(fields[2]);

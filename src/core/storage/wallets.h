@@ -30,16 +30,11 @@ public:
 
     void Save();
     void ExportLine(QStringList& lines) const;
-    // "pk^name^user^crypto"; any other number of fields leaves the record as it was.
+    // "pk^name^user^crypto"; any other number of fields leaves the record as it was. A number
+    // that is not whole, or a text too long for its column, throws TError.
     void ImportLine(const QString& line);
 
-    // First-in first-out lot operations on the stored queue.
-    void AddLot(double amount, double value, double buyfee);
-    void AddFifoMovement(const TFifoMovement* movement);
-    TFifoMovement ConsumeLots(double amount);
-    void DeleteLots();
-
-    // The running sums, as the lot operations leave them.
+    // The running sums: loaded from the stored lots, then kept in step by whoever changes them.
     double balance = 0;
     double value = 0;
     double buyfee = 0;

@@ -83,17 +83,6 @@ void repaintWithoutInput() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Lower-cases the letters A to Z and nothing else.
-QString lowerAscii(const QString& s) {
-    QString r = s;
-    for (QChar& c : r) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            c = QChar(c.unicode() + ('a' - 'A'));
-        }
-    }
-    return r;
-}
-
 QFont pixelFont(const QFont& base, int pixels) {
     QFont f = base;
     f.setPixelSize(pixels);

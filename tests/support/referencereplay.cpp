@@ -1,6 +1,7 @@
+#include "referencereplay.h"
+
 #include "app/services.h"
-#include "descriptions.h"
-#include "replay.h"
+#include "engine/descriptions.h"
 
 namespace {
 
@@ -11,14 +12,14 @@ void writeLine(TWallet& wallet, const TMovement& m, THistoryLine line) {
     line.hist_moveid = m.move_id;
     line.hist_balance = wallet.Balance();
     line.hist_value = wallet.Value();
-    line.Save();
+    SaveHistoryLine(line);
 }
 
 } // namespace
 
 void ApplyBuy(const TMovement& m) {
     TWallet wallet = walletController->Load(m.move_wallet_input);
-    wallet.AddLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
+    AddLot(wallet, m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
     THistoryLine line;
     line.hist_description = buyDescription(m);
     line.hist_import = m.move_input_cryptos;
@@ -29,20 +30,20 @@ void ApplyBuy(const TMovement& m) {
 
 void ApplyTransfer(const TMovement& m) {
     TWallet origin = walletController->Load(m.move_wallet_output);
-    origin.ConsumeLots(m.move_output_fee);
+    ConsumeLots(origin, m.move_output_fee);
     THistoryLine fee;
     fee.hist_description = feeDescription(m);
     fee.hist_import = -m.move_output_fee;
     writeLine(origin, m, std::move(fee));
 
-    const TFifoMovement sent = origin.ConsumeLots(m.move_output_cryptos);
+    const TFifoMovement sent = ConsumeLots(origin, m.move_output_cryptos);
     THistoryLine send;
     send.hist_description = sendDescription(m);
     send.hist_import = -m.move_output_cryptos;
     writeLine(origin, m, std::move(send));
 
     TWallet destination = walletController->Load(m.move_wallet_input);
-    destination.AddFifoMovement(&sent);
+    AddFifoMovement(destination, &sent);
     THistoryLine input;
     input.hist_description = inputDescription(m);
     input.hist_import = sent.amount;
@@ -53,7 +54,7 @@ void ApplyTransfer(const TMovement& m) {
 
 void ApplySell(const TMovement& m) {
     TWallet wallet = walletController->Load(m.move_wallet_output);
-    const TFifoMovement sold = wallet.ConsumeLots(m.move_output_cryptos);
+    const TFifoMovement sold = ConsumeLots(wallet, m.move_output_cryptos);
     const double profit = m.move_cefi_input - sold.value;
     THistoryLine line;
     line.hist_description = sellDescription(m, sold.value, profit);
@@ -69,7 +70,7 @@ void ApplySell(const TMovement& m) {
 void RecomputeBalancesByStatements() {
     TWalletList wallets = walletController->List();
     for (const auto& wallet : wallets) {
-        wallet->DeleteLots();
+        DeleteLots(*wallet);
         historyController->DeleteWallet(wallet->wallet_pk);
     }
     fifoController->DeleteAll();
