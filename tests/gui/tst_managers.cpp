@@ -297,6 +297,24 @@ private Q_SLOTS:
         QCOMPARE(save->isEnabled(), enabled);
     }
 
+    // A symbol keeps 10 bytes, a name 100: the euro sign takes 3 of them.
+    void coinNamesStopAtWhatTheColumnKeeps() {
+        Tfnewcrypto dialog;
+        dialog.show();
+        auto* name = child<QLineEdit>(&dialog, "text_crypto_name");
+        auto* symbol = child<QLineEdit>(&dialog, "text_short_name");
+        QTest::keyClicks(name, QString(120, QLatin1Char('n')));
+        QCOMPARE(name->text(), QString(100, QLatin1Char('n')));
+        QTest::keyClicks(symbol, QStringLiteral("ABCDEFGHIJKL"));
+        QCOMPARE(symbol->text(), QStringLiteral("ABCDEFGHIJ"));
+        symbol->clear();
+        for (int i = 0; i < 5; ++i) {
+            QTest::sendKeyEvent(QTest::Click, symbol, Qt::Key_unknown, QString(QChar(0x20AC)),
+                                Qt::NoModifier);
+        }
+        QCOMPARE(symbol->text(), QString(3, QChar(0x20AC)));
+    }
+
     void keysAndNamesStopAtWhatTheColumnKeeps() {
         TfnewWallet dialog;
         dialog.show();

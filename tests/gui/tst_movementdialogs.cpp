@@ -240,6 +240,8 @@ private Q_SLOTS:
     void tabFollowsTheReadingOrder();
     void enterSavesAndEscapeCancels_data();
     void enterSavesAndEscapeCancels();
+    void textsStopAtWhatTheirColumnKeeps_data();
+    void textsStopAtWhatTheirColumnKeeps();
 
 private:
     std::unique_ptr<TGuiTestDir> dir_;
@@ -545,6 +547,35 @@ void MovementDialogsTest::enterSavesAndEscapeCancels() {
     QCOMPARE(dialog->result(), result);
     QCOMPARE(dialog->isVisible(), result == 0);
     QCOMPARE(movementsController->List().Count(), result == kModalSave ? 2 : 1);
+}
+
+void MovementDialogsTest::textsStopAtWhatTheirColumnKeeps_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("purchase concept") << "buy"
+                                      << "editConcept";
+    QTest::newRow("sale concept") << "sell"
+                                  << "editConcept";
+    QTest::newRow("transfer concept") << "transfer"
+                                      << "editConcept";
+    QTest::newRow("typed destination key") << "transfer"
+                                           << "editWalletDestiny";
+}
+
+// 100 bytes of UTF-8: 100 plain letters, or 50 that take two bytes each.
+void MovementDialogsTest::textsStopAtWhatTheirColumnKeeps() {
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    const auto dialog = newDialog(kind);
+    dialog->show();
+    auto* edit = child<QLineEdit>(dialog.get(), field.toLatin1().constData());
+    QTest::keyClicks(edit, QString(150, QLatin1Char('a')));
+    QCOMPARE(edit->text(), QString(100, QLatin1Char('a')));
+    edit->clear();
+    for (int i = 0; i < 80; ++i) {
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Eacute, QString(QChar(0x00E9)), Qt::NoModifier);
+    }
+    QCOMPARE(edit->text(), QString(50, QChar(0x00E9)));
 }
 
 QTEST_MAIN(MovementDialogsTest)

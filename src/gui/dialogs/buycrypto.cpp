@@ -4,12 +4,15 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/textlimit.h"
 #include "pictures.h"
+#include "storage/columns.h"
 
 #include <QSignalBlocker>
 
 Tfbuycrypto::Tfbuycrypto(QWidget* parent) : TMovementDialog(parent), ui(std::make_unique<Ui::Tfbuycrypto>()) {
     ui->setupUi(this);
+    limitToColumn(ui->editConcept, kConceptBytes);
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Buy, ui->Image1->size(), devicePixelRatioF()));
 

@@ -27,6 +27,3 @@ void whiteLabels(std::initializer_list<QLabel*> labels);
 // Places a window in the middle of the available area of the screen it is on, its title bar
 // on the screen.
 void centerOnScreen(QWidget* window);
-
-// The longest text a char(100) column gives back whole: 100 bytes once encoded as UTF-8.
-constexpr int catalogTextBytes = 100;

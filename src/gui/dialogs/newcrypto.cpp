@@ -4,14 +4,18 @@
 #include "app/format.h"
 #include "app/guard.h"
 #include "app/modal.h"
+#include "app/textlimit.h"
 #include "catalogstyle.h"
 #include "settings/config.h"
+#include "storage/columns.h"
 
 Tfnewcrypto::Tfnewcrypto(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tfnewcrypto>()) {
     ui->setupUi(this);
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     whiteLabels({ui->labelCryptoName, ui->labelShortName});
+    limitToColumn(ui->text_crypto_name, kCryptoNameBytes);
+    limitToColumn(ui->text_short_name, kCryptoShortBytes);
     connect(ui->text_crypto_name, &QLineEdit::textChanged, this, &Tfnewcrypto::text_crypto_nameChange);
     connect(ui->text_short_name, &QLineEdit::textChanged, this, &Tfnewcrypto::text_crypto_nameChange);
     connect(ui->btnAdd, &QPushButton::clicked, this, [this] { done(kModalSave); });

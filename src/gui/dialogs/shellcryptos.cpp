@@ -4,12 +4,15 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/textlimit.h"
 #include "pictures.h"
 #include "settings/config.h"
+#include "storage/columns.h"
 
 Tfshellcryptos::Tfshellcryptos(QWidget* parent)
     : TMovementDialog(parent), ui(std::make_unique<Ui::Tfshellcryptos>()) {
     ui->setupUi(this);
+    limitToColumn(ui->editConcept, kConceptBytes);
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Sell, ui->Image1->size(), devicePixelRatioF()));
 

@@ -4,13 +4,17 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/textlimit.h"
 #include "pictures.h"
+#include "storage/columns.h"
 
 #include <QSignalBlocker>
 
 Tftransfercrytps::Tftransfercrytps(QWidget* parent)
     : TMovementDialog(parent), ui(std::make_unique<Ui::Tftransfercrytps>()) {
     ui->setupUi(this);
+    limitToColumn(ui->editConcept, kConceptBytes);
+    limitToColumn(ui->editWalletDestiny, kWalletKeyBytes);
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Transfer, ui->Image1->size(), devicePixelRatioF()));
 
