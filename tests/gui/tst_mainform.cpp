@@ -181,6 +181,7 @@ private Q_SLOTS:
     void removingAFeeLineSaysTheWholeTransferGoes();
     void removeDoesNothingInTheFifoViewOrWithoutASelection();
     void recomputeShowsTheLabelWhileItWorks();
+    void theFocusComesBackAfterARecompute();
     void failedRecomputeLeavesTheGridsHidden();
     void databaseErrorInAHandlerIsShownAndTheProgramGoesOn();
     void doubleClickInTheFifoViewDoesNothing();
@@ -688,6 +689,21 @@ void MainformTest::recomputeShowsTheLabelWhileItWorks() {
     QVERIFY(!gridWallets(&form)->isHidden());
     QVERIFY(!gridMovements(&form)->isHidden());
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
+}
+
+// Hiding the grids during the replay takes the focus from them; it comes back.
+void MainformTest::theFocusComesBackAfterARecompute() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (QWidget* w :
+         {static_cast<QWidget*>(gridMovements(&form)), static_cast<QWidget*>(gridWallets(&form))}) {
+        w->setFocus();
+        form.recomputeAndRefresh();
+        QCOMPARE(QApplication::focusWidget(), w);
+    }
 }
 
 void MainformTest::failedRecomputeLeavesTheGridsHidden() {

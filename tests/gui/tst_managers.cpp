@@ -329,6 +329,23 @@ private Q_SLOTS:
         QCOMPARE(name->text(), QString(50, QChar(0x00E9)));
     }
 
+    // Tab leaves the grids for the buttons; the arrows move within them.
+    void tabLeavesTheGrids() {
+        Tfwalletmanager wallets;
+        Tfcryptomanager coins;
+        const std::pair<QDialog*, const char*> grids[] = {{&wallets, "walletlist"}, {&coins, "cryptolist"}};
+        for (const auto& [window, name] : grids) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            auto* grid = child<QTableWidget>(window, name);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != grid);
+            QVERIFY(qobject_cast<TMetroButton*>(QApplication::focusWidget()) != nullptr);
+            window->hide();
+        }
+    }
+
     void gridListsWalletsByKeyWithTheirCoin() {
         addWallet(QStringLiteral("b-key"), QStringLiteral("Bee"), 3);
         addWallet(QStringLiteral("a-key"), QStringLiteral("Ay"), 1);

@@ -238,6 +238,27 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
     }
 
+    // The plain buttons show the keyboard's focus with a dotted frame inside their edge.
+    void theFocusedButtonShowsAFrame() {
+        TfSettings window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* button = child<QToolButton>(&window, "SpeedButton2");
+        const auto frameDots = [&] {
+            const QImage image = window.grab(button->geometry()).toImage();
+            int dots = 0;
+            for (int y = 8; y < image.height() - 8; ++y) {
+                dots += QColor(image.pixel(4, y)).lightness() < 80 ? 1 : 0;
+            }
+            return dots;
+        };
+        QCOMPARE(frameDots(), 0);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(frameDots() > 5);
+        child<QToolButton>(&window, "SpeedButton3")->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(frameDots(), 0);
+    }
+
     void showSettingsWindowShowsModallyAndFrees() {
         QString title;
         bool modal = false;

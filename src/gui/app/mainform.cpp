@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 
@@ -470,6 +471,8 @@ void Tmainform::fillFifoView() {
 }
 
 void Tmainform::recomputeAndRefresh() {
+    // Hiding a grid takes the focus away from it; it comes back when the grids do.
+    const QPointer<QWidget> focused = focusWidget();
     ui->gridWallets->hide();
     ui->gridMovements->hide();
     setProcessEventsCallback(repaintWithoutInput);
@@ -479,6 +482,9 @@ void Tmainform::recomputeAndRefresh() {
     refreshDetailGrid();
     ui->gridWallets->show();
     ui->gridMovements->show();
+    if (focused && focused->isVisible()) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // --- Handlers ---

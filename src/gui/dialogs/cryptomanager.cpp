@@ -18,6 +18,8 @@ Tfcryptomanager::Tfcryptomanager(QWidget* parent)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     styleMetroButton(ui->MetroButton3, QStyle::SP_FileDialogNewFolder);
     styleMetroButton(ui->MetroButton5, QStyle::SP_TrashIcon);
+    // Tab moves on to the buttons; the arrows move within the grid.
+    ui->cryptolist->setTabKeyNavigation(false);
     ui->cryptolist->setColumnWidth(0, 81);
     ui->cryptolist->setColumnWidth(1, 239);
     ui->cryptolist->setColumnWidth(2, 64);

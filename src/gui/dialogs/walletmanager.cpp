@@ -21,6 +21,8 @@ Tfwalletmanager::Tfwalletmanager(QWidget* parent)
     styleMetroButton(ui->MetroButton3, QStyle::SP_FileDialogNewFolder);
     styleMetroButton(ui->btn_editwallet, QStyle::SP_FileDialogDetailedView);
     styleMetroButton(ui->btn_deletewallet, QStyle::SP_TrashIcon);
+    // Tab moves on to the buttons; the arrows move within the grid.
+    ui->walletlist->setTabKeyNavigation(false);
     connect(ui->MetroButton3, &QToolButton::clicked, this, [this] { btnAddWalletClick(ui->MetroButton3); });
     connect(ui->btn_editwallet, &QToolButton::clicked, this,
             [this] { btnAddWalletClick(ui->btn_editwallet); });

@@ -1,6 +1,7 @@
 #include "fsettings.h"
 #include "ui_fsettings.h"
 
+#include "app/focusmark.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "dialogs/catalogstyle.h"
@@ -42,6 +43,9 @@ TfSettings::TfSettings(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     applyWindowColor(this, 4927270);
+    for (QWidget* button : {ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3}) {
+        markKeyboardFocus(button);
+    }
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfSettings::SpeedButton1Click);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfSettings::SpeedButton2Click);
     connect(ui->SpeedButton3, &QToolButton::clicked, this, &TfSettings::SpeedButton3Click);
