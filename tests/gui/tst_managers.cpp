@@ -1,4 +1,5 @@
 #include "app/colors.h"
+#include "app/modal.h"
 #include "app/services.h"
 #include "dialogs/cryptomanager.h"
 #include "dialogs/newcrypto.h"
@@ -327,6 +328,47 @@ private Q_SLOTS:
             QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Eacute, QString(QChar(0x00E9)), Qt::NoModifier);
         }
         QCOMPARE(name->text(), QString(50, QChar(0x00E9)));
+    }
+
+    // Enter adds or saves once the dialog can, on a focused Cancel it cancels; Escape cancels.
+    void enterAndEscapeInTheCatalogDialogs_data() {
+        QTest::addColumn<bool>("wallet");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("coin: Enter in a field")
+            << false << "text_short_name" << int(Qt::Key_Return) << kModalSave;
+        QTest::newRow("coin: Enter on Cancel") << false << "btnCancel" << int(Qt::Key_Return) << kModalCancel;
+        QTest::newRow("coin: Escape") << false << "text_crypto_name" << int(Qt::Key_Escape) << kModalCancel;
+        QTest::newRow("wallet: Enter in a field") << true << "editName" << int(Qt::Key_Enter) << kModalSave;
+        QTest::newRow("wallet: Enter on Cancel") << true << "btnCancel" << int(Qt::Key_Enter) << kModalCancel;
+        QTest::newRow("wallet: Escape") << true << "coins" << int(Qt::Key_Escape) << kModalCancel;
+    }
+    void enterAndEscapeInTheCatalogDialogs() {
+        QFETCH(bool, wallet);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        std::unique_ptr<QDialog> dialog;
+        if (wallet) {
+            dialog = std::make_unique<TfnewWallet>();
+            dialog->show();
+            child<QComboBox>(dialog.get(), "coins")->setCurrentIndex(0);
+            child<QLineEdit>(dialog.get(), "editPk")->setText(QStringLiteral("k1"));
+            child<QLineEdit>(dialog.get(), "editName")->setText(QStringLiteral("First"));
+        } else {
+            dialog = std::make_unique<Tfnewcrypto>();
+            dialog->show();
+            child<QLineEdit>(dialog.get(), "text_crypto_name")->setText(QStringLiteral("Zcash"));
+            child<QLineEdit>(dialog.get(), "text_short_name")->setText(QStringLiteral("ZEC"));
+        }
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget* target = child<QWidget>(dialog.get(), focus.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(!dialog->isVisible());
+        // Escape closes as the close box does; only Save and Add give kModalSave.
+        QCOMPARE(dialog->result() == kModalSave, result == kModalSave);
     }
 
     // Tab leaves the grids for the buttons; the arrows move within them.
