@@ -45,6 +45,20 @@ void setText(QWidget* dialog, const char* field, const QString& text) {
     child<QLineEdit>(dialog, field)->setText(text);
 }
 
+// Chooses Ledger (and Trezor as the destination) and 1 coin; `complete` adds the money a sale
+// needs, so that Save is enabled.
+void fillWalletsAndCoins(QWidget* dialog, const QString& kind, bool complete) {
+    child<QComboBox>(dialog, kind == QLatin1String("buy") ? "walletlist" : "walletorigin")
+        ->setCurrentIndex(0);
+    if (kind == QLatin1String("transfer")) {
+        child<QComboBox>(dialog, "walletdestiny")->setCurrentIndex(2);
+    }
+    setText(dialog, kind == QLatin1String("sell") ? "editCrypto" : "editCryptoEarned", QStringLiteral("1"));
+    if (kind == QLatin1String("sell") && complete) {
+        setText(dialog, "editTotalCefi", QStringLiteral("1"));
+    }
+}
+
 QString labelText(QWidget* dialog, const char* label) {
     return child<QLabel>(dialog, label)->text();
 }
@@ -470,16 +484,7 @@ void MovementDialogsTest::tabFollowsTheReadingOrder() {
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     // Every control takes part: a wallet is chosen and Save is enabled.
-    child<QComboBox>(dialog.get(), kind == QLatin1String("buy") ? "walletlist" : "walletorigin")
-        ->setCurrentIndex(0);
-    if (kind == QLatin1String("transfer")) {
-        child<QComboBox>(dialog.get(), "walletdestiny")->setCurrentIndex(2);
-    }
-    setText(dialog.get(), kind == QLatin1String("sell") ? "editCrypto" : "editCryptoEarned",
-            QStringLiteral("1"));
-    if (kind == QLatin1String("sell")) {
-        setText(dialog.get(), "editTotalCefi", QStringLiteral("1"));
-    }
+    fillWalletsAndCoins(dialog.get(), kind, true);
     child<QWidget>(dialog.get(), order.first().toLatin1().constData())->setFocus();
     // Tab walks the picker's sections before it leaves it: each control counts once.
     QStringList visited{focusName()};
@@ -530,16 +535,7 @@ void MovementDialogsTest::enterSavesAndEscapeCancels() {
     const auto dialog = newDialog(kind);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-    child<QComboBox>(dialog.get(), kind == QLatin1String("buy") ? "walletlist" : "walletorigin")
-        ->setCurrentIndex(0);
-    if (kind == QLatin1String("transfer")) {
-        child<QComboBox>(dialog.get(), "walletdestiny")->setCurrentIndex(2);
-    }
-    setText(dialog.get(), kind == QLatin1String("sell") ? "editCrypto" : "editCryptoEarned",
-            QStringLiteral("1"));
-    if (kind == QLatin1String("sell") && canSave) {
-        setText(dialog.get(), "editTotalCefi", QStringLiteral("1"));
-    }
+    fillWalletsAndCoins(dialog.get(), kind, canSave);
     QCOMPARE(child<QPushButton>(dialog.get(), "btnOk")->isEnabled(), canSave);
     QWidget* target = child<QWidget>(dialog.get(), focus.toLatin1().constData());
     target->setFocus();
