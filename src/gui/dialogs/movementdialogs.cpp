@@ -76,9 +76,10 @@ void TMovementDialog::showEvent(QShowEvent* event) {
         guarded(this, [this] { FormShow(); });
         // Typing starts in the first amount once there is a wallet to take it; until then in
         // the first wallet list. Never in the picker, where digits would change the date.
-        QWidget* first = controls_.walletLists.value(0);
-        if (controls_.firstAmount != nullptr && controls_.firstAmount->isEnabled() && first != nullptr &&
-            selectedWallet(static_cast<QComboBox*>(first)) != nullptr) {
+        QComboBox* walletList = controls_.walletLists.value(0);
+        QWidget* first = walletList;
+        if (walletList != nullptr && selectedWallet(walletList) != nullptr &&
+            controls_.firstAmount != nullptr && controls_.firstAmount->isEnabled()) {
             first = controls_.firstAmount;
         }
         if (first != nullptr) {
