@@ -3,8 +3,9 @@
 # asking apt only for those that are missing.
 set -euo pipefail
 
+# qt6-charts-dev needs the OpenGL module's CMake files (libqt6opengl6-dev) to be found
 packages=(build-essential cmake ninja-build pkg-config ccache clang-format
-          qt6-base-dev libsqlitecpp-dev libsqlite3-dev libqrencode-dev libgtest-dev
+          qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlitecpp-dev libsqlite3-dev libqrencode-dev libgtest-dev
           fonts-dejavu-core openssl ca-certificates)
 # validators of the installed menu entry, AppStream data and manual pages
 checkers=(desktop-file-utils appstream groff-base)

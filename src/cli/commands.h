@@ -11,6 +11,7 @@ int exportCommand(const QStringList& arguments);
 int recomputeCommand(const QStringList& arguments);
 int balancesCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
+int pricesCommand(const QStringList& arguments);
 
 // Opens the database named by --db (default "myfile.sql3" in the current directory). Only
 // the import may create it: for every other command a missing file is an error.

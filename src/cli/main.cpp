@@ -31,6 +31,8 @@ const char* usageText =
     "  balances        one line per wallet: key, name, coin, balance, book value\n"
     "                  (tab-separated, as the last replay left them)\n"
     "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
+    "  prices [--refresh]  each coin's euro and dollar price, their age and source;\n"
+    "                  --refresh asks the market-data service first\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  work in DIR, creating it when missing\n"
@@ -166,6 +168,10 @@ int run(QStringList arguments) {
         noArguments(arguments);
         openDatabase(database, TOpenMode::MustExist);
         return balancesCommand({});
+    }
+    if (command == QLatin1String("prices")) {
+        openDatabase(database, TOpenMode::MustExist);
+        return pricesCommand(arguments);
     }
     throw UsageError("unknown command: " + valueForMessage(command).toStdString());
 }

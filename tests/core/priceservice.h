@@ -11,7 +11,11 @@
 #include <QSslSocket>
 #include <QStringList>
 
+#include <QTimer>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The market-data service played in-process on 127.0.0.1, in the test's own thread, so the
 // fetcher's event loop drives both sides. Its certificate (tests/data/tls, self-signed, for
@@ -28,7 +32,10 @@ public:
         QByteArray body;
         QByteArray headers;  // extra header lines, each ending in "\r\n"
         bool silent = false; // read the request and never answer
+        int delayMs = 0;     // answer after this long
     };
+    // Answers the targets that have no answer of their own; nullopt gives a 404.
+    using THandler = std::function<std::optional<TAnswer>(const QByteArray& target)>;
 
     TTestPriceService() {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -46,8 +53,14 @@ public:
     // The answer to a request target such as "/markets/kraken/btceur/price"; targets without
     // one get a 404.
     void answer(const QByteArray& target, const TAnswer& answer) { answers_[target] = answer; }
+    void setHandler(THandler handler) { handler_ = std::move(handler); }
+    // A recorded answer body from tests/data/prices.
+    static QByteArray recorded(const char* name) {
+        return readData((QByteArrayLiteral("../prices/") + name).constData());
+    }
     void answerPrice(const QByteArray& target, const QByteArray& price) {
-        answer(target, {200, R"({"result":{"price":)" + price + R"(},"allowance":{"cost":1}})", {}, false});
+        answer(target,
+               {200, R"({"result":{"price":)" + price + R"(},"allowance":{"cost":1}})", {}, false, 0});
     }
 
     // The request targets received, in order.
@@ -80,15 +93,21 @@ private:
                 buffer->clear();
                 const QByteArray target = requestLine.value(1);
                 requests_.append(target);
-                const TAnswer reply = answers_.value(target, TAnswer{404, "Not found", {}, false});
+                std::optional<TAnswer> found;
+                if (answers_.contains(target)) {
+                    found = answers_.value(target);
+                } else if (handler_) {
+                    found = handler_(target);
+                }
+                const TAnswer reply = found.value_or(TAnswer{404, "Not found", {}, false, 0});
                 if (reply.silent) {
                     return;
                 }
-                socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n" +
-                              "Content-Type: application/json\r\nContent-Length: " +
-                              QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n" +
-                              reply.headers + "\r\n" + reply.body);
-                socket->disconnectFromHost();
+                if (reply.delayMs > 0) {
+                    QTimer::singleShot(reply.delayMs, socket, [socket, reply] { send(socket, reply); });
+                } else {
+                    send(socket, reply);
+                }
             };
             QObject::connect(socket, &QTcpSocket::readyRead, socket, onData);
             if (socket->bytesAvailable() > 0) {
@@ -97,8 +116,17 @@ private:
         }
     }
 
+    static void send(QTcpSocket* socket, const TAnswer& reply) {
+        socket->write(
+            "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n" +
+            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+            "\r\nConnection: close\r\n" + reply.headers + "\r\n" + reply.body);
+        socket->disconnectFromHost();
+    }
+
     QSslServer server_;
     bool listening_ = false;
     QMap<QByteArray, TAnswer> answers_;
+    THandler handler_;
     QList<QByteArray> requests_;
 };

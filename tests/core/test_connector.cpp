@@ -33,11 +33,12 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
         }
     }
     created.removeAll(QString()); // automatic indexes of the primary keys have no text
-    ASSERT_EQ(created.size(), expected.size() + 1);
+    // then the version table, then the tables of the later schema steps
+    ASSERT_GT(created.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(created[i], expected[i]);
     }
-    EXPECT_TRUE(created.back().startsWith(QLatin1String("CREATE TABLE dbversion(")));
+    EXPECT_TRUE(created[expected.size()].startsWith(QLatin1String("CREATE TABLE dbversion(")));
 
     TResultSet coins = db.openQuery(QStringLiteral("select * from cryptocurrency order by crypto_id"));
     ASSERT_EQ(coins.rowCount(), 24);

@@ -4,7 +4,9 @@
 #include "app/datetime.h"
 #include "engine/replay.h"
 #include "engine/walletsummary.h"
+#include "prices/download.h"
 #include "prices/marketprices.h"
+#include "prices/pricestore.h"
 #include "settings/exchange.h"
 
 using namespace std::chrono_literals;
@@ -79,12 +81,15 @@ TEST_F(WalletSummaryTest, MarketPricesInEitherCurrency) {
         double price;
     };
     const Case cases[] = {{"euro", "", 100}, {"dollar", "useCurrencyEuro=false\n", 110}};
+    const double received = nowDayCount() - 0.5;
+    StorePrice({QStringLiteral("TST"), euro}, 100, received, QStringLiteral("kraken"));
+    StorePrice({QStringLiteral("TST"), dollar}, 110, received, QStringLiteral("coinbase"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         configure(c.config);
         db().execSQL(QStringLiteral("update cryptocurrency set crypto_updatedate = 0 where crypto_id = 25"));
-        service_.answerPrice(tsteur, "100");
-        service_.answerPrice(tstusd, "110");
+        service_.answerPrice(tsteur, "1");
+        service_.answerPrice(tstusd, "1");
         const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
         const double p = c.price;
         EXPECT_EQ(figures(summary),
@@ -99,38 +104,40 @@ TEST_F(WalletSummaryTest, MarketPricesInEitherCurrency) {
         EXPECT_EQ(summary.totalValue, 10192.5);
         EXPECT_EQ(summary.totalMarketValue, 2.5 * p);
         EXPECT_EQ(summary.totalProfit, 2.5 * p - 155 - 37.5);
+        EXPECT_TRUE(summary.lines[0].priceReceived);
+        EXPECT_EQ(summary.lines[0].pricedate, received);
+        EXPECT_EQ(summary.lines[0].priceSource, QLatin1String(p == 100 ? "kraken" : "coinbase"));
+        // The summary shows what is stored; it never asks the market.
+        EXPECT_TRUE(service_.requests().isEmpty());
     }
 }
 
-TEST_F(WalletSummaryTest, AFailedRequestLeavesTheCoinWithoutAPrice) {
-    // The service knows no Testcoin price: 404.
+TEST_F(WalletSummaryTest, ACoinWithoutAReceivedPriceHasItsRowsPrice) {
+    db().execSQL(
+        QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 90 where crypto_id = 25"));
     const TWalletSummary summary = walletSummary(TSummaryPrices::Market, [](const TWallet& w) {
         return w.wallet_pk != QStringLiteral("xyz-trading");
     });
     ASSERT_EQ(summary.lines.size(), 2u);
-    EXPECT_EQ(service_.requests(), (QList<QByteArray>{tsteur, tstusd}));
-    EXPECT_FALSE(summary.lines[0].hasMarketPrice);
-    EXPECT_EQ(summary.lines[0].profit, 0);
+    EXPECT_TRUE(service_.requests().isEmpty());
+    EXPECT_TRUE(summary.lines[0].hasMarketPrice);
+    EXPECT_FALSE(summary.lines[0].priceReceived);
+    EXPECT_EQ(summary.lines[0].marketPrice, 90);
     EXPECT_EQ(summary.totalValue, 10155);
-    EXPECT_EQ(summary.totalMarketValue, 0);
-    EXPECT_EQ(summary.totalProfit, 0);
-    // The stored row keeps its flag, so the coin is asked for again once the interval is over.
-    EXPECT_TRUE(cryptoController->Load(25).crypto_usesync);
+    EXPECT_EQ(summary.totalMarketValue, 180);
 }
 
-// Never fetched, then failed: both wallets of the coin show no price, the first time (one
-// request for the coin) and the next time within the interval, when nothing is asked and the
-// row holds the 0 the failure left.
+// Never had a price: none received and 0 in the coin's row (as a seeded or imported coin, or
+// one whose request failed, has). Both wallets of the coin show none, rather than a market
+// value of 0 and a loss of their whole book value.
 TEST_F(WalletSummaryTest, TheWalletsOfACoinWithoutAPriceAllShowNone) {
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
-        ASSERT_EQ(summary.lines.size(), 3u);
-        EXPECT_FALSE(summary.lines[0].hasMarketPrice);
-        EXPECT_FALSE(summary.lines[2].hasMarketPrice);
-        EXPECT_EQ(summary.totalProfit, 0);
-        EXPECT_EQ(service_.requests(), (QList<QByteArray>{tsteur, tstusd}));
-    }
+    const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
+    ASSERT_EQ(summary.lines.size(), 3u);
+    EXPECT_FALSE(summary.lines[0].hasMarketPrice);
+    EXPECT_FALSE(summary.lines[2].hasMarketPrice);
+    EXPECT_EQ(summary.totalProfit, 0);
+    EXPECT_FALSE(walletLots(QStringLiteral("xyz-trading")).hasMarketPrice);
+    EXPECT_TRUE(service_.requests().isEmpty());
 }
 
 TEST_F(WalletSummaryTest, BookOnlyAsksForNoPrice) {
@@ -146,8 +153,8 @@ TEST_F(WalletSummaryTest, BookOnlyAsksForNoPrice) {
 }
 
 TEST_F(WalletSummaryTest, TotalsCountOnlyTheWalletsIncluded) {
-    service_.answerPrice(tsteur, "100");
-    service_.answerPrice(tstusd, "110");
+    db().execSQL(
+        QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 100 where crypto_id = 25"));
     const TWalletSummary summary = walletSummary(
         TSummaryPrices::Market, [](const TWallet& w) { return w.wallet_name != QStringLiteral("Savings"); });
     ASSERT_EQ(summary.lines.size(), 2u);
@@ -186,8 +193,7 @@ TEST_F(WalletSummaryTest, AWalletWhoseCoinIsGone) {
 }
 
 TEST_F(WalletSummaryTest, LotsAreValuedAtTheCoinsPriceWhenItHasOne) {
-    service_.answerPrice(tsteur, "100");
-    service_.answerPrice(tstusd, "110");
+    StorePrice({QStringLiteral("TST"), euro}, 100, nowDayCount(), QStringLiteral("kraken"));
     const TWalletLots savings = walletLots(QStringLiteral("AbC-Savings-Key"));
     ASSERT_EQ(savings.lots.Count(), 2);
     EXPECT_TRUE(savings.hasMarketPrice);

@@ -545,9 +545,9 @@ void MainformTest::withoutAPriceBothGridsShowDashes_data() {
         << euroConfig << false << QList<int>{1} << QStringLiteral("250,00 €");
     QTest::newRow("market prices off")
         << QByteArray("useMarketSync=false\n") << false << QList<int>{0, 1, 2} << QStringLiteral("0,00 €");
-    // The request fails for the first wallet of the coin; the second, asked within the
-    // interval, must not show the 0 the failure left.
-    QTest::newRow("never fetched, request failed")
+    // No price received and 0 in the coin's row: a market value of 0 would read as a loss of
+    // the whole book value.
+    QTest::newRow("never had a price")
         << euroConfig << true << QList<int>{0, 1, 2} << QStringLiteral("0,00 €");
 }
 
@@ -559,8 +559,8 @@ void MainformTest::withoutAPriceBothGridsShowDashes() {
     TGuiTestDir dir(config);
     loadFixture();
     if (neverFetched) {
-        connector().execSQL(
-            QStringLiteral("update cryptocurrency set crypto_updatedate = 0 where crypto_id = 25"));
+        connector().execSQL(QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 0, "
+                                           "crypto_marketvaluedolar = 0 where crypto_id = 25"));
     }
     Tmainform form(services());
     form.show();
@@ -932,13 +932,14 @@ void MainformTest::topButtonsWorkFromTheKeyboard() {
     // The keyboard starts in the wallets; Tab goes on in reading order and comes round.
     QCOMPARE(QApplication::focusWidget(), gridWallets(&form));
     QStringList order;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 13; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order,
              QStringLiteral("btnShowMoves btnShowFifo gridMovements MetroButton3 MetroButton2 MetroButton1 "
-                            "MetroButton4 MetroButton5 edit_filter_name edit_filter_pk gridWallets")
+                            "MetroButton4 MetroButton5 btnValueChart edit_filter_name btnRefreshPrices "
+                            "edit_filter_pk gridWallets")
                  .split(u' '));
 
     // Enter on a focused button opens its window, and so does Alt with its letter.

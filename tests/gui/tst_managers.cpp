@@ -218,7 +218,7 @@ private Q_SLOTS:
             rows = grid->rowCount();
             headerShown = grid->horizontalHeader()->isVisible();
             base = grid->palette().color(QPalette::Base);
-            QCOMPARE(header(grid), QStringList({QString(), QString(), QString()}));
+            QCOMPARE(header(grid), QStringList({QString(), QString(), QString(), QStringLiteral("Prices")}));
             QCOMPARE(w->windowTitle(), QStringLiteral("Crypto manager"));
         });
         manager.exec();

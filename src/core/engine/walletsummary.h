@@ -26,6 +26,11 @@ struct TWalletSummaryLine {
     double marketPrice = 0; // one coin, in the configured currency
     double marketValue = 0; // balance x price
     double profit = 0;      // market value - book value
+    // Where the price comes from: a price received from a market-data service (with the day
+    // count it was received and the service's name), or else the price stored in the coin's row.
+    bool priceReceived = false;
+    double pricedate = 0;
+    QString priceSource = {};
 };
 
 struct TWalletSummary {
@@ -36,15 +41,15 @@ struct TWalletSummary {
 };
 
 enum class TSummaryPrices {
-    Market,   // each coin's market price, fetched first when due
-    BookOnly, // balances and book values only; nothing is fetched
+    Market,   // each coin's last known market price (nothing is asked of the market here)
+    BookOnly, // balances and book values only
 };
 
 // Every wallet in key order that `include` accepts (all when it is empty), then the totals.
-// With market prices each coin is refreshed once when due (which may ask the market-data
-// service); it has no price while market prices are off in the configuration, when it takes
-// none, or when none was ever had for it (never fetched, or its request failed). The wallets
-// of one coin all have its price or all have none.
+// Each coin that takes market prices has its last known price (nothing is asked of the market
+// here): the last price received, or else the one stored in its row. It has none while market
+// prices are off in the configuration, or when none was ever had for it (none received and
+// none stored); the wallets of one coin all have its price or all have none.
 TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(const TWallet&)>& include = {});
 
 // A wallet's lots and the price of one coin they are valued at, by the same rule as the

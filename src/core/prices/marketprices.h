@@ -1,44 +1,31 @@
 #pragma once
 
-#include <QSslConfiguration>
 #include <QString>
-#include <QUrl>
 
-#include <chrono>
+// Market prices of the coins: the services that give them (providers.h), the requests
+// (download.h), what is stored of them (pricestore.h) and the service that keeps them
+// current (priceservice.h).
 
-// Market prices of the coins, read from a market-data service over HTTPS. The service's base
-// address is the configuration's marketDataUrl; a price is asked for with
-// GET <base>/markets/kraken/<pair>/price and comes back as {"result": {"price": <number>}}.
-
-// What FetchPrice returns when no price could be had.
-inline constexpr double priceFailure = -999999;
-// What DownloadText returns when the request failed.
-inline const QString downloadFailure = QStringLiteral("error");
-// A coin's prices are fetched again once more than this many days have passed (86.4 s).
+// A coin's prices are asked for again once more than this many days have passed since the
+// last attempt (86.4 s).
 inline constexpr double priceRefreshInterval = 0.001;
+// A price older than this many days is shown as stale.
+inline constexpr double stalePriceAge = 1.0;
 
-// How the requests are made. Certificate verification is always on, whatever the
-// configuration given; tests trust their own test certificate through it.
-struct TDownloadSettings {
-    QSslConfiguration sslConfiguration = QSslConfiguration::defaultConfiguration();
-    // The whole request, from connecting to the last byte of the body.
-    std::chrono::milliseconds timeout{10'000};
+class TCrypto;
+
+// The price a coin is shown with: the last price received for its symbol in the configured
+// currency, or, when none was ever received, the price stored in the coin's row.
+struct TCoinQuote {
+    double price = 0;
+    bool received = false; // a price received from a service, with its time and source
+    double pricedate = 0;  // day count
+    QString source;
+    // Not received, or received more than stalePriceAge before `now`.
+    bool stale(double now) const { return !received || !(now - pricedate <= stalePriceAge); }
 };
+TCoinQuote CoinQuote(const TCrypto& crypto);
 
-// The settings every request uses; tests replace them and put the defaults back with
-// setDownloadSettings(TDownloadSettings{}).
-void setDownloadSettings(const TDownloadSettings& settings);
-const TDownloadSettings& downloadSettings();
-
-// The address of the price of a lower-case pair such as "btceur" on the configured service;
-// the pair is one percent-encoded path segment. An invalid URL when the configured base
-// address is not an https address.
-QUrl priceLocation(const QString& pair);
-
-// The current price of the pair, or priceFailure when the request failed or its answer is
-// not a price.
-double FetchPrice(const QString& pair);
-
-// The body of a GET of the location answered with status 200, or downloadFailure. Runs a
-// local event loop that repaints but takes no user input while it waits.
-QString DownloadText(const QUrl& location);
+// How old a price received at day count `pricedate` is at `now`: "45 s", "12 min", "3 h",
+// "2 d".
+QString priceAgeText(double pricedate, double now);

@@ -40,6 +40,8 @@ void TConfig::ApplyLine(const QString& line) {
         } else if (value == QLatin1String("PMP")) {
             contableType_ = PMP;
         }
+    } else if (key == QLatin1String("marketDataProvider")) {
+        marketDataProvider_ = value;
     } else if (key == QLatin1String("marketDataUrl")) {
         marketDataUrl_ = value;
     } else if (key == QLatin1String("donationBitcoin")) {

@@ -23,7 +23,9 @@ public:
     int colorAlternate() const { return 4401183; }
     int colorFixed() const { return 7160114; }
 
-    // The market-data service's base address (https).
+    // The market-data service: "kraken" (the default), "coinbase" or "custom".
+    QString marketDataProvider() const { return marketDataProvider_; }
+    // The base address (https) of the custom service; when set, every service is asked there.
     QString marketDataUrl() const { return marketDataUrl_; }
     // Donation addresses shown in the about box; empty until the user sets them.
     QString donationBitcoin() const { return donationBitcoin_; }
@@ -34,7 +36,8 @@ private:
     bool useMarketSync_ = true;
     bool useCurrencyEuro_ = true;
     TContableType contableType_ = FIFO;
-    QString marketDataUrl_ = QStringLiteral("https://api.cryptowat.ch");
+    QString marketDataProvider_ = QStringLiteral("kraken");
+    QString marketDataUrl_;
     QString donationBitcoin_;
     QString donationEthereum_;
     QString donationBitcoinCash_;

@@ -94,6 +94,21 @@ TCrypto TCryptoController::Load(int id) {
     return rs.eof() ? TCrypto{} : fromRow(rs);
 }
 
+void TCryptoController::SetUseSync(int id, bool useSync) {
+    connector_.execSQL(QStringLiteral("update cryptocurrency set crypto_usesync = ? where crypto_id = ?"),
+                       {useSync ? 1 : 0, id});
+}
+
+void TCryptoController::SetUpdateDate(const QList<int>& ids, double updatedate) {
+    TTransaction transaction(connector_);
+    for (const int id : ids) {
+        connector_.execSQL(
+            QStringLiteral("update cryptocurrency set crypto_updatedate = ? where crypto_id = ?"),
+            {sqlNumberPrecision(updatedate), id});
+    }
+    transaction.commit();
+}
+
 TCryptoList TCryptoController::List() {
     TResultSet rs =
         connector_.openQuery(QStringLiteral(R"(select * from "cryptocurrency" order by crypto_name)"));

@@ -2,6 +2,7 @@
 
 #include "ownedlist.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,11 +27,9 @@ public:
     // no whole number, or a text too long for its column, throws TError.
     void ImportLine(const QString& line);
 
-    // Fetches the coin's prices when they are due (defined with the market prices).
-    void RefreshMarketPrice();
-    // Refreshes when due, lets the window repaint, then gives the price of one coin in the
-    // configured currency.
-    double MarketPrice();
+    // The last known price of one coin in the configured currency, as stored; never asks the
+    // market (defined with the market prices).
+    double MarketPrice() const;
 };
 
 using TCryptoList = TOwnedList<TCrypto>;
@@ -44,6 +43,10 @@ public:
     // Updates the row of a positive id, or inserts (under NextId() when the id is not positive).
     void Save(TCrypto* crypto);
     TCrypto Load(int id);
+    // Sets or clears whether the coin takes market prices.
+    void SetUseSync(int id, bool useSync);
+    // Records an attempt to fetch the prices of the coins.
+    void SetUpdateDate(const QList<int>& ids, double updatedate);
     // Every coin, in byte-wise name order.
     TCryptoList List();
 

@@ -7,7 +7,12 @@
 const std::vector<TMigration>& schemaMigrations() {
     // Append new steps at the end with the next version number; never edit a step that has
     // shipped, since files out there already carry it.
-    static const std::vector<TMigration> steps = {};
+    static const std::vector<TMigration> steps = {
+        {1,
+         "market prices with their time and source, and daily closes",
+         {R"sql(CREATE TABLE "marketprices"("price_symbol" text not null, "price_currency" text not null, "price_value" real not null, "price_date" real not null, "price_source" text not null, PRIMARY KEY("price_symbol", "price_currency")))sql",
+          R"sql(CREATE TABLE "dailycloses"("close_symbol" text not null, "close_currency" text not null, "close_day" integer not null, "close_value" real, "close_source" text not null, "close_fetched" real not null, PRIMARY KEY("close_symbol", "close_currency", "close_day")))sql"}},
+    };
     return steps;
 }
 

@@ -90,6 +90,8 @@ void TWalletController::Save(TWallet* wallet) {
                            "values (?, ?, ?, ?)"),
             {wallet->wallet_pk, wallet->wallet_name, wallet->wallet_crypto, wallet->wallet_user});
     }
+    // A coin somebody holds takes market prices.
+    cryptoController->SetUseSync(wallet->wallet_crypto, true);
 }
 
 void TWalletController::Delete(const QString& pk) {

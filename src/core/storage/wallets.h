@@ -48,7 +48,8 @@ public:
     explicit TWalletController(TDatabaseConnector& connector) : connector_(connector) {}
 
     void DeleteAll();
-    // Ignores a wallet without key or with a coin id of 0 or less.
+    // Ignores a wallet without key or with a coin id of 0 or less. Turns on the market
+    // prices of the wallet's coin.
     void Save(TWallet* wallet);
     // Removes the wallet row only; its movements, history and lots stay.
     void Delete(const QString& pk);

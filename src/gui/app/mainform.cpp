@@ -6,6 +6,7 @@
 #include "dialogs/movementmanager.h"
 #include "dialogs/walletmanager.h"
 #include "reports/freports.h"
+#include "reports/valuechart.h"
 #include "settings/fsettings.h"
 #include "widgets/about.h"
 
@@ -20,6 +21,7 @@
 #include "mainmodels.h"
 #include "messageboxes.h"
 #include "modal.h"
+#include "prices/priceservice.h"
 #include "settings/config.h"
 #include "widgets/metrobutton.h"
 
@@ -29,9 +31,14 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 
@@ -51,6 +58,8 @@ constexpr int panel2Height = 812 - 132 - 395 - 5;
 // edit_filter_pk keeps its left edge near the wallets grid's key column and ends this far
 // from the window's right edge; in a narrow window it narrows down to a usable width, then
 // moves left.
+// The top buttons fill this much of Panel1; the filter row lies below.
+constexpr int topBarHeight = 98;
 constexpr int filterPkLeft = 892;
 constexpr int filterPkRightGap = 1555 - 892 - 624;
 constexpr int filterPkWidth = 624;
@@ -112,6 +121,8 @@ Tmainform::Tmainform(const TServices& core, QWidget* parent)
     setupControls();
     FormCreate();
     connectHandlers();
+    setupMarketPrices();
+    orderTabs();
 }
 
 Tmainform::~Tmainform() {
@@ -199,6 +210,24 @@ void Tmainform::setupControls() {
     ui->Splitter1->setSizes({panel3Height, panel2Height});
     for (QWidget* w : {static_cast<QWidget*>(ui->Splitter1), ui->Panel1, ui->Panel2, ui->Panel3}) {
         w->installEventFilter(this);
+    }
+}
+
+void Tmainform::orderTabs() {
+    // The controls of the top panel, by row (the buttons, then the filters) and from the left;
+    // buttons added in code find their place too.
+    QList<QWidget*> chain;
+    for (QWidget* w : ui->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0) {
+            chain.append(w);
+        }
+    }
+    const auto place = [](const QWidget* w) { return std::make_pair(w->y() < topBarHeight ? 0 : 1, w->x()); };
+    std::stable_sort(chain.begin(), chain.end(),
+                     [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
+    chain << ui->gridWallets << ui->btnShowMoves << ui->btnShowFifo << ui->gridMovements;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+        setTabOrder(chain.at(i), chain.at(i + 1));
     }
 }
 
@@ -335,6 +364,8 @@ void Tmainform::FormShow() {
     } else {
         refreshWallets();
     }
+    refreshPrices(false);
+    priceTimer_->start();
     // The keyboard starts in the wallets; Tab and Shift+Tab reach the buttons and filters.
     ui->gridWallets->setFocus(Qt::OtherFocusReason);
     if (aboutBoxAtStart) {
@@ -378,6 +409,116 @@ void Tmainform::openReports() {
     showReportWindow(this);
 }
 
+// --- Market prices and the value chart ---
+
+namespace {
+
+// The picture of the "Value over time" button: a rising line over two axes, in white.
+QIcon chartIcon(int size) {
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double s = size;
+    painter.drawPolyline(QPolygonF{{s * 0.12, s * 0.1}, {s * 0.12, s * 0.88}, {s * 0.92, s * 0.88}});
+    painter.drawPolyline(
+        QPolygonF{{s * 0.2, s * 0.72}, {s * 0.4, s * 0.5}, {s * 0.58, s * 0.62}, {s * 0.86, s * 0.24}});
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+void Tmainform::setupMarketPrices() {
+    prices_ = new TPriceService(this);
+    setSharedPriceService(prices_);
+    priceTimer_ = new QTimer(this);
+    // Every coin is asked at most once per refresh interval; the timer only looks for due ones.
+    priceTimer_->setInterval(30'000);
+    connect(priceTimer_, &QTimer::timeout, this, [this] { guarded(this, [this] { refreshPrices(false); }); });
+    connect(prices_, &TPriceService::pricesChanged, this,
+            [this] { guarded(this, [this] { refreshWalletPrices(); }); });
+    connect(prices_, &TPriceService::refreshFinished, this, [this](const TRefreshOutcome& outcome) {
+        guarded(this, [this, outcome] { showPriceOutcome(outcome); });
+    });
+
+    lblPriceStatus = new QLabel(ui->Panel1);
+    lblPriceStatus->setObjectName(QStringLiteral("lblPriceStatus"));
+    lblPriceStatus->setGeometry(262, 99, 500, 33);
+    whiteCaption(lblPriceStatus, viewButtonPixels);
+    btnRefreshPrices = new QPushButton(QStringLiteral("Refresh prices"), ui->Panel1);
+    btnRefreshPrices->setObjectName(QStringLiteral("btnRefreshPrices"));
+    btnRefreshPrices->setGeometry(768, 101, 118, 29);
+    btnRefreshPrices->setToolTip(QStringLiteral("Ask the market for the prices now (F5)"));
+    connect(btnRefreshPrices, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { refreshPrices(true); }); });
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, btnRefreshPrices, &QPushButton::click);
+
+    btnValueChart = new TMetroButton(ui->Panel1);
+    btnValueChart->setObjectName(QStringLiteral("btnValueChart"));
+    btnValueChart->setGeometry(903, 0, 129, 98);
+    btnValueChart->setText(QStringLiteral("Value over time"));
+    for (const char* property : {"MetroTextAlign", "MetroGlyphAlign", "MetroColorNormal", "MetroColorOver",
+                                 "MetroColorDown", "MetroColorDisabled"}) {
+        btnValueChart->setProperty(property, ui->MetroButton5->property(property));
+    }
+    whiteCaption(btnValueChart, topButtonPixels);
+    btnValueChart->setIcon(chartIcon(60));
+    btnValueChart->setIconSize(QSize(60, 60));
+    connect(btnValueChart, &QToolButton::clicked, this, [this] { btnValueChartClick(); });
+}
+
+void Tmainform::refreshPrices(bool force) {
+    if (prices_->refresh(force)) {
+        lblPriceStatus->setText(QStringLiteral("Updating prices..."));
+        lblPriceStatus->setToolTip({});
+    } else if (force && !getConfig().useMarketSync()) {
+        lblPriceStatus->setText(QStringLiteral("Market prices are turned off (useMarketSync)"));
+    } else if (force && !prices_->refreshing()) {
+        lblPriceStatus->setText(QStringLiteral("No coin takes market prices"));
+    }
+}
+
+void Tmainform::showPriceOutcome(const TRefreshOutcome& outcome) {
+    const QString time = outcome.finishedAt.toString(QStringLiteral("HH:mm"));
+    if (outcome.ok()) {
+        lblPriceStatus->setText(QStringLiteral("Prices updated ") + time);
+    } else if (outcome.received > 0) {
+        lblPriceStatus->setText(
+            QStringLiteral("Prices updated %1; %2 not received").arg(time).arg(outcome.failures.size()));
+    } else {
+        lblPriceStatus->setText(QStringLiteral("Prices not updated: ") + outcome.failures.value(0));
+    }
+    lblPriceStatus->setToolTip(outcome.failures.join(QLatin1Char('\n')));
+}
+
+void Tmainform::refreshWalletPrices() {
+    // The wallets shown, with the prices stored now.
+    QSet<QString> shown;
+    for (int row = 0; row + 1 < walletModel_->rowCount(); ++row) {
+        shown.insert(walletModel_->cell(row, TWalletGridModel::colPk));
+    }
+    walletModel_->updateMarketCells(
+        walletSummary(TSummaryPrices::Market,
+                      [&shown](const TWallet& w) { return shown.contains(w.wallet_pk); }),
+        currencySymbol());
+    if (ui->btnShowFifo->Selected()) {
+        fillFifoView();
+    }
+}
+
+void Tmainform::btnValueChartClick() {
+    guarded(this, [this] {
+        // The selected wallet, or all of them from the totals row or without a selection.
+        const QString key = selectedWalletRow > 0
+                                ? walletModel_->cell(selectedWalletRow - 1, TWalletGridModel::colPk)
+                                : QString();
+        showValueChartWindow(this, prices_, key);
+    });
+}
+
 // --- Grids ---
 
 int Tmainform::walletGridRowCount() const {
@@ -405,6 +546,7 @@ void Tmainform::refreshWallets() {
         return (pkFilter.isEmpty() || lowerAscii(wallet.wallet_pk).contains(pkFilter)) &&
                (nameFilter.isEmpty() || lowerAscii(wallet.wallet_name).contains(nameFilter));
     };
+    // The stored prices only: a refill never asks the market.
     walletModel_->setSummary(walletSummary(TSummaryPrices::Market, passesFilters), symbol);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     // The selection stays on the wallet (or the totals row) it was on, wherever the refill put

@@ -16,7 +16,12 @@ namespace Ui {
 class Tmainform;
 }
 class QAction;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QTimer;
+class TPriceService;
+struct TRefreshOutcome;
 class QTableView;
 class TDetailGridModel;
 class TMetroButton;
@@ -80,6 +85,8 @@ private:
     void FormShow();
     void setupControls();
     void connectHandlers();
+    // Tab follows the reading order: the top bar, the filter row, the wallets, the lower view.
+    void orderTabs();
     // Row count of the wallets grid, its header row included.
     int walletGridRowCount() const;
     // Puts the highlight back on selectedWalletRow after a refill, without running the handler.
@@ -94,6 +101,20 @@ private:
     void openReports();         // created for one showing
 
     TServices core_;
+    // Market prices and the value chart: asked for at the first showing, by a timer and by
+    // the refresh button (or F5), never by refilling the grids; answers update the wallet
+    // rows in place.
+    void setupMarketPrices();
+    void refreshPrices(bool force);
+    void refreshWalletPrices();
+    void showPriceOutcome(const TRefreshOutcome& outcome);
+    void btnValueChartClick();
+    TPriceService* prices_ = nullptr;
+    QTimer* priceTimer_ = nullptr;
+    QLabel* lblPriceStatus = nullptr;
+    QPushButton* btnRefreshPrices = nullptr;
+    TMetroButton* btnValueChart = nullptr;
+
     std::unique_ptr<Ui::Tmainform> ui;
     TWalletGridModel* walletModel_ = nullptr;
     TDetailGridModel* detailModel_ = nullptr;

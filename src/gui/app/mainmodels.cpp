@@ -1,6 +1,10 @@
 #include "mainmodels.h"
 
+#include "app/datetime.h"
 #include "app/format.h"
+#include "prices/marketprices.h"
+
+#include <QColor>
 
 #include <utility>
 
@@ -27,41 +31,87 @@ QString moneyText(double x, const QString& symbol) {
 
 } // namespace
 
-void TWalletGridModel::setSummary(const TWalletSummary& summary, const QString& symbol) {
-    std::vector<TRow> rows;
-    rows.reserve(summary.lines.size() + 1);
-    for (const TWalletSummaryLine& line : summary.lines) {
-        TRow row;
-        row[colWallet] = line.wallet_name;
-        row[colBalance] = formatAmount(line.balance);
-        row[colValue] = moneyText(line.value, symbol);
-        if (line.hasMarketPrice) {
-            row[colMarketPrice] = moneyText(line.marketPrice, symbol);
-            row[colMarketValue] = moneyText(line.marketValue, symbol);
-            row[colProfit] = moneyText(line.profit, symbol);
-        } else {
-            const QString none = QStringLiteral("----") + symbol;
-            row[colMarketPrice] = none;
-            row[colMarketValue] = none;
-            row[colProfit] = none;
-        }
-        row[colPk] = line.wallet_pk;
-        rows.push_back(std::move(row));
+TWalletGridModel::TRow TWalletGridModel::rowOf(const TWalletSummaryLine& line, const QString& symbol) {
+    TRow row;
+    row[colWallet] = line.wallet_name;
+    row[colBalance] = formatAmount(line.balance);
+    row[colValue] = moneyText(line.value, symbol);
+    if (line.hasMarketPrice) {
+        row[colMarketPrice] = moneyText(line.marketPrice, symbol);
+        row[colMarketValue] = moneyText(line.marketValue, symbol);
+        row[colProfit] = moneyText(line.profit, symbol);
+    } else {
+        const QString none = QStringLiteral("----") + symbol;
+        row[colMarketPrice] = none;
+        row[colMarketValue] = none;
+        row[colProfit] = none;
     }
+    row[colPk] = line.wallet_pk;
+    return row;
+}
+
+TWalletGridModel::TRow TWalletGridModel::totalsOf(const TWalletSummary& summary, const QString& symbol) {
     TRow totals;
     totals[colValue] = moneyText(summary.totalValue, symbol);
     totals[colMarketValue] = moneyText(summary.totalMarketValue, symbol);
     totals[colProfit] = moneyText(summary.totalProfit, symbol);
-    rows.push_back(std::move(totals));
+    return totals;
+}
+
+TWalletGridModel::TPriceNote TWalletGridModel::noteOf(const TWalletSummaryLine& line, double now) {
+    if (!line.hasMarketPrice) {
+        return {};
+    }
+    if (!line.priceReceived) {
+        return {true, QStringLiteral("No market price received yet")};
+    }
+    return {!(now - line.pricedate <= stalePriceAge),
+            QStringLiteral("Price from %1, %2 old").arg(line.priceSource, priceAgeText(line.pricedate, now))};
+}
+
+void TWalletGridModel::setSummary(const TWalletSummary& summary, const QString& symbol) {
+    const double now = nowDayCount();
+    std::vector<TRow> rows;
+    std::vector<TPriceNote> notes;
+    rows.reserve(summary.lines.size() + 1);
+    for (const TWalletSummaryLine& line : summary.lines) {
+        rows.push_back(rowOf(line, symbol));
+        notes.push_back(noteOf(line, now));
+    }
+    rows.push_back(totalsOf(summary, symbol));
+    notes.emplace_back();
 
     beginResetModel();
     rows_ = std::move(rows);
+    notes_ = std::move(notes);
     endResetModel();
+}
+
+void TWalletGridModel::updateMarketCells(const TWalletSummary& summary, const QString& symbol) {
+    bool sameRows = rows_.size() == summary.lines.size() + 1;
+    for (size_t i = 0; sameRows && i < summary.lines.size(); ++i) {
+        sameRows = rows_[i][colPk] == summary.lines[i].wallet_pk;
+    }
+    if (!sameRows) {
+        setSummary(summary, symbol);
+        return;
+    }
+    const double now = nowDayCount();
+    for (size_t i = 0; i <= summary.lines.size(); ++i) {
+        const TRow row =
+            i < summary.lines.size() ? rowOf(summary.lines[i], symbol) : totalsOf(summary, symbol);
+        for (const int column : {colMarketPrice, colMarketValue, colProfit}) {
+            rows_[i][static_cast<size_t>(column)] = row[static_cast<size_t>(column)];
+        }
+        notes_[i] = i < summary.lines.size() ? noteOf(summary.lines[i], now) : TPriceNote{};
+    }
+    Q_EMIT dataChanged(index(0, colMarketPrice), index(static_cast<int>(rows_.size()) - 1, colProfit));
 }
 
 void TWalletGridModel::clear() {
     beginResetModel();
     rows_.clear();
+    notes_.clear();
     endResetModel();
 }
 
@@ -81,10 +131,24 @@ int TWalletGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TWalletGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.model() != this) {
+    if (!index.isValid() || index.model() != this) {
         return {};
     }
-    return cell(index.row(), index.column());
+    if (role == Qt::DisplayRole) {
+        return cell(index.row(), index.column());
+    }
+    const bool marketCell = index.column() >= colMarketPrice && index.column() <= colProfit;
+    const auto row = static_cast<size_t>(index.row());
+    if (!marketCell || row >= notes_.size()) {
+        return {};
+    }
+    if (role == Qt::ToolTipRole && !notes_[row].tooltip.isEmpty()) {
+        return notes_[row].tooltip;
+    }
+    if (role == Qt::ForegroundRole && notes_[row].stale) {
+        return QColor(Qt::gray);
+    }
+    return {};
 }
 
 QVariant TWalletGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -30,6 +30,9 @@ public:
     // Replaces every row: one per wallet of the summary, then the totals row. Money reads
     // "12,50 €": "##0.00" with the locale's separators, then the currency symbol.
     void setSummary(const TWalletSummary& summary, const QString& symbol);
+    // The market cells of every row in place, when the summary has the rows shown (same
+    // wallets, same order); otherwise every row is replaced.
+    void updateMarketCells(const TWalletSummary& summary, const QString& symbol);
     // No row at all.
     void clear();
     // The text of a cell; empty outside the grid.
@@ -41,7 +44,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // How a wallet row's market price is shown: a stale one grey, with a tooltip on its cells.
+    struct TPriceNote {
+        bool stale = false;
+        QString tooltip;
+    };
+    static TRow rowOf(const TWalletSummaryLine& line, const QString& symbol);
+    static TRow totalsOf(const TWalletSummary& summary, const QString& symbol);
+    static TPriceNote noteOf(const TWalletSummaryLine& line, double now);
+
     std::vector<TRow> rows_;
+    std::vector<TPriceNote> notes_;
 };
 
 // The lower grid: the selected wallet's history lines or its lots. It keeps the records and

@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/guard.h"
 #include "app/textlimit.h"
+#include "markethint.h"
 #include "pictures.h"
 #include "storage/columns.h"
 
@@ -25,6 +26,7 @@ Tfbuycrypto::Tfbuycrypto(QWidget* parent) : TMovementDialog(parent), ui(std::mak
                  ui->btnOk,
                  ui->btnCancel,
                  ui->lblSaveHint});
+    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(20, 268, 590, 22));
     connect(ui->walletlist, &QComboBox::currentIndexChanged, this, [this] { walletlistChange(); });
     for (QLineEdit* field :
          {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee, ui->editCryptoEarned}) {
@@ -65,10 +67,10 @@ void Tfbuycrypto::recalc() {
         field->setEnabled(wallet != nullptr);
     }
     const TMovementEntry checked = entry();
+    // The symbol of the wallet's coin labels the coin amounts.
+    const QString symbol = wallet != nullptr ? coinSymbol(*wallet) : QString();
     // Without a wallet the labels keep what they show.
     if (wallet != nullptr) {
-        // The symbol of the wallet's coin labels the coin amounts.
-        const QString symbol = coinSymbol(*wallet);
         ui->_short1->setText(symbol);
         ui->_short2->setText(symbol);
         ui->lbConversion->setText(QStringLiteral("-"));
@@ -80,6 +82,7 @@ void Tfbuycrypto::recalc() {
         }
     }
     showEntry(checked);
+    marketHint_->show(symbol, checked.unitPrice.value_or(0));
 }
 
 void Tfbuycrypto::loadMovement(const TMovement& movement) {

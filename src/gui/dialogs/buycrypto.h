@@ -7,6 +7,7 @@
 namespace Ui {
 class Tfbuycrypto;
 }
+class TMarketHint;
 
 // Records a purchase of coins with money at an exchange, or edits a stored one. Shows the
 // price of one coin while the user types; "Save" stores a movement of type 0.
@@ -27,4 +28,5 @@ private:
     TMovementEntry entry() const override;
 
     std::unique_ptr<Ui::Tfbuycrypto> ui;
+    TMarketHint* marketHint_ = nullptr;
 };

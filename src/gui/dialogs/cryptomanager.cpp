@@ -9,7 +9,12 @@
 #include "settings/config.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QTableWidgetItem>
+
+namespace {
+constexpr int pricesColumn = 3;
+} // namespace
 
 Tfcryptomanager::Tfcryptomanager(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Tfcryptomanager>()) {
@@ -20,9 +25,21 @@ Tfcryptomanager::Tfcryptomanager(QWidget* parent)
     styleMetroButton(ui->MetroButton5, QStyle::SP_TrashIcon);
     // Tab moves on to the buttons; the arrows move within the grid.
     ui->cryptolist->setTabKeyNavigation(false);
+    ui->cryptolist->setColumnCount(pricesColumn + 1);
+    ui->cryptolist->setHorizontalHeaderItem(pricesColumn, new QTableWidgetItem(QStringLiteral("Prices")));
     ui->cryptolist->setColumnWidth(0, 81);
-    ui->cryptolist->setColumnWidth(1, 239);
+    ui->cryptolist->setColumnWidth(1, 185);
     ui->cryptolist->setColumnWidth(2, 64);
+    ui->cryptolist->setColumnWidth(pricesColumn, 60);
+    // The "Prices" box turns a coin's market prices on or off.
+    connect(ui->cryptolist, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == pricesColumn) {
+            guarded(this, [item] {
+                cryptoController->SetUseSync(item->data(Qt::UserRole).toInt(),
+                                             item->checkState() == Qt::Checked);
+            });
+        }
+    });
     connect(ui->MetroButton3, &QToolButton::clicked, this, &Tfcryptomanager::SpeedButton1Click);
     // "Remove Crypto" has no action: the catalog is never shortened from here.
 }
@@ -50,6 +67,7 @@ void Tfcryptomanager::ApplyColors() {
 void Tfcryptomanager::FillCryptoGrid() {
     const TCryptoList cryptos = cryptoController->List();
     QTableWidget* grid = ui->cryptolist;
+    const QSignalBlocker blocker(grid);
     grid->clearContents();
     grid->setRowCount(cryptos.Count());
     int row = 0;
@@ -57,6 +75,12 @@ void Tfcryptomanager::FillCryptoGrid() {
         grid->setItem(row, 0, new QTableWidgetItem(QString::number(c->crypto_id)));
         grid->setItem(row, 1, new QTableWidgetItem(c->crypto_name));
         grid->setItem(row, 2, new QTableWidgetItem(c->crypto_short));
+        auto* prices = new QTableWidgetItem;
+        prices->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        prices->setData(Qt::UserRole, c->crypto_id);
+        prices->setCheckState(c->crypto_usesync ? Qt::Checked : Qt::Unchecked);
+        prices->setToolTip(QStringLiteral("Market prices of this coin"));
+        grid->setItem(row, pricesColumn, prices);
         ++row;
     }
 }

@@ -5,6 +5,7 @@
 #include "app/format.h"
 #include "app/guard.h"
 #include "app/textlimit.h"
+#include "markethint.h"
 #include "pictures.h"
 #include "settings/config.h"
 #include "storage/columns.h"
@@ -24,6 +25,7 @@ Tfshellcryptos::Tfshellcryptos(QWidget* parent)
                  ui->btnCancel,
                  ui->lblSaveHint,
                  ui->lblBalance});
+    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(16, 204, 580, 20));
     const auto change = [this] { walletoriginChange(); };
     connect(ui->walletorigin, &QComboBox::currentIndexChanged, this, change);
     // The balance shown is the one at the chosen moment.
@@ -57,9 +59,9 @@ void Tfshellcryptos::recalc() {
         field->setEnabled(wallet != nullptr);
     }
     const TMovementEntry checked = entry();
+    const QString symbol = wallet != nullptr ? coinSymbol(*wallet) : QString();
     // Without a wallet the labels keep what they show.
     if (wallet != nullptr) {
-        const QString symbol = coinSymbol(*wallet);
         ui->_short1->setText(symbol);
         ui->lblPrice->setText(QStringLiteral("Price:"));
         if (checked.unitPrice) {
@@ -70,6 +72,7 @@ void Tfshellcryptos::recalc() {
         }
     }
     showEntry(checked);
+    marketHint_->show(symbol, checked.unitPrice.value_or(0));
 }
 
 void Tfshellcryptos::loadMovement(const TMovement& movement) {

@@ -7,6 +7,7 @@
 namespace Ui {
 class Tfshellcryptos;
 }
+class TMarketHint;
 
 // Records a sale of coins from one wallet for money at an exchange, or edits a stored one.
 // Shows the price obtained for one coin while the user types; "Save" stores a movement of
@@ -27,4 +28,5 @@ private:
     TMovementEntry entry() const override;
 
     std::unique_ptr<Ui::Tfshellcryptos> ui;
+    TMarketHint* marketHint_ = nullptr;
 };

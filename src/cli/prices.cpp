@@ -1,0 +1,93 @@
+#include "commands.h"
+
+#include "app/datetime.h"
+#include "app/format.h"
+#include "app/services.h"
+#include "prices/marketprices.h"
+#include "prices/priceservice.h"
+#include "prices/pricestore.h"
+#include "settings/config.h"
+
+#include <QEventLoop>
+#include <QTextStream>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+const char* const usage = "Usage: tallvex-cli [--db FILE] prices [--refresh]\n"
+                          "One line per coin that takes market prices: symbol, euro price, dollar price,\n"
+                          "age of the older of the two, source (tab-separated; \"-\" when unknown).\n"
+                          "  --refresh   ask the market-data service first (progress on standard error)\n";
+
+// Asks for every coin's prices and waits for the answers; false when some failed.
+bool refreshPrices() {
+    if (!getConfig().useMarketSync()) {
+        std::fputs("prices: market prices are turned off (useMarketSync=false)\n", stderr);
+        return true;
+    }
+    TPriceService prices;
+    QEventLoop loop;
+    bool ok = true;
+    QObject::connect(&prices, &TPriceService::refreshStarted,
+                     [](int pairs) { std::fprintf(stderr, "prices: asking for %d prices...\n", pairs); });
+    QObject::connect(&prices, &TPriceService::refreshFinished, [&](const TRefreshOutcome& outcome) {
+        for (const QString& failure : outcome.failures) {
+            std::fprintf(stderr, "prices: %s\n", qPrintable(failure));
+        }
+        std::fprintf(stderr, "prices: %d of %d received\n", outcome.received, outcome.asked);
+        ok = outcome.ok();
+        loop.quit();
+    });
+    if (!prices.refresh(true)) {
+        std::fputs("prices: no coin takes market prices\n", stderr);
+        return true;
+    }
+    loop.exec();
+    return ok;
+}
+
+} // namespace
+
+int pricesCommand(const QStringList& arguments) {
+    bool refresh = false;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--refresh")) {
+            refresh = true;
+        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            std::fputs(usage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "prices: unexpected argument \"%s\"\n%s", qPrintable(argument), usage);
+            return 2;
+        }
+    }
+    const bool ok = !refresh || refreshPrices();
+
+    const double now = nowDayCount();
+    QTextStream out(stdout);
+    std::set<QString> shown;
+    for (const auto& coin : cryptoController->List()) {
+        const QString symbol = marketSymbol(coin->crypto_short);
+        if (!coin->crypto_usesync || symbol.isEmpty() || !shown.insert(symbol).second) {
+            continue;
+        }
+        const std::optional<TStoredPrice> prices[] = {StoredPrice(symbol, euro), StoredPrice(symbol, dollar)};
+        out << symbol;
+        std::optional<double> oldest;
+        QStringList sources;
+        for (const auto& price : prices) {
+            out << '\t' << (price ? formatAmount(price->price) : QStringLiteral("-"));
+            if (price) {
+                oldest = std::min(oldest.value_or(price->pricedate), price->pricedate);
+                if (!sources.contains(price->source)) {
+                    sources.append(price->source);
+                }
+            }
+        }
+        out << '\t' << (oldest ? priceAgeText(*oldest, now) : QStringLiteral("-")) << '\t'
+            << (sources.isEmpty() ? QStringLiteral("-") : sources.join(QLatin1Char(','))) << '\n';
+    }
+    return ok ? 0 : 1;
+}

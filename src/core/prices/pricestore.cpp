@@ -1,0 +1,138 @@
+#include "pricestore.h"
+
+#include "app/datetime.h"
+#include "app/format.h"
+#include "app/services.h"
+#include "settings/config.h"
+
+#include <QSet>
+
+namespace {
+
+TStoredPrice storedFrom(const TResultSet& rs) {
+    return {rs.fieldByName(QStringLiteral("price_value")).asFloat(),
+            rs.fieldByName(QStringLiteral("price_date")).asFloat(),
+            rs.fieldByName(QStringLiteral("price_source")).asString()};
+}
+
+} // namespace
+
+QString marketSymbol(const QString& cryptoShort) {
+    QString symbol = trimControl(cryptoShort);
+    for (QChar& c : symbol) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+            c = QChar(c.unicode() - ('a' - 'A'));
+        }
+    }
+    return symbol;
+}
+
+QString configuredCurrency() {
+    return getConfig().useCurrencyEuro() ? euro : dollar;
+}
+
+std::optional<TStoredPrice> StoredPrice(const QString& symbol, const QString& currency) {
+    const TResultSet rs = connector().openQuery(
+        QStringLiteral("select * from marketprices where price_symbol = ? and price_currency = ?"),
+        {symbol, currency});
+    if (rs.eof()) {
+        return std::nullopt;
+    }
+    return storedFrom(rs);
+}
+
+QHash<QString, TStoredPrice> StoredPrices(const QString& currency) {
+    TResultSet rs = connector().openQuery(
+        QStringLiteral("select * from marketprices where price_currency = ?"), {currency});
+    QHash<QString, TStoredPrice> prices;
+    for (; !rs.eof(); rs.next()) {
+        prices.insert(rs.fieldByName(QStringLiteral("price_symbol")).asString(), storedFrom(rs));
+    }
+    return prices;
+}
+
+void StorePrice(const TPair& pair, double price, double pricedate, const QString& source) {
+    connector().execSQL(QStringLiteral("insert or replace into marketprices (price_symbol, price_currency, "
+                                       "price_value, price_date, price_source) values (?, ?, ?, ?, ?)"),
+                        {pair.symbol, pair.currency, price, pricedate, source});
+}
+
+int dayNumber(QDate day) {
+    return static_cast<int>(day.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+}
+
+QDate dayOfNumber(int number) {
+    return QDate(1899, 12, 30).addDays(number);
+}
+
+std::optional<double> DailyClose(const QString& symbol, const QString& currency, QDate day) {
+    const TResultSet rs = connector().openQuery(
+        QStringLiteral("select close_value from dailycloses where close_symbol = ? and close_currency = ? "
+                       "and close_day = ?"),
+        {symbol, currency, dayNumber(day)});
+    if (rs.eof() || rs.field(0).isNull()) {
+        return std::nullopt;
+    }
+    return rs.field(0).asFloat();
+}
+
+std::map<QDate, double> DailyCloses(const TPair& pair, QDate from, QDate to) {
+    TResultSet rs = connector().openQuery(
+        QStringLiteral("select close_day, close_value from dailycloses where close_symbol = ? and "
+                       "close_currency = ? and close_day between ? and ? and close_value is not null"),
+        {pair.symbol, pair.currency, dayNumber(from), dayNumber(to)});
+    std::map<QDate, double> closes;
+    for (; !rs.eof(); rs.next()) {
+        closes.emplace(dayOfNumber(static_cast<int>(rs.field(0).asInteger())), rs.field(1).asFloat());
+    }
+    return closes;
+}
+
+void StoreDailyCloses(const TCloseAnswer& answer, const QString& source, double fetched, QDate before) {
+    TTransaction transaction(connector());
+    for (const auto& [day, close] : answer.days) {
+        if (day >= before) {
+            continue;
+        }
+        const QVariantList values = {answer.pair.symbol,
+                                     answer.pair.currency,
+                                     dayNumber(day),
+                                     close ? QVariant(*close) : QVariant(),
+                                     source,
+                                     fetched};
+        if (close) {
+            connector().execSQL(
+                QStringLiteral("insert or replace into dailycloses (close_symbol, close_currency, "
+                               "close_day, close_value, close_source, close_fetched) "
+                               "values (?, ?, ?, ?, ?, ?)"),
+                values);
+        } else {
+            connector().execSQL(
+                QStringLiteral(
+                    "insert into dailycloses (close_symbol, close_currency, close_day, close_value, "
+                    "close_source, close_fetched) values (?, ?, ?, ?, ?, ?) "
+                    "on conflict do update set close_source = excluded.close_source, "
+                    "close_fetched = excluded.close_fetched where close_value is null"),
+                values);
+        }
+    }
+    transaction.commit();
+}
+
+QList<QDate> MissingCloseDays(const TPair& pair, QDate from, QDate to, double now) {
+    TResultSet rs = connector().openQuery(
+        QStringLiteral("select close_day from dailycloses where close_symbol = ? and close_currency = ? and "
+                       "close_day between ? and ? and (close_value is not null or close_fetched > ?)"),
+        {pair.symbol, pair.currency, dayNumber(from), dayNumber(to), now - 1});
+    QSet<int> known;
+    for (; !rs.eof(); rs.next()) {
+        known.insert(static_cast<int>(rs.field(0).asInteger()));
+    }
+    QList<QDate> missing;
+    for (QDate day = from; day <= to; day = day.addDays(1)) {
+        if (!known.contains(dayNumber(day))) {
+            missing.append(day);
+        }
+    }
+    return missing;
+}

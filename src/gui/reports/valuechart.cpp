@@ -1,0 +1,155 @@
+#include "valuechart.h"
+
+#include "ui_valuechart.h"
+
+#include "app/colors.h"
+#include "app/datetime.h"
+#include "app/guard.h"
+#include "app/services.h"
+#include "prices/priceservice.h"
+#include "prices/pricestore.h"
+#include "prices/valuehistory.h"
+#include "settings/config.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+TfValueChart::TfValueChart(QWidget* parent, TPriceService* prices)
+    : QDialog(parent), ui(std::make_unique<Ui::TfValueChart>()), prices_(prices), view_(new QChartView) {
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* layout = new QVBoxLayout(ui->chartHost);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->setRenderHint(QPainter::Antialiasing);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(getConfig().colorBackground()));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    ui->walletChoice->addItem(QStringLiteral("All wallets"), QString());
+    for (const auto& wallet : walletController->List()) {
+        ui->walletChoice->addItem(wallet->wallet_name + QLatin1Char(' ') +
+                                      cryptoController->Load(wallet->wallet_crypto).crypto_short,
+                                  wallet->wallet_pk);
+    }
+    connect(ui->walletChoice, &QComboBox::currentIndexChanged, this, [this] { walletChoiceChange(); });
+    if (prices_ != nullptr) {
+        connect(prices_, &TPriceService::pricesChanged, this,
+                [this] { guarded(this, [this] { redraw(); }); });
+    }
+    redraw();
+}
+
+TfValueChart::~TfValueChart() = default;
+
+QChart* TfValueChart::chart() const {
+    return view_->chart();
+}
+
+void TfValueChart::selectWallet(const QString& walletPk) {
+    const int index = ui->walletChoice->findData(walletPk);
+    ui->walletChoice->setCurrentIndex(std::max(index, 0));
+}
+
+void TfValueChart::walletChoiceChange() {
+    guarded(this, [this] { redraw(); });
+}
+
+void TfValueChart::redraw() {
+    const QString walletPk = ui->walletChoice->currentData().toString();
+    const QDate today = currentDateTime().date();
+    const TValueHistory history = ValueOverTime(walletPk, configuredCurrency(), today);
+
+    auto* market = new QLineSeries;
+    market->setName(QStringLiteral("Market value"));
+    auto* book = new QLineSeries;
+    book->setName(QStringLiteral("Book value"));
+    int unknownDays = 0;
+    double low = 0;
+    double high = 0;
+    for (const TValuePoint& point : history.points) {
+        const auto x = static_cast<qreal>(QDateTime(point.day, QTime(12, 0)).toMSecsSinceEpoch());
+        book->append(x, point.bookValue);
+        low = std::min(low, point.bookValue);
+        high = std::max(high, point.bookValue);
+        if (point.marketValue) {
+            market->append(x, *point.marketValue);
+            low = std::min(low, *point.marketValue);
+            high = std::max(high, *point.marketValue);
+        } else {
+            ++unknownDays;
+        }
+    }
+
+    auto* chart = new QChart;
+    chart->setTheme(QChart::ChartThemeDark);
+    chart->addSeries(market);
+    chart->addSeries(book);
+    auto* days = new QDateTimeAxis;
+    days->setFormat(QStringLiteral("dd/MM/yyyy"));
+    auto* money = new QValueAxis;
+    money->setLabelFormat(QStringLiteral("%.0f"));
+    money->setTitleText(QStringLiteral("Value in") + currencySymbol());
+    if (!history.points.empty()) {
+        days->setRange(QDateTime(history.points.front().day, QTime(0, 0)),
+                       QDateTime(history.points.back().day, QTime(23, 59)));
+        money->setRange(low, high > low ? high * 1.05 : low + 1);
+        money->applyNiceNumbers();
+    }
+    chart->addAxis(days, Qt::AlignBottom);
+    chart->addAxis(money, Qt::AlignLeft);
+    for (QLineSeries* series : {market, book}) {
+        series->attachAxis(days);
+        series->attachAxis(money);
+    }
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* old = view_->chart();
+    view_->setChart(chart);
+    delete old;
+
+    // The closes still lacking are asked for once per window.
+    if (prices_ != nullptr) {
+        for (const TCloseNeed& need : history.needs) {
+            if (!asked_
+                     .emplace(need.pair.symbol, need.pair.currency, dayNumber(need.from), dayNumber(need.to))
+                     .second ||
+                MissingCloseDays(need.pair, need.from, need.to, nowDayCount()).isEmpty()) {
+                continue;
+            }
+            ++fillsUnderWay_;
+            // The window may be gone when the closes arrive.
+            prices_->fillDailyCloses(need.pair, need.from, need.to, [self = QPointer(this)](bool) {
+                if (self) {
+                    --self->fillsUnderWay_;
+                    guarded(self, [self] { self->redraw(); });
+                }
+            });
+        }
+    }
+
+    if (history.points.empty()) {
+        ui->lblStatus->setText(QStringLiteral("No history yet"));
+    } else if (fillsUnderWay_ > 0) {
+        ui->lblStatus->setText(QStringLiteral("Fetching daily closes..."));
+    } else if (unknownDays > 0) {
+        ui->lblStatus->setText(QStringLiteral("%1 days without market data").arg(unknownDays));
+    } else {
+        ui->lblStatus->clear();
+    }
+}
+
+void showValueChartWindow(QWidget* parent, TPriceService* prices, const QString& walletPk) {
+    TfValueChart window(parent, prices);
+    window.selectWallet(walletPk);
+    window.exec();
+}

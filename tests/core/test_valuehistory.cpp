@@ -1,0 +1,91 @@
+#include "fixture.h"
+
+#include "app/datetime.h"
+#include "engine/replay.h"
+#include "prices/pricestore.h"
+#include "prices/valuehistory.h"
+
+namespace {
+
+void move(int type, const char* wallet, QDate day, double coins, double money) {
+    TMovement m;
+    m.SetTypeCode(type);
+    m.move_datetime = dateTimeToDayCount(QDateTime(day, QTime(10, 0)));
+    if (type == TMovement::Buy) {
+        m.move_wallet_input = QLatin1String(wallet);
+        m.move_input_cryptos = coins;
+        m.move_cefi_output = money;
+    } else {
+        m.move_wallet_output = QLatin1String(wallet);
+        m.move_output_cryptos = coins;
+        m.move_cefi_input = money;
+    }
+    m.Save();
+}
+
+void closes(const char* symbol, const std::map<QDate, std::optional<double>>& days) {
+    StoreDailyCloses({{QLatin1String(symbol), euro}, days, {}, false}, QStringLiteral("kraken"), 0,
+                     QDate(2100, 1, 1));
+}
+
+} // namespace
+
+using ValueHistoryTest = DbTest;
+
+// Bitcoin bought on the 26th and half of it sold on the 28th; Ethereum bought on the 27th.
+TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
+    for (const auto& [pk, coin] : {std::pair{"btc-wallet", 1}, std::pair{"eth-wallet", 3}}) {
+        TWallet w;
+        w.wallet_pk = QLatin1String(pk);
+        w.wallet_name = QLatin1String(pk);
+        w.wallet_crypto = coin;
+        w.Save();
+    }
+    const QDate d26(2024, 2, 26);
+    move(TMovement::Buy, "btc-wallet", d26, 2, 80000);
+    move(TMovement::Buy, "eth-wallet", d26.addDays(1), 10, 20000);
+    move(TMovement::Sell, "btc-wallet", d26.addDays(2), 1, 45000);
+    RecomputeBalances();
+    closes("BTC",
+           {{d26, 40000}, {d26.addDays(1), 41000}, {d26.addDays(2), 42000}, {d26.addDays(3), std::nullopt}});
+    closes("ETH", {{d26.addDays(1), 2000}, {d26.addDays(2), 2100}, {d26.addDays(3), 2200}});
+    StorePrice({QStringLiteral("BTC"), euro}, 43000, 0, QStringLiteral("kraken"));
+    const QDate today(2024, 3, 1);
+
+    struct TExpected {
+        double book;
+        std::optional<double> market;
+    };
+    const auto check = [&](const QString& pk, QDate first, const std::vector<TExpected>& expected) {
+        SCOPED_TRACE(pk.toStdString());
+        const TValueHistory history = ValueOverTime(pk, euro, today);
+        ASSERT_EQ(history.points.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(history.points[i].day, first.addDays(static_cast<qint64>(i)));
+            EXPECT_DOUBLE_EQ(history.points[i].bookValue, expected[i].book);
+            EXPECT_EQ(history.points[i].marketValue, expected[i].market);
+        }
+    };
+    check(QString(), d26,
+          {{80000, 80000},
+           {100000, 82000 + 20000},
+           {60000, 42000 + 21000},
+           {60000, std::nullopt},   // no Bitcoin close that day
+           {60000, std::nullopt}}); // no current Ethereum price today
+    check(QStringLiteral("btc-wallet"), d26,
+          {{80000, 80000}, {80000, 82000}, {40000, 42000}, {40000, std::nullopt}, {40000, 43000}});
+    check(QStringLiteral("eth-wallet"), d26.addDays(1),
+          {{20000, 20000}, {20000, 21000}, {20000, 22000}, {20000, std::nullopt}});
+
+    // The closes it needs: each coin over the days it was held, up to yesterday.
+    const TValueHistory all = ValueOverTime(QString(), euro, today);
+    ASSERT_EQ(all.needs.size(), 2u);
+    EXPECT_EQ(all.needs[0].pair.symbol, QStringLiteral("BTC"));
+    EXPECT_EQ(all.needs[0].from, d26);
+    EXPECT_EQ(all.needs[0].to, today.addDays(-1));
+    EXPECT_EQ(all.needs[1].pair.symbol, QStringLiteral("ETH"));
+    EXPECT_EQ(all.needs[1].from, d26.addDays(1));
+
+    EXPECT_TRUE(ValueOverTime(QStringLiteral("no such wallet"), euro, today).points.empty());
+}
