@@ -8,6 +8,7 @@
 #include "gridbench.h"
 #include "pricebench.h"
 #include "reportbench.h"
+#include "taxbench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +86,10 @@ int main(int argc, char* argv[]) {
         benchPrices();
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--tax-only"))) {
+        benchTaxView();
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--grid-only"))) {
         benchLowerGrid();
         return 0;
@@ -140,11 +145,15 @@ int main(int argc, char* argv[]) {
     std::printf("\nMarket prices:\n");
     std::fflush(stdout);
     benchPrices();
+    std::printf("\nTax view:\n");
+    std::fflush(stdout);
+    benchTaxView();
     QDir::setCurrent(home);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("\nPeak memory of the process (largest run): %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("\nPeak memory of the process (largest run): %.1f MiB\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     QDir::setCurrent(home);
     return 0;
 }

@@ -12,6 +12,8 @@ int recomputeCommand(const QStringList& arguments);
 int balancesCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
 int pricesCommand(const QStringList& arguments);
+// The Spanish tax view of one year, on the database file named by --db.
+int taxCommand(const QString& database, const QStringList& arguments);
 
 // Opens the database named by --db (default "myfile.sql3" in the current directory). Only
 // the import may create it: for every other command a missing file is an error.

@@ -33,6 +33,7 @@ const char* usageText =
     "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
     "  prices [--refresh]  each coin's euro and dollar price, their age and source;\n"
     "                  --refresh asks the market-data service first\n"
+    "  tax             the Spanish tax view of a year (tab-separated); 'tallvex-cli tax --help'\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  work in DIR, creating it when missing\n"
@@ -172,6 +173,9 @@ int run(QStringList arguments) {
     if (command == QLatin1String("prices")) {
         openDatabase(database, TOpenMode::MustExist);
         return pricesCommand(arguments);
+    }
+    if (command == QLatin1String("tax")) {
+        return taxCommand(database, arguments);
     }
     throw UsageError("unknown command: " + valueForMessage(command).toStdString());
 }

@@ -13,13 +13,15 @@ namespace {
 
 const char* const usage =
     "Usage: tallvex-cli report [--from DATE] [--to DATE] [--no-balances] [--moves] [--zero-balances]\n"
-    "                          [--output FILE] [--db FILE]\n"
+    "                          [--taxes] [--output FILE] [--db FILE]\n"
     "Replays the movements and writes the HTML report.\n"
     "  --from DATE       first day of the profit period, as YYYY-MM-DD (default today)\n"
     "  --to DATE         last day of the profit period, as YYYY-MM-DD (default today)\n"
     "  --no-balances     leave out the wallet balances section\n"
     "  --moves           list every wallet's history lines under it\n"
     "  --zero-balances   show the wallets whose balance is 0 too\n"
+    "  --taxes           add the Spanish tax view (an estimate) of each calendar year of the period,\n"
+    "                    with the tax settings kept in the database\n"
     "  --output FILE     the report file (default report.html beside the program, or in the\n"
     "                    data folder when that folder is not writable or is the installed one)\n"
     "  --db FILE         the database (default myfile.sql3 in the current directory)\n";
@@ -40,9 +42,10 @@ int reportCommand(const QStringList& arguments) {
     const QCommandLineOption noBalances(QStringLiteral("no-balances"));
     const QCommandLineOption moves(QStringLiteral("moves"));
     const QCommandLineOption zeroBalances(QStringLiteral("zero-balances"));
+    const QCommandLineOption taxes(QStringLiteral("taxes"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, from, to, noBalances, moves, zeroBalances, output, db});
+    parser.addOptions({help, from, to, noBalances, moves, zeroBalances, taxes, output, db});
 
     if (!parser.parse(QStringList{QStringLiteral("report")} + arguments)) {
         return usageError(parser.errorText());
@@ -73,6 +76,7 @@ int reportCommand(const QStringList& arguments) {
     options.showAcounts = !parser.isSet(noBalances);
     options.showAcountMoves = parser.isSet(moves);
     options.showAcountsCeroBalance = parser.isSet(zeroBalances);
+    options.showTaxes = parser.isSet(taxes);
     const QString databaseFile = parser.isSet(db) ? parser.value(db) : QStringLiteral("myfile.sql3");
     if (databaseFile.isEmpty()) {
         return usageError(QStringLiteral("--db needs a file name"));

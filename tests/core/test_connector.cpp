@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "storage/columns.h"
 #include "storage/connector.h"
+#include "storage/migrations.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <algorithm>
 
 using ConnectorTest = TempDirTest;
 
@@ -33,8 +36,14 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
         }
     }
     created.removeAll(QString()); // automatic indexes of the primary keys have no text
-    // then the version table, then the tables of the later schema steps
-    ASSERT_GT(created.size(), expected.size());
+    qsizetype laterObjects = 0;   // what the later schema steps create after the version table
+    for (const TMigration& step : schemaMigrations()) {
+        laterObjects += std::count_if(step.sql.begin(), step.sql.end(), [](const char* sql) {
+            return QString::fromLatin1(sql).trimmed().startsWith(QLatin1String("CREATE"),
+                                                                 Qt::CaseInsensitive);
+        });
+    }
+    ASSERT_EQ(created.size(), expected.size() + 1 + laterObjects);
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(created[i], expected[i]);
     }

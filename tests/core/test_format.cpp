@@ -203,6 +203,11 @@ TEST(Format, SplitFields) {
     EXPECT_EQ(splitFields(QStringLiteral("7^Foo^"), QLatin1Char('^')).size(), 2);
     EXPECT_EQ(splitFields(QString(), QLatin1Char('^')).size(), 0);
     EXPECT_EQ(splitFields(QStringLiteral("^"), QLatin1Char('^')).size(), 1);
+    for (const char* line : {"a^b^c", "7^^ETH", "7^Foo^", "", "^", "^^", "abc", "a^b^c^"}) {
+        EXPECT_EQ(countFields(QString::fromLatin1(line), QLatin1Char('^')),
+                  splitFields(QString::fromLatin1(line), QLatin1Char('^')).size())
+            << line;
+    }
 }
 
 TEST(DateTime, DayCountsAreLocalWallClockTimes) {

@@ -61,7 +61,7 @@ TEST_F(WriteFailureTest, ExportSaysWhatFailedAndWhy) {
         }
         EXPECT_EQ(readFile(QStringLiteral("saved_cryp.exp")), previous);
     }
-    EXPECT_EQ(QDir().entryList(QDir::Files).filter(QStringLiteral("saved")).size(), 3); // no temporary left
+    EXPECT_EQ(QDir().entryList(QDir::Files).filter(QStringLiteral("saved")).size(), 4); // the four export files, no temporary left
 }
 
 TEST_F(WriteFailureTest, ReportSaysWhatFailedAndWhy) {

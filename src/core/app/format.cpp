@@ -426,3 +426,10 @@ QStringList splitFields(const QString& line, QChar separator) {
     }
     return fields;
 }
+
+qsizetype countFields(const QString& line, QChar separator) {
+    if (line.isEmpty()) {
+        return 0;
+    }
+    return line.count(separator) + (line.endsWith(separator) ? 0 : 1);
+}

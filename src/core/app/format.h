@@ -72,3 +72,5 @@ QString trimControl(const QString& s);
 QStringList splitLines(const QString& text);
 // Cuts the text at every separator; an empty remainder after a final separator is no field.
 QStringList splitFields(const QString& line, QChar separator);
+// The number of fields splitFields gives, without making them.
+qsizetype countFields(const QString& line, QChar separator);

@@ -8,6 +8,7 @@
 #include "app/services.h"
 #include "engine/replay.h"
 #include "settings/config.h"
+#include "taxsection.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -37,7 +38,8 @@ using THistoryLines = std::vector<THistoryLine>;
 template <typename Row> class TByWallet {
 public:
     void add(const QString& pk, Row row) {
-        if (rows_ == nullptr || pk != lastPk_) {
+        // the reader hands the lines of one wallet the same text: the same data, mostly
+        if (rows_ == nullptr || (pk.constData() != lastPk_.constData() && pk != lastPk_)) {
             rows_ = &byWallet_[pk];
             lastPk_ = pk;
         }
@@ -63,6 +65,8 @@ private:
 QHash<QString, THistoryLines> readProfitLines(const TReportPeriod& period) {
     TByWallet<THistoryLine> lines;
     historyController->ForEachProfit(period.first, period.last,
+                                     HistId | HistDatetime | HistImport | HistImportValue | HistImportBuyfee |
+                                         HistImportShellfee | HistShellPrice | HistProfit,
                                      [&lines](const THistoryLine& line) { lines.add(line.hist_pk, line); });
     return std::move(lines).sorted(&THistoryLine::hist_id);
 }
@@ -70,10 +74,12 @@ QHash<QString, THistoryLines> readProfitLines(const TReportPeriod& period) {
 // The movement tables of every wallet, by key: the report's one large read (every history line).
 QHash<QString, TMoveRows> readMovesHistory() {
     TByWallet<TMoveRow> rows;
-    historyController->ForEach([&rows](const THistoryLine& line) {
-        rows.add(line.hist_pk, {line.hist_id, line.hist_datetime, line.hist_description, line.hist_import,
-                                line.hist_balance});
-    });
+    historyController->ForEach(HistId | HistDatetime | HistDescription | HistImport | HistBalance,
+                               [&rows](const THistoryLine& line) {
+                                   rows.add(line.hist_pk,
+                                            {line.hist_id, line.hist_datetime, line.hist_description,
+                                             line.hist_import, line.hist_balance});
+                               });
     return std::move(rows).sorted(&TMoveRow::id);
 }
 
@@ -300,6 +306,9 @@ QStringList buildReport(const TReportOptions& options) {
         WriteWalletBalances(lines, options);
     }
     WriteProfits(lines, options);
+    if (options.showTaxes) {
+        WriteTaxSection(lines, options);
+    }
     lines << QStringLiteral("</body></html>");
     return lines;
 }

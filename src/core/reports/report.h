@@ -14,6 +14,7 @@ struct TReportOptions {
     bool showAcounts = true;             // the wallet balances section
     bool showAcountMoves = false;        // under each shown wallet, the table of its history lines
     bool showAcountsCeroBalance = false; // wallets whose balance is exactly 0 are shown too
+    bool showTaxes = false;              // the Spanish tax view of each calendar year of the period
 };
 
 // The profit period: from the midnight that starts `from` to the midnight that ends `to`,

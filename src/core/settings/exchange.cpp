@@ -4,6 +4,7 @@
 #include "app/filewriter.h"
 #include "app/format.h"
 #include "app/services.h"
+#include "tax/taxsettings.h"
 
 #include <QFile>
 #include <QStringList>
@@ -96,7 +97,7 @@ template <typename T> std::vector<TFileRecord<T>> readRecords(const QString& nam
         if (trimControl(line).isEmpty()) {
             continue;
         }
-        const auto fields = splitFields(line, QLatin1Char('^')).size();
+        const qsizetype fields = countFields(line, QLatin1Char('^'));
         if (fields != fieldCount) {
             lineError(name, number,
                       QStringLiteral("%1 fields where %2 were expected.").arg(fields).arg(fieldCount));
@@ -157,10 +158,14 @@ void ExportData(const QString& prefix) {
         m.ExportLine(line);
         movementFile.write(line);
     });
-    // Nothing replaces the previous files until all three are complete.
+    // The tax view's settings travel in a fourth file.
+    TExportFile taxFile(taxSettingsFileName(prefix));
+    taxFile.write(loadTaxSettings().lines());
+    // Nothing replaces the previous files until all of them are complete.
     cryptoFile.commit();
     walletFile.commit();
     movementFile.commit();
+    taxFile.commit();
 }
 
 void ImportData(const QString& prefix) {
@@ -170,6 +175,8 @@ void ImportData(const QString& prefix) {
     auto cryptos = readRecords<TCrypto>(cryptoFile, 3);
     auto wallets = readRecords<TWallet>(walletFile, 4);
     auto movements = readRecords<TMovement>(movementFile, 16);
+    // Without its file, the tax view's settings stay as they are.
+    const std::optional<TTaxSettings> taxSettings = readTaxSettingsFile(prefix);
 
     TTransaction tx(connector());
     movementsController->DeleteAll();
@@ -178,5 +185,8 @@ void ImportData(const QString& prefix) {
     saveRecords(cryptos, cryptoFile);
     saveRecords(wallets, walletFile);
     saveRecords(movements, movementFile);
+    if (taxSettings) {
+        saveTaxSettings(*taxSettings);
+    }
     tx.commit();
 }

@@ -4,10 +4,11 @@
 #include "columns.h"
 #include "connector.h"
 
+#include <QHash>
 #include <SQLiteCpp/Statement.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 QString THistoryLine::DateTimeText() const {
     return dateTimeText(hist_datetime);
@@ -26,55 +27,87 @@ void THistoryController::DeleteWallet(const QString& pk) {
 
 THistoryList THistoryController::List(const QString& pk) {
     THistoryList list;
-    read("where hist_pk = ? order by hist_id", {pk}, [&list](const THistoryLine& line) { list.Add(line); });
+    read(HistAllColumns, "where hist_pk = ? order by hist_id", {pk},
+         [&list](const THistoryLine& line) { list.Add(line); });
     return list;
 }
 
-void THistoryController::ForEach(const std::function<void(const THistoryLine&)>& each) {
-    read("", {}, each);
+void THistoryController::ForEach(unsigned columns, const std::function<void(const THistoryLine&)>& each) {
+    read(columns, "", {}, each);
 }
 
-void THistoryController::ForEachProfit(double first, double last,
+void THistoryController::ForEachProfit(double first, double last, unsigned columns,
                                        const std::function<void(const THistoryLine&)>& each) {
-    read("where hist_profit <> 0 and hist_datetime >= ? and hist_datetime <= ?", {first, last}, each);
+    read(columns, "where hist_profit <> 0 and hist_datetime >= ? and hist_datetime <= ?", {first, last},
+         each);
 }
 
-// A wallet may hold a hundred thousand lines, so they are read one at a time; lines of one
+namespace {
+
+// Every column but the key: its name, its flag and how it reads back into a line.
+struct THistoryField {
+    const char* name;
+    THistoryColumn flag;
+    void (*read)(const SQLite::Column& column, THistoryLine& line);
+};
+
+constexpr THistoryField historyFields[] = {
+    {"hist_id", HistId, [](const SQLite::Column& c, THistoryLine& l) { l.hist_id = c.getInt(); }},
+    {"hist_datetime", HistDatetime,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_datetime = c.getDouble(); }},
+    {"hist_description", HistDescription,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_description = charColumn(c, kDescriptionBytes); }},
+    {"hist_concept", HistConcept,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_concept = charColumn(c, kConceptBytes); }},
+    {"hist_import", HistImport,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_import = c.getDouble(); }},
+    {"hist_importvalue", HistImportValue,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_importvalue = moneyColumn(c); }},
+    {"hist_importbuyfee", HistImportBuyfee,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_importbuyfee = moneyColumn(c); }},
+    {"hist_importshellfee", HistImportShellfee,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_importshellfee = moneyColumn(c); }},
+    {"hist_shellprice", HistShellPrice,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_shellprice = moneyColumn(c); }},
+    {"hist_balance", HistBalance,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_balance = c.getDouble(); }},
+    {"hist_value", HistValue,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_value = moneyColumn(c); }},
+    {"hist_moveid", HistMoveId, [](const SQLite::Column& c, THistoryLine& l) { l.hist_moveid = c.getInt(); }},
+    {"hist_profit", HistProfit,
+     [](const SQLite::Column& c, THistoryLine& l) { l.hist_profit = moneyColumn(c); }},
+};
+
+} // namespace
+
+// A wallet may hold a hundred thousand lines, so they are read one at a time; the lines of a
 // wallet share the text of its key.
-void THistoryController::read(const char* where, const QVariantList& params,
+void THistoryController::read(unsigned columns, const char* where, const QVariantList& params,
                               const std::function<void(const THistoryLine&)>& each) {
-    const std::string sql =
-        std::string("select hist_pk, hist_id, hist_datetime, hist_description, hist_concept, "
-                    "hist_import, hist_importvalue, hist_importbuyfee, hist_importshellfee, "
-                    "hist_shellprice, hist_balance, hist_value, hist_moveid, hist_profit "
-                    "from walletshistory ") +
-        where;
+    std::string sql = "select hist_pk";
+    std::vector<const THistoryField*> fields;
+    for (const THistoryField& field : historyFields) {
+        if ((columns & field.flag) != 0) {
+            sql += std::string(", ") + field.name;
+            fields.push_back(&field);
+        }
+    }
+    sql += std::string(" from walletshistory ") + where;
     THistoryLine line;
-    std::string lastKey;
-    bool keyRead = false;
+    QHash<QByteArray, QString> keys; // each stored key's bytes and its text, read once
     connector_.forEachRow(sql, params, [&](const SQLite::Statement& st) {
         const SQLite::Column pk = st.getColumn(0);
-        const auto* key = static_cast<const char*>(pk.getBlob());
-        const auto keyBytes = static_cast<size_t>(pk.getBytes());
-        if (!keyRead || keyBytes != lastKey.size() ||
-            (keyBytes != 0 && std::memcmp(key, lastKey.data(), keyBytes) != 0)) {
-            lastKey.assign(key == nullptr ? "" : key, keyBytes);
-            line.hist_pk = charColumn(pk, kWalletKeyBytes);
-            keyRead = true;
+        const auto* bytes = static_cast<const char*>(pk.getBlob());
+        const int size = pk.getBytes();
+        auto key = keys.constFind(QByteArray::fromRawData(bytes, size));
+        if (key == keys.cend()) {
+            key = keys.insert(QByteArray(bytes, size), charColumn(pk, kWalletKeyBytes));
         }
-        line.hist_id = st.getColumn(1).getInt();
-        line.hist_datetime = st.getColumn(2).getDouble();
-        line.hist_description = charColumn(st.getColumn(3), kDescriptionBytes);
-        line.hist_concept = charColumn(st.getColumn(4), kConceptBytes);
-        line.hist_import = st.getColumn(5).getDouble();
-        line.hist_importvalue = moneyColumn(st.getColumn(6));
-        line.hist_importbuyfee = moneyColumn(st.getColumn(7));
-        line.hist_importshellfee = moneyColumn(st.getColumn(8));
-        line.hist_shellprice = moneyColumn(st.getColumn(9));
-        line.hist_balance = st.getColumn(10).getDouble();
-        line.hist_value = moneyColumn(st.getColumn(11));
-        line.hist_moveid = st.getColumn(12).getInt();
-        line.hist_profit = moneyColumn(st.getColumn(13));
+        line.hist_pk = *key;
+        int index = 1;
+        for (const THistoryField* field : fields) {
+            field->read(st.getColumn(index++), line);
+        }
         each(line);
     });
 }

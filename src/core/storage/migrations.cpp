@@ -12,6 +12,9 @@ const std::vector<TMigration>& schemaMigrations() {
          "market prices with their time and source, and daily closes",
          {R"sql(CREATE TABLE "marketprices"("price_symbol" text not null, "price_currency" text not null, "price_value" real not null, "price_date" real not null, "price_source" text not null, PRIMARY KEY("price_symbol", "price_currency")))sql",
           R"sql(CREATE TABLE "dailycloses"("close_symbol" text not null, "close_currency" text not null, "close_day" integer not null, "close_value" real, "close_source" text not null, "close_fetched" real not null, PRIMARY KEY("close_symbol", "close_currency", "close_day")))sql"}},
+        {2,
+         "the settings of the Spanish tax view",
+         {R"sql(CREATE TABLE IF NOT EXISTS "taxsettings"( "tax_key" text not null PRIMARY KEY, "tax_value" text not null))sql"}},
     };
     return steps;
 }

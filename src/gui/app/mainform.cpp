@@ -8,6 +8,7 @@
 #include "reports/freports.h"
 #include "reports/valuechart.h"
 #include "settings/fsettings.h"
+#include "taxes/ftaxes.h"
 #include "widgets/about.h"
 
 #include "app/format.h"
@@ -122,7 +123,9 @@ Tmainform::Tmainform(const TServices& core, QWidget* parent)
     FormCreate();
     connectHandlers();
     setupMarketPrices();
+    setupTaxButton();
     orderTabs();
+    setupShortcuts();
 }
 
 Tmainform::~Tmainform() {
@@ -187,18 +190,6 @@ void Tmainform::setupControls() {
         button->setIcon(mainIcon(icon, 60));
         button->setIconSize(QSize(60, 60));
     }
-    // Each top button opens its window from the keyboard too: Alt and the caption's first
-    // letter, named in its tooltip.
-    const std::pair<TMetroButton*, Qt::Key> shortcuts[] = {{ui->MetroButton3, Qt::Key_W},
-                                                           {ui->MetroButton2, Qt::Key_C},
-                                                           {ui->MetroButton1, Qt::Key_M},
-                                                           {ui->MetroButton4, Qt::Key_S},
-                                                           {ui->MetroButton5, Qt::Key_R}};
-    for (const auto& [button, key] : shortcuts) {
-        button->setShortcut(QKeySequence(Qt::ALT | key));
-        button->setToolTip(button->text() + QStringLiteral(" (") +
-                           button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    }
     whiteCaption(ui->btnShowMoves, viewButtonPixels);
     whiteCaption(ui->btnShowFifo, viewButtonPixels);
 
@@ -228,6 +219,30 @@ void Tmainform::orderTabs() {
     chain << ui->gridWallets << ui->btnShowMoves << ui->btnShowFifo << ui->gridMovements;
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
         setTabOrder(chain.at(i), chain.at(i + 1));
+    }
+}
+
+void Tmainform::setupShortcuts() {
+    // Each top button opens its window from the keyboard too: Alt and the first letter of its
+    // caption, named in its tooltip; a letter is given once, from the left.
+    QList<TMetroButton*> bar;
+    for (TMetroButton* button : ui->Panel1->findChildren<TMetroButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->y() < topBarHeight && !button->text().isEmpty()) {
+            bar.append(button);
+        }
+    }
+    std::stable_sort(bar.begin(), bar.end(),
+                     [](const TMetroButton* a, const TMetroButton* b) { return a->x() < b->x(); });
+    QSet<QChar> taken;
+    for (TMetroButton* button : bar) {
+        const QChar letter = button->text().at(0).toUpper();
+        if (letter < QLatin1Char('A') || letter > QLatin1Char('Z') || taken.contains(letter)) {
+            continue;
+        }
+        taken.insert(letter);
+        button->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_A + (letter.unicode() - u'A'))));
+        button->setToolTip(button->text() + QStringLiteral(" (") +
+                           button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     }
 }
 
@@ -732,5 +747,32 @@ void Tmainform::MenuItem1Click() {
         }
         core_.movements.Delete(id);
         recomputeAndRefresh();
+    });
+}
+
+// --- "Taxes": the top bar's sixth button, which opens the window "Taxes (Spain)" ---
+
+void Tmainform::setupTaxButton() {
+    MetroButton6 = new TMetroButton(ui->MetroButton5->parentWidget());
+    MetroButton6->setObjectName(QStringLiteral("MetroButton6"));
+    MetroButton6->setGeometry(645, 0, 129, 98);
+    MetroButton6->setText(QStringLiteral("Taxes"));
+    MetroButton6->setMetroTextAlign(TMetroButton::mtaBottomMiddle);
+    MetroButton6->setMetroGlyphAlign(TMetroButton::mgaTopMiddle);
+    MetroButton6->setMetroColorNormal(ui->MetroButton5->MetroColorNormal());
+    MetroButton6->setMetroColorOver(ui->MetroButton5->MetroColorOver());
+    MetroButton6->setMetroColorDown(ui->MetroButton5->MetroColorDown());
+    MetroButton6->setMetroColorDisabled(ui->MetroButton5->MetroColorDisabled());
+    whiteCaption(MetroButton6, topButtonPixels);
+    MetroButton6->setIcon(mainIcon(TMainIcon::Taxes, 60));
+    MetroButton6->setIconSize(QSize(60, 60));
+    connect(MetroButton6, &QToolButton::clicked, this, [this] { btn_taxesClick(); });
+}
+
+void Tmainform::btn_taxesClick() {
+    guarded(this, [this] {
+        if (showTaxWindow(this)) {
+            recomputeAndRefresh();
+        }
     });
 }

@@ -75,6 +75,7 @@ public:
     void btnShowMovesClick(TMetroButton* sender); // "Movements" and "FIFO Values"
     void PopupMenu1Popup();
     void MenuItem1Click(); // "Remove this movement"
+    void btn_taxesClick(); // "Taxes"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +88,8 @@ private:
     void connectHandlers();
     // Tab follows the reading order: the top bar, the filter row, the wallets, the lower view.
     void orderTabs();
+    // Alt shortcuts for the top buttons.
+    void setupShortcuts();
     // Row count of the wallets grid, its header row included.
     int walletGridRowCount() const;
     // Puts the highlight back on selectedWalletRow after a refill, without running the handler.
@@ -136,4 +139,8 @@ private:
     bool shown_ = false;
     // The heights Panel3 and Panel2 share Splitter1 in: the design's, or the user's last drag.
     std::pair<int, int> splitterHeights_;
+
+    // The top bar's "Taxes" button, made in code beside the five of the design.
+    void setupTaxButton();
+    TMetroButton* MetroButton6 = nullptr;
 };

@@ -77,6 +77,24 @@ void drawReport(QPainter& p) {
     p.drawLine(QPointF(34, 30), QPointF(52, 30));
 }
 
+// A receipt with a torn lower edge and a per cent sign.
+void drawTaxes(QPainter& p) {
+    QPainterPath receipt;
+    receipt.moveTo(26, 84);
+    receipt.lineTo(26, 12);
+    receipt.lineTo(74, 12);
+    receipt.lineTo(74, 84);
+    for (int i = 0; i < 4; ++i) {
+        receipt.lineTo(74 - 6 - 12 * i, 78);
+        receipt.lineTo(74 - 12 - 12 * i, 84);
+    }
+    p.drawPath(receipt);
+    p.drawLine(QPointF(36, 26), QPointF(64, 26));
+    p.drawLine(QPointF(62, 40), QPointF(38, 70));
+    p.drawEllipse(QPointF(40, 44), 4.5, 4.5);
+    p.drawEllipse(QPointF(60, 66), 4.5, 4.5);
+}
+
 QPixmap drawIcon(TMainIcon icon, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -102,6 +120,9 @@ QPixmap drawIcon(TMainIcon icon, int size, qreal ratio) {
         break;
     case TMainIcon::Report:
         drawReport(p);
+        break;
+    case TMainIcon::Taxes:
+        drawTaxes(p);
         break;
     }
     return pixmap;

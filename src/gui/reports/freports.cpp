@@ -52,6 +52,7 @@ TReportOptions TfReports::options() const {
     options.showAcounts = ui->chkShowAcounts->isChecked();
     options.showAcountMoves = ui->chkShowAcountMoves->isChecked();
     options.showAcountsCeroBalance = ui->chkShowAcountsCeroBalance->isChecked();
+    options.showTaxes = ui->CheckBox4->isChecked();
     return options;
 }
 

@@ -1,0 +1,126 @@
+#include "taxsection.h"
+
+#include "app/datetime.h"
+#include "app/format.h"
+#include "report.h"
+#include "settings/config.h"
+#include "tax/taxview.h"
+
+namespace {
+
+QString cell(const QString& content) {
+    return QStringLiteral("<td>") + content + QStringLiteral("</td>");
+}
+
+QString headerRow(const QStringList& titles, const char* rowClass) {
+    QString row = QStringLiteral("<tr class=\"%1\">").arg(QLatin1String(rowClass));
+    for (const QString& title : titles) {
+        row += cell(title);
+    }
+    return row + QStringLiteral("</tr>");
+}
+
+QString scopeText(TTaxScope scope) {
+    return scope == TTaxScope::Global ? QStringLiteral("one FIFO queue per coin across all wallets")
+                                      : QStringLiteral("one FIFO queue per wallet");
+}
+
+QString feesText(TTaxFees fees) {
+    return fees == TTaxFees::Leave ? QStringLiteral("network fees leave the books at their cost")
+                                   : QStringLiteral("network fees are disposals at the last price");
+}
+
+void writeYear(QStringList& lines, const TTaxYear& y, const QString& money,
+               const TDateTimeFormatter& dateText) {
+    const auto euros = [&money](double x) { return formatMoney(x) + money; };
+    lines << QStringLiteral("<h2>%1</h2>").arg(y.year);
+
+    lines << QStringLiteral("<table>")
+          << headerRow({QStringLiteral("Date"), QStringLiteral("Kind"), QStringLiteral("Coin"),
+                        QStringLiteral("Wallet"), QStringLiteral("Quantity"),
+                        QStringLiteral("Acquisition value"), QStringLiteral("Transmission value"),
+                        QStringLiteral("Gain or loss"), QStringLiteral("Per-wallet profit"),
+                        QStringLiteral("Difference")},
+                       "tableheader");
+    bool second = true;
+    for (const TTaxDisposal& d : y.disposals) {
+        QString row = second ? QStringLiteral("<tr class=\"tableline2\">")
+                             : QStringLiteral("<tr class=\"tableline1\">");
+        second = !second;
+        row += cell(dateText(d.datetime)) +
+               cell(d.fee ? QStringLiteral("Network fee") : QStringLiteral("Sale")) +
+               cell(htmlText(d.symbol)) + cell(htmlText(d.wallet)) + cell(formatAmount(d.units)) +
+               cell(euros(d.acqValue)) + cell(euros(d.transmValue)) + cell(euros(d.gain)) +
+               cell(d.hasWalletLine ? euros(d.walletProfit) : QStringLiteral("-")) +
+               cell(d.hasWalletLine ? euros(d.diff) : QStringLiteral("-"));
+        lines << row + QStringLiteral("</tr>");
+    }
+    lines << QStringLiteral("</table>");
+
+    lines << QStringLiteral("<table>")
+          << headerRow({QStringLiteral("Coin (Modelo 100, F2)"), QStringLiteral("Transmission value"),
+                        QStringLiteral("Acquisition value"), QStringLiteral("Gain or loss")},
+                       "tablesubheader");
+    for (const TTaxCoinTotals& c : y.coins) {
+        lines << QStringLiteral("<tr class=\"tableline1\">") + cell(htmlText(c.symbol)) +
+                     cell(euros(c.transmValue)) + cell(euros(c.acqValue)) + cell(euros(c.net)) +
+                     QStringLiteral("</tr>");
+    }
+    lines << QStringLiteral("</table>");
+
+    const TSavingsYear& s = y.savings;
+    const auto total = [](const QString& name, const QString& value) {
+        return QStringLiteral("<tr><td>") + name + QStringLiteral("</td><td>") + value +
+               QStringLiteral("</td></tr>");
+    };
+    lines << QStringLiteral(
+                 "<table style=\"width : 500px\"><tr class=\"sumatory\"><td width=300>Estimated tax on "
+                 "the savings base \u2014 estimate, not a tax return</td><td width=200>&nbsp</td></tr>")
+          << total(QStringLiteral("Net gain or loss of crypto-assets"), euros(y.totals.net))
+          << total(QStringLiteral("Other gains and losses"), euros(s.otherGains))
+          << total(QStringLiteral("Net capital income"), euros(s.otherIncome))
+          << total(QStringLiteral("Earlier losses used"), euros(s.priorLossesUsed))
+          << total(QStringLiteral("Offset against income"), euros(s.offsetVsIncome))
+          << total(QStringLiteral("Savings base"), euros(s.base))
+          << total(QStringLiteral("Tax estimate (%1)").arg(scaleText(s.scale)),
+                   s.scale ? euros(s.tax) : QStringLiteral("n/a"))
+          << total(QStringLiteral("Losses pending for later years"), euros(s.pendingTotal()))
+          << total(QStringLiteral("Modelo 721"), htmlText(y.m721.result)) << QStringLiteral("</table>");
+
+    if (!y.warnings.empty()) {
+        lines << QStringLiteral("<ul>");
+        for (const TTaxWarning& w : y.warnings) {
+            const QString where = w.ofMovement
+                                      ? dateText(w.datetime) + QStringLiteral(", movement %1: ").arg(w.moveId)
+                                      : QString();
+            lines << QStringLiteral("<li>") + where + htmlText(w.code) + QStringLiteral(": ") +
+                         htmlText(w.text) + QStringLiteral("</li>");
+        }
+        lines << QStringLiteral("</ul>");
+    }
+}
+
+} // namespace
+
+void WriteTaxSection(QStringList& lines, const TReportOptions& options) {
+    const TTaxSettings settings = loadTaxSettings();
+    std::vector<int> years;
+    for (int year = options.from.year(); year <= options.to.year() && options.from <= options.to; ++year) {
+        years.push_back(year);
+    }
+    lines << QStringLiteral("<h1>Spanish tax view (estimate)</h1>")
+          << QStringLiteral(
+                 "<p>An estimate to prepare the income tax return (IRPF, common territory), not a tax "
+                 "return: %1, purchase and sale commissions inside the values; %2. Check every figure "
+                 "before filing.</p>")
+                 .arg(scopeText(settings.scope), feesText(settings.fees));
+    if (years.empty()) {
+        return;
+    }
+    const TTaxView view = computeTaxView(settings, years);
+    const QString money = QLatin1Char(' ') + currencySymbol();
+    const TDateTimeFormatter dateText;
+    for (const TTaxYear& y : view.years) {
+        writeYear(lines, y, money, dateText);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+// The savings-base scale of a year: rates in percent for the brackets that start at 0, 6,000,
+// 50,000, 200,000 and 300,000 euros (fewer rates: the last one runs to the end). Years before
+// 2016 have none here.
+std::optional<std::vector<int>> savingsScale(int year);
+// The scale applied to a base (0 for a base of 0 or less).
+double applyScale(const std::vector<int>& rates, double base);
+// "19/21/23/27/30", or "none".
+QString scaleText(const std::optional<std::vector<int>>& rates);
+
+// A warning of the savings base: code and text.
+struct TSavingsWarning {
+    QString code;
+    QString text;
+};
+
+// A loss of one year still waiting to be offset.
+struct TPendingLoss {
+    int originYear = 0;
+    double amount = 0;
+    int lastYear() const { return originYear + 4; }
+};
+
+// The amounts that enter the savings base, by calendar year.
+struct TSavingsInputs {
+    std::map<int, double> cryptoNet;   // net gain or loss of the crypto disposals
+    std::map<int, double> otherGains;  // other gains and losses from transmissions
+    std::map<int, double> otherIncome; // net capital income
+    std::map<int, double> priorLoss;   // losses pending from before the records, usable from the next year
+};
+
+// One year of the walk.
+struct TSavingsYear {
+    int year = 0;
+    double cryptoNet = 0;
+    double otherGains = 0;
+    double otherIncome = 0;
+    double priorLossesUsed = 0; // earlier losses offset against gains and against income
+    double offsetVsIncome = 0;  // gains/losses offset against income within the 25 % caps
+    double gainsPart = 0;       // the gains part that stays in the base
+    double incomePart = 0;      // the income part that stays in the base
+    double base = 0;
+    std::optional<std::vector<int>> scale;
+    double tax = 0;                         // 0 without a scale
+    std::vector<TPendingLoss> pendingAfter; // oldest first; only losses usable after the year
+    double pendingTotal() const;
+    std::vector<TSavingsWarning> warnings;
+};
+
+// Walks every year from the first one with an amount up to `year` (art. 48 and 49 of the
+// income tax law): offsets between the gains part and the income part within 25 %, losses
+// carried four years, first against gains, then against income within the same cap.
+TSavingsYear savingsBase(const TSavingsInputs& inputs, int year);

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "savingsbase.h"
+#include "taxsettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The Spanish tax view: the gain of every disposal computed with first-in-first-out queues
+// of lots that carry purchase commissions in their cost, beside the per-wallet results. It
+// reads the stored coins, wallets, movements and per-wallet history as they stand and stores
+// nothing; the per-wallet history must be current (the replay keeps it so).
+
+// A disposal: a sale (SALE), or a network fee valued at the coin's last price (FEE).
+struct TTaxDisposal {
+    bool fee = false;
+    double datetime = 0;
+    int moveId = 0;
+    int year = 0;
+    int coin = 0; // crypto_id
+    QString symbol;
+    QString wallet;
+    double units = 0;
+    double shortfall = 0; // units that no lot covered (counted at cost 0)
+    double pricePart = 0; // the price parts of the lots taken, unrounded
+    // Money in cents: acquisition value (price and commission parts), its commissions,
+    // transmission value (money received less the sale's commission) and their difference.
+    double acqValue = 0;
+    double acqFees = 0;
+    double transmValue = 0;
+    double saleFee = 0;
+    double gain = 0;
+    QString acqDates;          // YYYY-MM-DD of the lots taken, "?" for missing units, or "none"
+    std::vector<int> lotMoves; // the movements that created the lots taken
+    // The same movement in the per-wallet results, and the difference explained.
+    bool hasWalletLine = false;
+    double walletProfit = 0;
+    double diff = 0;
+    double diffLots = 0;
+    double diffBuyFees = 0;
+    double diffSaleFee = 0;
+};
+
+// Units that leave the books without a disposal (LEFT) or enter them by a transfer (IN).
+struct TTaxMovedRow {
+    bool in = false;
+    double datetime = 0;
+    int moveId = 0;
+    int year = 0;
+    QString symbol;
+    QString wallet;
+    double units = 0;
+    double cost = 0;
+    double zeroCostUnits = 0; // IN only
+    QString reason;
+};
+
+struct TTaxWarning {
+    bool ofMovement = true; // false: a warning of the savings base
+    double datetime = 0;
+    int moveId = 0;
+    QString code;
+    QString text;
+};
+
+struct TTaxCoinTotals {
+    QString symbol;
+    int rows = 0;
+    double units = 0;
+    double acqValue = 0;
+    double transmValue = 0;
+    double gains = 0;
+    double losses = 0;
+    double net = 0;
+};
+
+// A registered wallet at 31 December: its balance in the per-wallet history.
+struct TTaxHolding {
+    QString symbol;
+    QString wallet;
+    QString walletName;
+    double units = 0;
+    bool custodial = false;
+    std::optional<double> value; // with a 31-December price of its coin
+};
+
+// The tax view's own lots of a coin at the end of the year.
+struct TTaxPool {
+    QString symbol;
+    double units = 0;
+    double cost = 0;
+    double parked = 0;     // units off the books at unregistered keys or other coins
+    double parkedCost = 0; // their cost
+};
+
+struct TTaxM721 {
+    std::optional<double> custodialValue;
+    double threshold = 50000;
+    QString result;
+};
+
+// Everything the view shows for one calendar year.
+struct TTaxYear {
+    int year = 0;
+    TTaxScope scope = TTaxScope::Global;
+    TTaxFees fees = TTaxFees::Leave;
+    std::vector<TTaxDisposal> disposals;
+    std::vector<TTaxMovedRow> left;
+    std::vector<TTaxMovedRow> in;
+    std::vector<TTaxCoinTotals> coins; // by symbol
+    TTaxCoinTotals totals;             // all coins together
+    TSavingsYear savings;
+    std::vector<TTaxHolding> holdings;
+    std::vector<TTaxPool> pools;
+    TTaxM721 m721;
+    std::vector<TTaxWarning> warnings;
+};
+
+// Gains and losses of one coin in one year, for every year with disposals.
+struct TTaxYearCoin {
+    int year = 0;
+    QString symbol;
+    double gains = 0;
+    double losses = 0;
+
+    bool operator==(const TTaxYearCoin&) const = default;
+};
+
+struct TTaxView {
+    std::vector<TTaxYear> years; // the years asked for, in the order asked
+    std::vector<TTaxYearCoin> history;
+};
+
+// The view for the given years, from one ordered pass over every movement.
+TTaxView computeTaxView(const TTaxSettings& settings, const std::vector<int>& years);
+TTaxYear computeTaxYear(const TTaxSettings& settings, int year);
+
+// The calendar year a day count belongs to, after rounding it to the millisecond.
+int taxYearOf(double dayCount);
+// The years of the first and the last stored movement; nothing without movements.
+std::optional<std::pair<int, int>> movementYears();
+
+// The output of "tallvex-cli tax": the header lines and the rows, tab-separated.
+QStringList taxTsvLines(const TTaxYear& year);
+// The same lines, each ended by LF.
+QString taxTsv(const TTaxYear& year);
+// Money as the TSV writes it: 2 decimals, "." as point, no grouping.
+QString taxMoney(double x);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/datetime.h"
+#include "app/services.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Small builders of stored records for the tax view's tests.
+namespace taxfixture {
+
+inline double at(int y, int m, int d, int h = 12, int mi = 0, int s = 0) {
+    return dateTimeToDayCount(QDateTime(QDate(y, m, d), QTime(h, mi, s)));
+}
+
+inline void wallet(const QString& pk, int crypto, const QString& name = QString()) {
+    TWallet w;
+    w.wallet_pk = pk;
+    w.wallet_name = name.isEmpty() ? pk : name;
+    w.wallet_crypto = crypto;
+    w.Save();
+}
+
+inline int buy(double when, const QString& to, double coins, double money, double commission, int id = 0) {
+    TMovement m;
+    m.move_id = id;
+    m.move_type = TMovement::Buy;
+    m.move_datetime = when;
+    m.move_wallet_input = to;
+    m.move_input_cryptos = coins;
+    m.move_cefi_output = money;
+    m.move_comision_buy = commission;
+    m.Save();
+    return m.move_id;
+}
+
+inline int transfer(double when, const QString& from, const QString& to, double coins, double fee,
+                    int id = 0) {
+    TMovement m;
+    m.move_id = id;
+    m.move_type = TMovement::Transfer;
+    m.move_datetime = when;
+    m.move_wallet_output = from;
+    m.move_wallet_input = to;
+    m.move_output_cryptos = coins;
+    m.move_input_cryptos = coins;
+    m.move_output_fee = fee;
+    m.Save();
+    return m.move_id;
+}
+
+inline int sell(double when, const QString& from, double coins, double money, double commission, int id = 0) {
+    TMovement m;
+    m.move_id = id;
+    m.move_type = TMovement::Sell;
+    m.move_datetime = when;
+    m.move_wallet_output = from;
+    m.move_output_cryptos = coins;
+    m.move_cefi_input = money;
+    m.move_comision_shell = commission;
+    m.Save();
+    return m.move_id;
+}
+
+// The worked example of the tax view: one coin (BTC, id 1), wallets A and B.
+inline void workedExample() {
+    wallet(QStringLiteral("A"), 1, QStringLiteral("Exchange A"));
+    wallet(QStringLiteral("B"), 1, QStringLiteral("Exchange B"));
+    buy(at(2024, 1, 10), QStringLiteral("A"), 1, 30000, 30);
+    buy(at(2024, 2, 15), QStringLiteral("B"), 0.5, 20000, 20);
+    buy(at(2024, 3, 20), QStringLiteral("A"), 1, 50000, 50);
+    transfer(at(2024, 5, 10), QStringLiteral("A"), QStringLiteral("B"), 0.5, 0.0004);
+    sell(at(2024, 11, 15), QStringLiteral("B"), 0.8, 72000, 72);
+    sell(at(2025, 6, 1), QStringLiteral("A"), 1, 95000, 95);
+}
+
+} // namespace taxfixture

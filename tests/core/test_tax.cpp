@@ -1,0 +1,818 @@
+#include "fixture.h"
+#include "taxhelpers.h"
+
+#include "engine/replay.h"
+#include "reports/report.h"
+#include "settings/exchange.h"
+#include "tax/savingsbase.h"
+#include "tax/taxview.h"
+
+#include <algorithm>
+#include <random>
+
+using namespace taxfixture;
+
+namespace {
+
+const QString A = QStringLiteral("A");
+const QString B = QStringLiteral("B");
+const QString E = QStringLiteral("E");
+constexpr int BTC = 1;
+constexpr int ETH = 3;
+
+TTaxSettings options(TTaxScope scope = TTaxScope::Global, TTaxFees fees = TTaxFees::Leave) {
+    TTaxSettings s;
+    s.scope = scope;
+    s.fees = fees;
+    return s;
+}
+
+const TTaxDisposal* disposalOf(const TTaxYear& y, int moveId, bool fee = false) {
+    for (const TTaxDisposal& d : y.disposals) {
+        if (d.moveId == moveId && d.fee == fee) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+QStringList codes(const TTaxYear& y) {
+    QStringList out;
+    for (const TTaxWarning& w : y.warnings) {
+        out << w.code;
+    }
+    return out;
+}
+
+const TTaxPool* poolOf(const TTaxYear& y, const QString& symbol) {
+    for (const TTaxPool& p : y.pools) {
+        if (p.symbol == symbol) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+using TaxViewTest = DbTest;
+
+// --- The worked example in every option set ---
+
+TEST_F(TaxViewTest, WorkedExampleInEveryOptionSet) {
+    workedExample();
+    RecomputeBalances();
+    struct Case {
+        TTaxScope scope;
+        TTaxFees fees;
+        double sale5Acq, sale5Gain, sale6Acq, sale6Gain, estimate2024, estimate2025, poolCost;
+    };
+    const Case cases[] = {
+        {TTaxScope::Global, TTaxFees::Leave, 24024.00, 47904.00, 41049.01, 53855.99, 9939.84, 11266.88,
+         35014.98},
+        {TTaxScope::Global, TTaxFees::Dispose, 24024.00, 47904.00, 41049.01, 53855.99, 9941.52, 11266.88,
+         35014.98},
+        {TTaxScope::Wallet, TTaxFees::Leave, 27027.00, 44901.00, 40048.01, 54856.99, 9309.21, 11497.11,
+         33012.98},
+        {TTaxScope::Wallet, TTaxFees::Dispose, 27027.00, 44901.00, 40048.01, 54856.99, 9310.89, 11497.11,
+         33012.98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((scopeName(c.scope) + QLatin1Char('/') + feesName(c.fees)).toStdString());
+        const TTaxView view = computeTaxView(options(c.scope, c.fees), {2024, 2025});
+        const TTaxYear& y24 = view.years[0];
+        const TTaxYear& y25 = view.years[1];
+
+        const TTaxDisposal* sale5 = disposalOf(y24, 5);
+        ASSERT_NE(sale5, nullptr);
+        EXPECT_DOUBLE_EQ(sale5->acqValue, c.sale5Acq);
+        EXPECT_DOUBLE_EQ(sale5->transmValue, 71928.00);
+        EXPECT_DOUBLE_EQ(sale5->gain, c.sale5Gain);
+        EXPECT_DOUBLE_EQ(sale5->walletProfit, 43000.00);
+        const TTaxDisposal* sale6 = disposalOf(y25, 6);
+        ASSERT_NE(sale6, nullptr);
+        EXPECT_DOUBLE_EQ(sale6->acqValue, c.sale6Acq);
+        EXPECT_DOUBLE_EQ(sale6->transmValue, 94905.00);
+        EXPECT_DOUBLE_EQ(sale6->gain, c.sale6Gain);
+        EXPECT_DOUBLE_EQ(sale6->walletProfit, 54992.00);
+        EXPECT_DOUBLE_EQ(y24.savings.tax, c.estimate2024);
+        EXPECT_DOUBLE_EQ(y25.savings.tax, c.estimate2025);
+
+        // The network fee: it leaves at its cost, or it is a disposal at 50,000 €/BTC.
+        const TTaxDisposal* fee = disposalOf(y24, 4, true);
+        if (c.fees == TTaxFees::Leave) {
+            EXPECT_EQ(fee, nullptr);
+            ASSERT_EQ(y24.left.size(), 1u);
+            EXPECT_EQ(y24.left[0].reason, QStringLiteral("network_fee"));
+            EXPECT_DOUBLE_EQ(y24.left[0].units, 0.0004);
+            EXPECT_DOUBLE_EQ(y24.left[0].cost, 12.01);
+        } else {
+            ASSERT_NE(fee, nullptr);
+            EXPECT_DOUBLE_EQ(fee->transmValue, 20.00);
+            EXPECT_DOUBLE_EQ(fee->gain, 7.99);
+            EXPECT_FALSE(fee->hasWalletLine);
+            EXPECT_TRUE(y24.left.empty());
+        }
+
+        const TTaxPool* pool = poolOf(y25, QStringLiteral("BTC"));
+        ASSERT_NE(pool, nullptr);
+        EXPECT_NEAR(pool->units, 0.6996, 1e-12);
+        EXPECT_DOUBLE_EQ(pool->cost, c.poolCost);
+        EXPECT_TRUE(y24.warnings.empty() && y25.warnings.empty()) << codes(y24).join(u' ').toStdString();
+    }
+}
+
+TEST_F(TaxViewTest, WorkedExampleExplainsTheDifferenceWithThePerWalletProfit) {
+    workedExample();
+    RecomputeBalances();
+    const TTaxView view = computeTaxView(options(), {2024, 2025});
+    const TTaxDisposal& sale5 = *disposalOf(view.years[0], 5);
+    EXPECT_EQ(sale5.acqDates, QStringLiteral("2024-01-10"));
+    EXPECT_DOUBLE_EQ(sale5.diff, 4904.00);
+    EXPECT_DOUBLE_EQ(sale5.diffLots, 5000.00);
+    EXPECT_DOUBLE_EQ(sale5.diffBuyFees, -24.00);
+    EXPECT_DOUBLE_EQ(sale5.diffSaleFee, -72.00);
+    const TTaxDisposal& sale6 = *disposalOf(view.years[1], 6);
+    EXPECT_EQ(sale6.acqDates, QStringLiteral("2024-01-10,2024-02-15,2024-03-20"));
+    EXPECT_DOUBLE_EQ(sale6.diff, -1136.01);
+    EXPECT_DOUBLE_EQ(sale6.diffLots, -1000.00);
+    EXPECT_DOUBLE_EQ(sale6.diffBuyFees, -41.01);
+    EXPECT_DOUBLE_EQ(sale6.diffSaleFee, -95.00);
+
+    // Per wallet, the 0.5 arriving in B keeps 10 January and goes before B's own lot.
+    const TTaxYear wallet = computeTaxYear(options(TTaxScope::Wallet), 2024);
+    EXPECT_EQ(disposalOf(wallet, 5)->acqDates, QStringLiteral("2024-01-10,2024-02-15"));
+}
+
+TEST_F(TaxViewTest, SaleWithoutAPerWalletLineShowsNoDifference) {
+    workedExample(); // not replayed: the per-wallet history is empty
+    const TTaxYear y = computeTaxYear(options(), 2024);
+    EXPECT_FALSE(disposalOf(y, 5)->hasWalletLine);
+    const QStringList lines = taxTsvLines(y);
+    const auto sale =
+        std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(u"SALE\t"); });
+    ASSERT_NE(sale, lines.end());
+    EXPECT_TRUE(sale->endsWith(QStringLiteral("\t-\t-\t-\t-\t-"))) << sale->toStdString();
+}
+
+// --- Movement cases ---
+
+TEST_F(TaxViewTest, RoundTripThroughAnUnregisteredKeyKeepsCostAndDate) {
+    wallet(A, BTC);
+    buy(at(2024, 1, 10), A, 1, 10000, 10);
+    buy(at(2024, 3, 1), A, 1, 20000, 20);
+    transfer(at(2024, 4, 1), A, QStringLiteral("cold-x"), 1, 0);
+    transfer(at(2024, 5, 1), QStringLiteral("cold-x"), A, 1, 0);
+    const int sale = sell(at(2024, 6, 1), A, 1, 30000, 0);
+    const TTaxYear y = computeTaxYear(options(), 2024);
+
+    const TTaxDisposal& d = *disposalOf(y, sale);
+    EXPECT_EQ(d.acqDates, QStringLiteral("2024-01-10"));
+    EXPECT_DOUBLE_EQ(d.acqValue, 10010.00);
+    ASSERT_EQ(y.left.size(), 1u);
+    EXPECT_EQ(y.left[0].reason, QStringLiteral("to_unregistered:cold-x"));
+    EXPECT_DOUBLE_EQ(y.left[0].cost, 10010.00);
+    ASSERT_EQ(y.in.size(), 1u);
+    EXPECT_EQ(y.in[0].reason, QStringLiteral("from_unregistered:cold-x"));
+    EXPECT_DOUBLE_EQ(y.in[0].cost, 10010.00);
+    EXPECT_DOUBLE_EQ(y.in[0].zeroCostUnits, 0);
+    EXPECT_EQ(codes(y), QStringList{QStringLiteral("TO_UNREG")});
+    const TTaxPool& pool = *poolOf(y, QStringLiteral("BTC"));
+    EXPECT_DOUBLE_EQ(pool.units, 1);
+    EXPECT_DOUBLE_EQ(pool.cost, 20020.00);
+    EXPECT_DOUBLE_EQ(pool.parked, 0);
+}
+
+TEST_F(TaxViewTest, CoinsArrivingFromNowhereEnterAtCostZero) {
+    wallet(A, BTC);
+    transfer(at(2024, 2, 1), QStringLiteral("stranger"), A, 2, 0);
+    const int sale = sell(at(2024, 3, 1), A, 1, 5000, 0);
+    const TTaxYear y = computeTaxYear(options(), 2024);
+
+    ASSERT_EQ(y.in.size(), 1u);
+    EXPECT_DOUBLE_EQ(y.in[0].cost, 0);
+    EXPECT_DOUBLE_EQ(y.in[0].zeroCostUnits, 2);
+    const TTaxDisposal& d = *disposalOf(y, sale);
+    EXPECT_DOUBLE_EQ(d.acqValue, 0);
+    EXPECT_DOUBLE_EQ(d.gain, 5000);
+    EXPECT_EQ(d.acqDates, QStringLiteral("2024-02-01"));
+    EXPECT_EQ(codes(y), (QStringList{QStringLiteral("ZERO_COST_IN"), QStringLiteral("ZERO_COST_LOTS")}));
+}
+
+TEST_F(TaxViewTest, SaleBeforeAnyPurchaseIsAShortfallAtCostZero) {
+    wallet(A, BTC);
+    const int sale = sell(at(2024, 1, 5), A, 1, 1000, 10);
+    buy(at(2024, 2, 1), A, 1, 900, 0);
+    const TTaxYear y = computeTaxYear(options(), 2024);
+    const TTaxDisposal& d = *disposalOf(y, sale);
+    EXPECT_DOUBLE_EQ(d.acqValue, 0);
+    EXPECT_DOUBLE_EQ(d.gain, 990);
+    EXPECT_DOUBLE_EQ(d.shortfall, 1);
+    EXPECT_EQ(d.acqDates, QStringLiteral("?"));
+    EXPECT_EQ(codes(y), QStringList{QStringLiteral("SHORTFALL")});
+    EXPECT_DOUBLE_EQ(poolOf(y, QStringLiteral("BTC"))->units, 1); // the later purchase stays whole
+}
+
+TEST_F(TaxViewTest, TransferBetweenWalletsOfTwoCoinsParksOneAndEntersTheOtherAtZero) {
+    wallet(A, BTC);
+    wallet(E, ETH);
+    buy(at(2024, 1, 10), A, 1, 10000, 0);
+    transfer(at(2024, 2, 1), A, E, 1, 0);
+    const TTaxYear y = computeTaxYear(options(), 2024);
+    ASSERT_EQ(y.left.size(), 1u);
+    EXPECT_EQ(y.left[0].symbol, QStringLiteral("BTC"));
+    EXPECT_EQ(y.left[0].reason, QStringLiteral("to_other_coin:E"));
+    EXPECT_DOUBLE_EQ(y.left[0].cost, 10000);
+    ASSERT_EQ(y.in.size(), 1u);
+    EXPECT_EQ(y.in[0].symbol, QStringLiteral("ETH"));
+    EXPECT_EQ(y.in[0].reason, QStringLiteral("from_other_coin:A"));
+    EXPECT_DOUBLE_EQ(y.in[0].zeroCostUnits, 1);
+    EXPECT_EQ(codes(y), (QStringList{QStringLiteral("CROSS_COIN"), QStringLiteral("ZERO_COST_IN")}));
+    const TTaxPool& btc = *poolOf(y, QStringLiteral("BTC"));
+    EXPECT_DOUBLE_EQ(btc.units, 0);
+    EXPECT_DOUBLE_EQ(btc.parked, 1);
+    const TTaxPool& eth = *poolOf(y, QStringLiteral("ETH"));
+    EXPECT_DOUBLE_EQ(eth.units, 1);
+    EXPECT_DOUBLE_EQ(eth.cost, 0);
+}
+
+TEST_F(TaxViewTest, EqualInstantsAreTakenInIdOrder) {
+    // The row inserted first has the larger id; the view goes by id, not by table order.
+    const struct {
+        int buyId;
+        int saleId;
+        double shortfall;
+    } cases[] = {{3, 2, 1}, {2, 3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buyId);
+        movementsController->DeleteAll();
+        walletController->DeleteAll();
+        wallet(A, BTC);
+        const double when = at(2024, 5, 5);
+        if (c.buyId > c.saleId) {
+            buy(when, A, 1, 100, 0, c.buyId);
+            sell(when, A, 1, 150, 0, c.saleId);
+        } else {
+            sell(when, A, 1, 150, 0, c.saleId);
+            buy(when, A, 1, 100, 0, c.buyId);
+        }
+        const TTaxYear y = computeTaxYear(options(), 2024);
+        EXPECT_DOUBLE_EQ(disposalOf(y, c.saleId)->shortfall, c.shortfall);
+    }
+}
+
+TEST_F(TaxViewTest, TaxYearIsTheCalendarYearOfTheInstantRoundedToTheMillisecond) {
+    wallet(A, BTC);
+    buy(at(2024, 1, 2), A, 10, 1000, 0);
+    const int lastSecond = sell(at(2024, 12, 31, 23, 59, 59), A, 1, 200, 0);
+    const int newYear = sell(at(2025, 1, 1, 0, 0, 0), A, 1, 300, 0);
+    // 0.4 ms before midnight rounds to the new year.
+    const int almost = sell(
+        static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2026, 1, 1))) - 0.0004 / 86400, A, 1, 400, 0);
+    const TTaxView view = computeTaxView(options(), {2024, 2025, 2026});
+    EXPECT_NE(disposalOf(view.years[0], lastSecond), nullptr);
+    EXPECT_EQ(disposalOf(view.years[0], newYear), nullptr);
+    EXPECT_NE(disposalOf(view.years[1], newYear), nullptr);
+    EXPECT_EQ(disposalOf(view.years[1], almost), nullptr);
+    EXPECT_NE(disposalOf(view.years[2], almost), nullptr);
+    EXPECT_DOUBLE_EQ(poolOf(view.years[0], QStringLiteral("BTC"))->units, 9);
+    EXPECT_DOUBLE_EQ(poolOf(view.years[1], QStringLiteral("BTC"))->units, 8);
+}
+
+TEST_F(TaxViewTest, MovementWarnings) {
+    wallet(A, BTC);
+    wallet(B, BTC);
+    struct Case {
+        const char* code;
+        std::function<void()> enter;
+    };
+    const Case cases[] = {
+        {"UNREG_BUY", [] { buy(at(2024, 1, 1), QStringLiteral("nobody"), 1, 100, 1); }},
+        {"UNREG_SALE", [] { sell(at(2024, 1, 1), QStringLiteral("nobody"), 1, 100, 1); }},
+        {"ZERO_UNITS_BUY", [] { buy(at(2024, 1, 1), A, 0, 100, 1); }},
+        {"ZERO_UNITS_SALE", [] { sell(at(2024, 1, 1), A, 0, 100, 1); }},
+        {"NO_PRICE_FEE",
+         [] {
+             transfer(at(2024, 1, 1), QStringLiteral("stranger"), A, 1, 0);
+             transfer(at(2024, 1, 2), A, B, 0.5, 0.01);
+         }},
+        {"INPUT_DIFFERS",
+         [] {
+             TMovement m;
+             m.move_type = TMovement::Transfer;
+             m.move_datetime = at(2024, 1, 1);
+             m.move_wallet_output = A;
+             m.move_wallet_input = B;
+             m.move_output_cryptos = 1;
+             m.move_input_cryptos = 0.9;
+             m.Save();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        movementsController->DeleteAll();
+        c.enter();
+        const TTaxYear y = computeTaxYear(options(TTaxScope::Global, TTaxFees::Dispose), 2024);
+        EXPECT_TRUE(codes(y).contains(QLatin1String(c.code))) << codes(y).join(u' ').toStdString();
+        for (const TTaxWarning& w : y.warnings) {
+            EXPECT_TRUE(w.ofMovement);
+            EXPECT_FALSE(w.text.isEmpty());
+        }
+    }
+}
+
+TEST_F(TaxViewTest, RepurchaseWarningsNameTheNearestOtherPurchase) {
+    wallet(A, BTC);
+    const struct {
+        QDate repurchase;
+        const char* code;
+    } cases[] = {{QDate(2024, 7, 20), "REPURCHASE_2M"},
+                 {QDate(2025, 3, 1), "REPURCHASE_1Y"},
+                 {QDate(2025, 8, 1), nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repurchase.toString(Qt::ISODate).toStdString());
+        movementsController->DeleteAll();
+        buy(at(2024, 1, 10), A, 1, 50000, 0); // the lot the sale takes: not a repurchase
+        const int sale = sell(at(2024, 6, 1), A, 1, 40000, 0);
+        const int again =
+            buy(at(c.repurchase.year(), c.repurchase.month(), c.repurchase.day()), A, 1, 41000, 0);
+        const TTaxYear y = computeTaxYear(options(), 2024);
+        if (c.code == nullptr) {
+            EXPECT_TRUE(y.warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(y.warnings.size(), 1u);
+        EXPECT_EQ(y.warnings[0].code, QLatin1String(c.code));
+        EXPECT_EQ(y.warnings[0].moveId, sale);
+        EXPECT_TRUE(y.warnings[0].text.contains(QStringLiteral("movement %1").arg(again)));
+        EXPECT_TRUE(y.warnings[0].text.contains(QStringLiteral("unsettled")));
+    }
+}
+
+TEST_F(TaxViewTest, HoldingsAndModelo721) {
+    wallet(A, BTC);
+    wallet(B, BTC);
+    wallet(E, ETH);
+    buy(at(2024, 1, 10), A, 2, 60000, 0);
+    buy(at(2024, 1, 10), E, 10, 20000, 0);
+    buy(at(2025, 1, 10), B, 1, 90000, 0); // after the year: not held on 31 December 2024
+    RecomputeBalances();
+
+    const struct {
+        const char* name;
+        std::set<QString> custodial;
+        std::map<QString, double> prices;
+        std::optional<double> value;
+        const char* result;
+    } cases[] = {
+        {"no mark", {}, {{QStringLiteral("BTC"), 40000}}, 0.0, "no wallet marked custodial abroad"},
+        {"above", {A}, {{QStringLiteral("BTC"), 40000}}, 80000.0, "above: modelo 721 likely due"},
+        {"below", {A, E}, {{QStringLiteral("BTC"), 20000}, {QStringLiteral("ETH"), 1000}}, 50000.0, "below"},
+        {"no price",
+         {A, E},
+         {{QStringLiteral("BTC"), 40000}},
+         std::nullopt,
+         "n/a: 31 December price missing"},
+        {"marked but empty", {B}, {}, 0.0, "below"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTaxSettings s = options();
+        s.custodial = c.custodial;
+        s.prices[2024] = c.prices;
+        const TTaxYear y = computeTaxYear(s, 2024);
+        EXPECT_EQ(y.m721.custodialValue, c.value);
+        EXPECT_EQ(y.m721.result, QLatin1String(c.result));
+        // B holds nothing at the end of 2024: listed only when marked.
+        const bool listsB = std::any_of(y.holdings.begin(), y.holdings.end(),
+                                        [](const TTaxHolding& h) { return h.wallet == B; });
+        EXPECT_EQ(listsB, c.custodial.count(B) != 0);
+    }
+}
+
+// --- The savings base ---
+
+TEST(SavingsBase, Scales) {
+    const struct {
+        int year;
+        double base;
+        double tax;
+        const char* scale;
+    } cases[] = {
+        {2015, 10000, 0, "none"},
+        {2018, 100000, 21880, "19/21/23"},
+        {2022, 250000, 57880, "19/21/23/26"},
+        {2024, 400000, 99880, "19/21/23/27/28"},
+        {2025, 400000, 101880, "19/21/23/27/30"},
+        {2025, 5000, 950, "19/21/23/27/30"},
+        {2025, 0, 0, "19/21/23/27/30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        const auto scale = savingsScale(c.year);
+        EXPECT_EQ(scaleText(scale), QLatin1String(c.scale));
+        EXPECT_DOUBLE_EQ(scale ? applyScale(*scale, c.base) : 0, c.tax);
+    }
+}
+
+TEST(SavingsBase, OffsetsCarriesAndCaps) {
+    struct Case {
+        const char* name;
+        TSavingsInputs in;
+        int year;
+        double base, priorUsed, offset, tax;
+        std::vector<std::pair<int, double>> pending; // origin year, amount
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"gains only", {{{2024, 47904}}, {}, {}, {}}, 2024, 47904, 0, 0, 9939.84, {}, {}},
+        {"a loss offsets 25 % of income",
+         {{{2024, -10000}}, {}, {{2024, 20000}}, {}},
+         2024,
+         15000,
+         0,
+         5000,
+         3030,
+         {{2024, 5000}},
+         {}},
+        {"negative income offsets 25 % of gains",
+         {{{2024, 8000}}, {}, {{2024, -4000}}, {}},
+         2024,
+         6000,
+         0,
+         2000,
+         1140,
+         {},
+         {QStringLiteral("NEG_INCOME")}},
+        {"other gains join the crypto net",
+         {{{2024, -1000}}, {{2024, 3000}}, {}, {}},
+         2024,
+         2000,
+         0,
+         0,
+         380,
+         {},
+         {}},
+        {"a loss of four years before offsets gains",
+         {{{2020, -3000}, {2024, 5000}}, {}, {}, {}},
+         2024,
+         2000,
+         3000,
+         0,
+         380,
+         {},
+         {}},
+        {"a loss of five years before has expired",
+         {{{2019, -3000}, {2024, 5000}}, {}, {}, {}},
+         2024,
+         5000,
+         0,
+         0,
+         950,
+         {},
+         {QStringLiteral("LOSS_EXPIRES")}},
+        {"earlier losses go oldest first",
+         {{{2021, -1000}, {2022, -2000}, {2024, 1500}}, {}, {}, {}},
+         2024,
+         0,
+         1500,
+         0,
+         0,
+         {{2022, 1500}},
+         {}},
+        {"the cap on income is shared with this year's loss",
+         {{{2023, -10000}, {2024, -1000}}, {}, {{2024, 8000}}, {}},
+         2024,
+         6000,
+         1000,
+         2000,
+         1140,
+         {{2023, 9000}},
+         {}},
+        {"earlier losses offset gains first, then income within 25 %",
+         {{{2022, -5000}, {2024, 2000}}, {}, {{2024, 8000}}, {}},
+         2024,
+         6000,
+         4000,
+         2000,
+         1140,
+         {{2022, 1000}},
+         {}},
+        {"a loss pending until this year is not pending after it",
+         {{{2020, -1000}}, {}, {}, {}},
+         2024,
+         0,
+         0,
+         0,
+         0,
+         {},
+         {}},
+        {"the year's own loss waits four years",
+         {{{2024, -500}}, {}, {}, {}},
+         2024,
+         0,
+         0,
+         0,
+         0,
+         {{2024, 500}},
+         {}},
+        {"losses from before the records count from the next year",
+         {{{2023, 1000}, {2024, 3000}}, {}, {}, {{2023, 4000}}},
+         2024,
+         0,
+         3000,
+         0,
+         0,
+         {{2023, 1000}},
+         {}},
+        {"a year without scale",
+         {{{2015, 1000}}, {}, {}, {}},
+         2015,
+         1000,
+         0,
+         0,
+         0,
+         {},
+         {QStringLiteral("NO_SCALE")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TSavingsYear y = savingsBase(c.in, c.year);
+        EXPECT_DOUBLE_EQ(y.base, c.base);
+        EXPECT_DOUBLE_EQ(y.priorLossesUsed, c.priorUsed);
+        EXPECT_DOUBLE_EQ(y.offsetVsIncome, c.offset);
+        EXPECT_DOUBLE_EQ(y.tax, c.tax);
+        std::vector<std::pair<int, double>> pending;
+        for (const TPendingLoss& p : y.pendingAfter) {
+            pending.emplace_back(p.originYear, p.amount);
+        }
+        EXPECT_EQ(pending, c.pending);
+        QStringList warnings;
+        for (const TSavingsWarning& w : y.warnings) {
+            warnings << w.code;
+        }
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+TEST(SavingsBase, PriorLossOfTheSameYearIsNotUsedThatYear) {
+    TSavingsInputs in;
+    in.cryptoNet = {{2023, 1000}};
+    in.priorLoss = {{2023, 4000}};
+    EXPECT_DOUBLE_EQ(savingsBase(in, 2023).base, 1000);
+}
+
+// --- Invariants on generated histories ---
+
+namespace {
+
+// A seeded history over BTC wallets A, B, C, an ETH wallet E and two keys that are not
+// registered: purchases, sales (some larger than held), transfers of every kind with fees.
+void generatedHistory(unsigned seed, int count, bool transfers) {
+    TTransaction tx(connector());
+    wallet(A, BTC);
+    wallet(B, BTC);
+    wallet(QStringLiteral("C"), BTC);
+    wallet(E, ETH);
+    const QStringList keys = {A, B, QStringLiteral("C"), E, QStringLiteral("cold"), QString()};
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto pick = [&](int n) { return keys[static_cast<qsizetype>(rng() % static_cast<unsigned>(n))]; };
+    double day = at(2021, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        day += unit(rng) * 3;
+        const double kind = unit(rng);
+        const double coins = 0.01 + std::round(unit(rng) * 2e6) / 1e6;
+        const double price = 100 + std::round(unit(rng) * 5e6) / 100;
+        if (kind < 0.5 || !transfers) {
+            if (kind < 0.6) {
+                buy(day, pick(transfers ? 5 : 4), coins, price, std::round(price) / 1000);
+            } else {
+                sell(day, pick(transfers ? 5 : 4), coins / 2, price / 2, std::round(price) / 2000);
+            }
+        } else if (kind < 0.75) {
+            sell(day, pick(5), coins / 2, price / 2, std::round(price) / 2000);
+        } else {
+            transfer(day, pick(6), pick(6), coins / 3, unit(rng) < 0.5 ? 0.001 : 0);
+        }
+    }
+    tx.commit();
+}
+
+} // namespace
+
+TEST_F(TaxViewTest, GeneratedHistoriesConserveUnitsAndCostAndExplainEveryDifference) {
+    generatedHistory(7, 600, true);
+    RecomputeBalances();
+    // What entered the books: purchases into registered keys.
+    std::map<QString, std::pair<double, double>> bought; // symbol -> units, cost
+    TResultSet rs = connector().openQuery(QStringLiteral(
+        "select c.crypto_short, m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy from moves m "
+        "join wallets w on w.wallet_pk = m.move_wallet_input join cryptocurrency c on c.crypto_id = "
+        "w.wallet_crypto "
+        "where m.move_type = 0 and m.move_input_cryptos > 0"));
+    for (; !rs.eof(); rs.next()) {
+        auto& [u, cost] = bought[rs.field(0).asString()];
+        u += rs.field(1).asFloat();
+        cost += rs.field(2).asFloat() + rs.field(3).asFloat();
+    }
+    std::vector<int> years;
+    for (int y = 2021; y <= 2026; ++y) {
+        years.push_back(y);
+    }
+    for (auto scope : {TTaxScope::Global, TTaxScope::Wallet}) {
+        for (auto fees : {TTaxFees::Leave, TTaxFees::Dispose}) {
+            SCOPED_TRACE((scopeName(scope) + QLatin1Char('/') + feesName(fees)).toStdString());
+            const TTaxView view = computeTaxView(options(scope, fees), years);
+            auto entered = bought;
+            std::map<QString, std::pair<double, double>> out; // units and cost that left or remain
+            int rounded = 0;                                  // money figures rounded to cents on the way
+            int explained = 0;
+            for (const TTaxYear& y : view.years) {
+                for (const TTaxDisposal& d : y.disposals) {
+                    ++rounded;
+                    out[d.symbol].first += d.units - d.shortfall;
+                    out[d.symbol].second += d.acqValue;
+                    EXPECT_NEAR(d.gain, d.transmValue - d.acqValue, 0.005);
+                    if (d.hasWalletLine) {
+                        ++explained;
+                        EXPECT_NEAR(d.diff, d.diffLots + d.diffBuyFees + d.diffSaleFee, 0.03) << d.moveId;
+                    }
+                }
+                for (const TTaxMovedRow& r : y.left) {
+                    if (r.reason == QLatin1String("network_fee")) {
+                        ++rounded;
+                        out[r.symbol].first += r.units;
+                        out[r.symbol].second += r.cost;
+                    }
+                }
+                for (const TTaxMovedRow& r : y.in) {
+                    entered[r.symbol].first += r.zeroCostUnits;
+                }
+            }
+            EXPECT_GT(rounded, 100);
+            EXPECT_GT(explained, 50);
+            for (const TTaxPool& p : view.years.back().pools) {
+                rounded += 2;
+                out[p.symbol].first += p.units + p.parked;
+                out[p.symbol].second += p.cost + p.parkedCost;
+            }
+            for (const auto& [symbol, in] : entered) {
+                SCOPED_TRACE(symbol.toStdString());
+                EXPECT_NEAR(out[symbol].first, in.first, 1e-6);
+                EXPECT_NEAR(out[symbol].second, in.second, 0.005 * rounded);
+            }
+        }
+    }
+}
+
+TEST_F(TaxViewTest, PerWalletScopeWithoutTransfersTakesTheLotsOfThePerWalletResults) {
+    generatedHistory(11, 500, false);
+    RecomputeBalances();
+    std::map<int, double> buyFees; // the purchase commissions each per-wallet sale line took
+    TResultSet rs =
+        connector().openQuery(QStringLiteral("select h.hist_moveid, h.hist_importbuyfee from walletshistory "
+                                             "h join moves m on m.move_id = h.hist_moveid "
+                                             "where m.move_type = 2"));
+    for (; !rs.eof(); rs.next()) {
+        buyFees[static_cast<int>(rs.field(0).asInteger())] = rs.field(1).asFloat();
+    }
+    const TTaxView view = computeTaxView(options(TTaxScope::Wallet), {2021, 2022, 2023, 2024, 2025});
+    int sales = 0;
+    for (const TTaxYear& y : view.years) {
+        for (const TTaxDisposal& d : y.disposals) {
+            ASSERT_TRUE(d.hasWalletLine) << d.moveId;
+            ++sales;
+            EXPECT_NEAR(d.diffLots, 0, 0.01) << d.moveId;
+            EXPECT_NEAR(d.acqFees, buyFees.at(d.moveId), 0.01) << d.moveId;
+        }
+    }
+    EXPECT_GT(sales, 100);
+}
+
+// --- Stored settings ---
+
+namespace {
+
+TTaxSettings sampleSettings() {
+    TTaxSettings s;
+    s.scope = TTaxScope::Wallet;
+    s.fees = TTaxFees::Dispose;
+    s.otherGains = {{2024, -1200.5}};
+    s.otherIncome = {{2024, 800}, {2025, 0.01}};
+    s.priorLoss = {{2020, 3000}};
+    s.custodial = {QStringLiteral("bc1q\u00E9xchange"), A};
+    s.prices[2024] = {{QStringLiteral("BTC"), 87654.32}, {QStringLiteral("ETH"), 3100}};
+    return s;
+}
+
+} // namespace
+
+using TaxSettingsTest = DbTest;
+
+TEST_F(TaxSettingsTest, StoredSettingsComeBackAsSaved) {
+    EXPECT_EQ(count(QStringLiteral("taxsettings")), 0);
+    EXPECT_EQ(loadTaxSettings(), TTaxSettings());
+    saveTaxSettings(sampleSettings());
+    EXPECT_EQ(loadTaxSettings(), sampleSettings());
+    saveTaxSettings(TTaxSettings());
+    EXPECT_EQ(loadTaxSettings(), TTaxSettings());
+}
+
+TEST_F(TaxSettingsTest, LinesRoundTripAndNameTheLineThatFails) {
+    const QStringList lines = sampleSettings().lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("price:2024:BTC^87654.32")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("other_gains:2024^-1200.50")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("custodial:A^yes")));
+    EXPECT_EQ(TTaxSettings::fromLines(lines), sampleSettings());
+
+    const struct {
+        const char* line;
+    } bad[] = {{"scope^everywhere"},      {"fees^keep"},      {"other_gains:24^10"},
+               {"other_income:2024^ten"}, {"custodial:K^no"}, {"price:2024^10"},
+               {"colour^blue"},           {"no separator"},   {"a^b^c"}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.line);
+        try {
+            TTaxSettings::fromLines({QStringLiteral("fees^leave"), QString(), QString::fromUtf8(c.line)});
+            ADD_FAILURE() << "accepted";
+        } catch (const TError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("line 3:"))) << e.message().toStdString();
+        }
+    }
+    TTaxSettings withCaret;
+    withCaret.custodial = {QStringLiteral("a^b")};
+    EXPECT_THROW(withCaret.lines(), TError);
+}
+
+// --- The report's section ---
+
+TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
+    workedExample();
+    wallet(QStringLiteral("<b>"), BTC);
+    sell(at(2025, 7, 1), QStringLiteral("<b>"), 0.1, 100, 0);
+    RecomputeBalances();
+    TReportOptions options;
+    options.from = QDate(2024, 3, 1);
+    options.to = QDate(2025, 12, 31);
+    const QStringList without = buildReport(options);
+    options.showTaxes = true;
+    const QStringList with = buildReport(options);
+
+    // Everything up to the totals table stays as it was; the section comes after it.
+    ASSERT_GT(with.size(), without.size());
+    EXPECT_EQ(with.mid(0, without.size() - 1), without.mid(0, without.size() - 1));
+    EXPECT_EQ(with.back(), without.back());
+    const QStringList section = with.mid(without.size() - 1, with.size() - without.size());
+    EXPECT_EQ(section.front(), QStringLiteral("<h1>Spanish tax view (estimate)</h1>"));
+    EXPECT_EQ(section.filter(QStringLiteral("<h2>")),
+              (QStringList{QStringLiteral("<h2>2024</h2>"), QStringLiteral("<h2>2025</h2>")}));
+    const QString text = section.join(QLatin1Char('\n'));
+    EXPECT_EQ(text.count(QStringLiteral("estimate, not a tax return")), 2);
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<td>Tax estimate (19/21/23/27/28)</td><td>9.939.84  \u20AC</td>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<td>&lt;b&gt;</td>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
+
+    // The stored settings decide the scope.
+    TTaxSettings stored;
+    stored.scope = TTaxScope::Wallet;
+    saveTaxSettings(stored);
+    const QString perWallet = buildReport(options).join(QLatin1Char('\n'));
+    EXPECT_TRUE(perWallet.contains(QStringLiteral("one FIFO queue per wallet")));
+    EXPECT_TRUE(perWallet.contains(QStringLiteral("<td>44.901.00  \u20AC</td>")));
+}
+
+TEST_F(TaxSettingsTest, ExportAndImportCarryThemInAFourthFile) {
+    wallet(A, BTC);
+    saveTaxSettings(sampleSettings());
+    ExportData(QStringLiteral("saved"));
+    const QByteArray file = readFile(QStringLiteral("saved_tax.exp"));
+    EXPECT_TRUE(file.startsWith("custodial:A^yes\r\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\r\nprice:2024:BTC^87654.32\r\n"));
+    EXPECT_TRUE(file.endsWith("scope^wallet\r\n"));
+
+    saveTaxSettings(TTaxSettings());
+    ImportData(QStringLiteral("saved"));
+    EXPECT_EQ(loadTaxSettings(), sampleSettings());
+
+    // Without the file the stored settings stay; a bad line changes nothing at all.
+    TTaxSettings other;
+    other.otherIncome = {{2023, 5}};
+    saveTaxSettings(other);
+    ASSERT_TRUE(QFile::remove(QStringLiteral("saved_tax.exp")));
+    ImportData(QStringLiteral("saved"));
+    EXPECT_EQ(loadTaxSettings(), other);
+
+    writeFile(QStringLiteral("saved_tax.exp"), "scope^global\r\nprice:2024:BTC^a lot\r\n");
+    movementsController->DeleteAll();
+    try {
+        ImportData(QStringLiteral("saved"));
+        ADD_FAILURE() << "no error";
+    } catch (const TError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("saved_tax.exp, line 2:")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(loadTaxSettings(), other);
+    EXPECT_EQ(count(QStringLiteral("wallets")), 1);
+}
