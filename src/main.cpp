@@ -3,6 +3,7 @@
 #include "app/logging.h"
 #include "app/mainform.h"
 #include "app/messageboxes.h"
+#include "app/screenfit.h"
 #include "app/services.h"
 #include "app/singleinstance.h"
 #include "settings/config.h"
@@ -130,7 +131,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        mainform->move(screen->availableGeometry().center() - mainform->rect().center());
+        fitToScreen(mainform.get(), screen->availableGeometry());
     }
     QObject::connect(&*instance, &TSingleInstance::activationRequested, mainform.get(),
                      [window = mainform.get()] { bringForward(window); });

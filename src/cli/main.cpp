@@ -203,6 +203,17 @@ int recomputeCommand(const QStringList&) {
     return 0;
 }
 
+namespace {
+
+// Money as the wallets grid shows it ("##0.00"), with "." as the decimal point and no
+// grouping, so that the column reads back as a number.
+QString bookValueText(double value) {
+    static const TNumberPattern money = TNumberPattern::parse(QStringLiteral("##0.00"));
+    return formatNumber(value, money, QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
 // The listing is built whole before any of it is printed: a failure part-way prints nothing.
 int balancesCommand(const QStringList&) {
     QString listing;
@@ -211,7 +222,7 @@ int balancesCommand(const QStringList&) {
     const TWalletSummary summary = walletSummary(TSummaryPrices::BookOnly);
     for (const TWalletSummaryLine& line : summary.lines) {
         out << line.wallet_pk << '\t' << line.wallet_name << '\t' << line.crypto_short << '\t'
-            << formatAmount(line.balance) << '\t' << formatAmount(line.value) << '\n';
+            << formatAmount(line.balance) << '\t' << bookValueText(line.value) << '\n';
     }
     out.flush();
     QTextStream(stdout) << listing;

@@ -58,6 +58,23 @@ TEST_F(CliTest, ImportRecomputeBalancesExport) {
     }
 }
 
+// Coins with up to 12 decimals as formatAmount gives them, money with 2.
+TEST_F(CliTest, BalancesInTheProgramsFormats) {
+    const auto write = [this](const char* name, const QByteArray& content) {
+        QFile f(dir_.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    write("odd_cryp.exp", "1^Bitcoin^BTC\r\n");
+    write("odd_wall.exp", "A^Savings^0^1\r\n");
+    // 0.3 coins for 100, then a third of them sold: 66.6667 of book value stays.
+    write("odd_movs.exp", "1^0^45000^^A^^0^100^0^0^0^0^0.3^0^0^0^\r\n"
+                          "2^2^45002^^^A^50^0^0^0^0^0^0^0.1^50^0^\r\n");
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("odd")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("recompute")}).code, 0);
+    EXPECT_EQ(run({QStringLiteral("balances")}).out, QStringLiteral("A\tSavings\tBTC\t0.20\t66.67\n"));
+}
+
 TEST_F(CliTest, OtherDatabaseFile) {
     copyFixture(QStringLiteral("saved"));
     EXPECT_EQ(run({QStringLiteral("--db"), QStringLiteral("other.sql3"), QStringLiteral("import"),

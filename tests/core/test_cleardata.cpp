@@ -22,7 +22,9 @@ void addUserData() {
 
 TEST_F(ClearDataTest, EmptiesTheCoinsWalletsAndMovements) {
     addUserData();
+    EXPECT_EQ(countData(), (TDataCounts{24, 1, 1}));
     ClearData();
+    EXPECT_EQ(countData(), TDataCounts{});
     EXPECT_EQ(count(QStringLiteral("moves")), 0);
     EXPECT_EQ(count(QStringLiteral("wallets")), 0);
     EXPECT_EQ(count(QStringLiteral("cryptocurrency")), 0); // not seeded again

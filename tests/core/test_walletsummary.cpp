@@ -127,6 +127,19 @@ TEST_F(WalletSummaryTest, ACoinWithoutAReceivedPriceHasItsRowsPrice) {
     EXPECT_EQ(summary.totalMarketValue, 180);
 }
 
+// Never had a price: none received and 0 in the coin's row (as a seeded or imported coin, or
+// one whose request failed, has). Both wallets of the coin show none, rather than a market
+// value of 0 and a loss of their whole book value.
+TEST_F(WalletSummaryTest, TheWalletsOfACoinWithoutAPriceAllShowNone) {
+    const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
+    ASSERT_EQ(summary.lines.size(), 3u);
+    EXPECT_FALSE(summary.lines[0].hasMarketPrice);
+    EXPECT_FALSE(summary.lines[2].hasMarketPrice);
+    EXPECT_EQ(summary.totalProfit, 0);
+    EXPECT_FALSE(walletLots(QStringLiteral("xyz-trading")).hasMarketPrice);
+    EXPECT_TRUE(service_.requests().isEmpty());
+}
+
 TEST_F(WalletSummaryTest, BookOnlyAsksForNoPrice) {
     service_.answerPrice(tsteur, "100");
     const TWalletSummary summary = walletSummary(TSummaryPrices::BookOnly);
@@ -140,7 +153,6 @@ TEST_F(WalletSummaryTest, BookOnlyAsksForNoPrice) {
 }
 
 TEST_F(WalletSummaryTest, TotalsCountOnlyTheWalletsIncluded) {
-    configure("useMarketSync=false\n");
     db().execSQL(
         QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 100 where crypto_id = 25"));
     const TWalletSummary summary = walletSummary(
@@ -148,9 +160,23 @@ TEST_F(WalletSummaryTest, TotalsCountOnlyTheWalletsIncluded) {
     ASSERT_EQ(summary.lines.size(), 2u);
     EXPECT_EQ(summary.lines[0].wallet_name, QStringLiteral("Cold Storage"));
     EXPECT_EQ(summary.totalValue, 10037.5);
-    // Without market sync the stored price is used and nothing is asked for.
     EXPECT_EQ(summary.totalMarketValue, 50);
     EXPECT_EQ(summary.totalProfit, 12.5);
+}
+
+// Market prices off: no coin has a price, not even one stored before, and nothing is asked.
+TEST_F(WalletSummaryTest, PricesOffMeansNoPrice) {
+    configure("useMarketSync=false\n");
+    db().execSQL(
+        QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 100, crypto_updatedate = 45000 "
+                       "where crypto_id = 25"));
+    const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
+    for (const TWalletSummaryLine& line : summary.lines) {
+        EXPECT_FALSE(line.hasMarketPrice) << line.wallet_pk.toStdString();
+    }
+    EXPECT_EQ(summary.totalMarketValue, 0);
+    EXPECT_EQ(summary.totalProfit, 0);
+    EXPECT_FALSE(walletLots(QStringLiteral("AbC-Savings-Key")).hasMarketPrice);
     EXPECT_TRUE(service_.requests().isEmpty());
 }
 
@@ -159,20 +185,26 @@ TEST_F(WalletSummaryTest, AWalletWhoseCoinIsGone) {
     db().execSQL(QStringLiteral("update wallets set wallet_crypto = 99 where wallet_pk = 'COLD-btc-01'"));
     const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
     ASSERT_EQ(summary.lines.size(), 3u);
-    // The missing coin reads with its creation values: no symbol, prices 0 but taken.
+    // The missing coin reads with its creation values: no symbol, and no price.
     EXPECT_EQ(summary.lines[1].crypto_short, QString());
     EXPECT_EQ(summary.lines[1].balance, 0.5);
-    EXPECT_TRUE(summary.lines[1].hasMarketPrice);
-    EXPECT_EQ(summary.lines[1].profit, -10000);
+    EXPECT_FALSE(summary.lines[1].hasMarketPrice);
+    EXPECT_EQ(summary.lines[1].profit, 0);
 }
 
-TEST_F(WalletSummaryTest, LotsAreValuedAtTheCoinsPriceEvenWithoutMarketPrices) {
-    configure("useMarketSync=false\n");
+TEST_F(WalletSummaryTest, LotsAreValuedAtTheCoinsPriceWhenItHasOne) {
+    StorePrice({QStringLiteral("TST"), euro}, 100, nowDayCount(), QStringLiteral("kraken"));
+    const TWalletLots savings = walletLots(QStringLiteral("AbC-Savings-Key"));
+    ASSERT_EQ(savings.lots.Count(), 2);
+    EXPECT_TRUE(savings.hasMarketPrice);
+    EXPECT_EQ(savings.marketPrice, 100);
+    EXPECT_EQ(lotMarketValue(*savings.lots.Get(0), savings.marketPrice), 100);
+    EXPECT_EQ(lotProfit(*savings.lots.Get(0), savings.marketPrice), 25);
+
+    // Bitcoin takes no market prices: its stored price values nothing.
     const TWalletLots cold = walletLots(QStringLiteral("COLD-btc-01"));
     ASSERT_EQ(cold.lots.Count(), 1);
-    EXPECT_EQ(cold.marketPrice, 24000);
-    EXPECT_EQ(lotMarketValue(*cold.lots.Get(0), cold.marketPrice), 12000);
-    EXPECT_EQ(lotProfit(*cold.lots.Get(0), cold.marketPrice), 2000);
+    EXPECT_FALSE(cold.hasMarketPrice);
 
     const TWalletLots none = walletLots(QStringLiteral("no such wallet"));
     EXPECT_EQ(none.lots.Count(), 0);

@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 #include "app/mainmodels.h"
+#include "app/screenfit.h"
 #include "app/services.h"
+#include "dialogs/movementdialogs.h"
 #include "engine/replay.h"
 #include "helpers/guitest.h"
 #include "settings/config.h"
@@ -23,8 +25,12 @@
 
 namespace {
 
-const QByteArray euroConfig = "useMarketSync=false\n";
-const QByteArray dollarConfig = "useMarketSync=false\nuseCurrencyEuro=false\n";
+// Market prices on, from a service no request can reach: the fixture's prices count as
+// fetched and are not due again, so nothing is asked.
+const QByteArray euroConfig = "marketDataUrl=none\n";
+const QByteArray dollarConfig = "marketDataUrl=none\nuseCurrencyEuro=false\n";
+// A day count long after any test runs.
+constexpr double farFuture = 200000;
 
 // Three wallets, two of coin 25 (Testcoin, market prices 100 EUR / 110 USD) and one of
 // Bitcoin, which takes no market prices but has a stored price of 24000 EUR / 26000 USD.
@@ -32,9 +38,10 @@ const QByteArray dollarConfig = "useMarketSync=false\nuseCurrencyEuro=false\n";
 // 0.49 for 60 (movement 4) and bought 1 more for 80.
 void loadFixture() {
     ImportData(QStringLiteral(TALLVEX_TEST_DATA "/mainform/saved"));
-    connector().execSQL(QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = ?, "
-                                       "crypto_marketvaluedolar = ? where crypto_id = ?"),
-                        {100.0, 110.0, 25});
+    connector().execSQL(
+        QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = ?, "
+                       "crypto_marketvaluedolar = ?, crypto_updatedate = ? where crypto_id = ?"),
+        {100.0, 110.0, farFuture, 25});
     connector().execSQL(
         QStringLiteral("update cryptocurrency set crypto_usesync = 0, crypto_marketvalueeuro = ?, "
                        "crypto_marketvaluedolar = ? where crypto_id = ?"),
@@ -165,17 +172,27 @@ private Q_SLOTS:
     void walletGridCells();
     void filters_data();
     void filters();
-    void selectedWalletRowIsARowNumberNotAWallet();
+    void filteringKeepsTheSelectedWallet();
     void movementsAndFifoViews();
     void totalsRowAndNoWalletShowEmptyViews();
-    void coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice();
+    void withoutAPriceBothGridsShowDashes_data();
+    void withoutAPriceBothGridsShowDashes();
     void removeMovementRecomputesAndRefills();
+    void removingAFeeLineSaysTheWholeTransferGoes();
     void removeDoesNothingInTheFifoViewOrWithoutASelection();
     void recomputeShowsTheLabelWhileItWorks();
+    void theFocusComesBackAfterARecompute();
     void failedRecomputeLeavesTheGridsHidden();
     void databaseErrorInAHandlerIsShownAndTheProgramGoesOn();
     void doubleClickInTheFifoViewDoesNothing();
     void modelsPassTheModelTester();
+    void aCurrencySwitchReplaysAtStart();
+    void fitsTheAvailableScreen_data();
+    void fitsTheAvailableScreen();
+    void gridsAndFiltersFollowASmallWindow();
+    void topButtonsWorkFromTheKeyboard();
+    void aTopButtonIsNotLeftLitWhenItsWindowCloses();
+    void enterEditsAndDeleteRemovesInTheLowerGrid();
 };
 
 void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
@@ -398,35 +415,44 @@ void MainformTest::filters() {
     QCOMPARE(rowTexts(grid, static_cast<int>(keys.size())).at(2), totalValue);
 }
 
-void MainformTest::selectedWalletRowIsARowNumberNotAWallet() {
+void MainformTest::filteringKeepsTheSelectedWallet() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
     Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    clickCell(gridWallets(&form), 0); // Savings
-    QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
-
-    // Row 1 now holds Trading Desk, so the lower grid follows it.
-    child<QLineEdit>(&form, "edit_filter_pk")->setText(QStringLiteral("xyz"));
+    QLineEdit* byName = child<QLineEdit>(&form, "edit_filter_name");
+    QLineEdit* byKey = child<QLineEdit>(&form, "edit_filter_pk");
+    clickCell(gridWallets(&form), 2); // Trading Desk, row 3
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
-    QCOMPARE(rowTexts(gridMovements(&form), 0).at(1), QStringLiteral("Input 0.50 from AbC-Savings-Key"));
-    QCOMPARE(gridWallets(&form)->currentIndex().row(), 0);
 
-    // Only the totals row is left in row 1: an empty view.
-    child<QLineEdit>(&form, "edit_filter_pk")->setText(QStringLiteral("no such key"));
+    // Trading Desk moves up to row 1 and stays selected.
+    byName->setText(QStringLiteral("desk"));
+    QCOMPARE(gridWallets(&form)->currentIndex().row(), 0);
+    QCOMPARE(rowTexts(gridMovements(&form), 0).at(1), QStringLiteral("Input 0.50 from AbC-Savings-Key"));
+
+    // Filtered out: no wallet is selected and the view is empty, not the totals row's.
+    byName->setText(QStringLiteral("savings"));
+    QVERIFY(!gridWallets(&form)->currentIndex().isValid());
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
     QCOMPARE(headerTexts(gridMovements(&form)), movementsHeaders);
 
-    child<QLineEdit>(&form, "edit_filter_pk")->clear();
-    QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
-
-    // A grid grown too short for the row drops the selection to no wallet for good.
-    clickCell(gridWallets(&form), 2); // Trading Desk, row 3
+    // Back in the grid, back in the selection.
+    byName->clear();
+    QCOMPARE(gridWallets(&form)->currentIndex().row(), 2);
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
-    child<QLineEdit>(&form, "edit_filter_name")->setText(QStringLiteral("desk"));
-    QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
-    child<QLineEdit>(&form, "edit_filter_name")->clear();
+
+    // Savings stays selected while the key filter hides the wallets before and after it.
+    clickCell(gridWallets(&form), 0);
+    byKey->setText(QStringLiteral("abc"));
+    QCOMPARE(gridWallets(&form)->currentIndex().row(), 0);
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
+    byKey->clear();
+
+    // The totals row stays the selected one: an empty view.
+    clickCell(gridWallets(&form), 3);
+    byName->setText(QStringLiteral("e"));
+    QCOMPARE(gridWallets(&form)->currentIndex().row(), gridWallets(&form)->model()->rowCount() - 1);
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
 }
 
@@ -510,26 +536,48 @@ void MainformTest::totalsRowAndNoWalletShowEmptyViews() {
     QCOMPARE(headerTexts(grid), fifoHeaders);
 }
 
-void MainformTest::coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice() {
-    TGuiTestDir dir(euroConfig);
+void MainformTest::withoutAPriceBothGridsShowDashes_data() {
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("neverFetched");
+    QTest::addColumn<QList<int>>("dashed"); // rows of gridWallets
+    QTest::addColumn<QString>("totalMarketValue");
+    QTest::newRow("coin that takes no market prices")
+        << euroConfig << false << QList<int>{1} << QStringLiteral("250,00 €");
+    QTest::newRow("market prices off")
+        << QByteArray("useMarketSync=false\n") << false << QList<int>{0, 1, 2} << QStringLiteral("0,00 €");
+    // No price received and 0 in the coin's row: a market value of 0 would read as a loss of
+    // the whole book value.
+    QTest::newRow("never had a price")
+        << euroConfig << true << QList<int>{0, 1, 2} << QStringLiteral("0,00 €");
+}
+
+void MainformTest::withoutAPriceBothGridsShowDashes() {
+    QFETCH(QByteArray, config);
+    QFETCH(bool, neverFetched);
+    QFETCH(QList<int>, dashed);
+    QFETCH(QString, totalMarketValue);
+    TGuiTestDir dir(config);
     loadFixture();
+    if (neverFetched) {
+        connector().execSQL(QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 0, "
+                                           "crypto_marketvaluedolar = 0 where crypto_id = 25"));
+    }
     Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QStringList cold = rowTexts(gridWallets(&form), 1);
-    QCOMPARE(cold.mid(3, 3),
-             QStringList({QStringLiteral("---- €"), QStringLiteral("---- €"), QStringLiteral("---- €")}));
-    // Its value counts in the totals, its market value and profit add 0.
-    QCOMPARE(rowTexts(gridWallets(&form), 3).mid(2, 4),
-             QStringList({QStringLiteral("10192,50 €"), QStringLiteral(""), QStringLiteral("250,00 €"),
-                          QStringLiteral("57,50 €")}));
+    const QStringList dashes = {QStringLiteral("---- €"), QStringLiteral("---- €"), QStringLiteral("---- €")};
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(rowTexts(gridWallets(&form), row).mid(3, 3) == dashes, dashed.contains(row));
+    }
+    // Book values count in the totals; a wallet without a price adds nothing to the others.
+    QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10192,50 €"));
+    QCOMPARE(rowTexts(gridWallets(&form), 3).at(4), totalMarketValue);
 
+    // The lots of a wallet without a price have no market value or profit either.
     clickButton(&form, "btnShowFifo");
-    clickCell(gridWallets(&form), 1);
-    QCOMPARE(allRows(gridMovements(&form)),
-             QList<QStringList>({{QStringLiteral("1"), QStringLiteral("0.50"), QStringLiteral("10.000.00  €"),
-                                  QStringLiteral("0.00  €"), QStringLiteral("12.000.00  €"),
-                                  QStringLiteral("2.000.00  €")}}));
+    clickCell(gridWallets(&form), dashed.first());
+    const QStringList lot = rowTexts(gridMovements(&form), 0);
+    QCOMPARE(lot.mid(4, 2), QStringList({QStringLiteral("----  €"), QStringLiteral("----  €")}));
 }
 
 void MainformTest::removeMovementRecomputesAndRefills() {
@@ -543,7 +591,16 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     clickCell(gridMovements(&form), 3, 2); // the sale, movement 4
     QVERIFY(popupRemoveEnabled(&form));
 
+    TMessageBoxSpy boxes(QMessageBox::No);
     triggerRemove(&form);
+    QCOMPARE(movementCount(), 5);
+    boxes.answerWith(QMessageBox::Yes);
+    triggerRemove(&form);
+    const QString question = QStringLiteral(
+        "Remove movement 4, \"Shell 0.49 (value: 36.75 €) for 60.00 € (Profit: 23.25 €), Fee: 0.50  €\"?");
+    QCOMPARE(boxes.texts(), QStringList({question, question}));
+    QCOMPARE(boxes.questions().first().defaultButton, QMessageBox::No);
+    QCOMPARE(boxes.questions().first().title, QStringLiteral("Remove this movement"));
     QCOMPARE(movementCount(), 4);
     QVERIFY(!movementsController->Load(5).move_concept.isEmpty());
     QVERIFY(movementsController->Load(4).move_concept.isEmpty());
@@ -560,6 +617,24 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     QVERIFY(gridMovements(&form)->isVisible());
     // The refill forgot the selected line.
     QVERIFY(!popupRemoveEnabled(&form));
+}
+
+void MainformTest::removingAFeeLineSaysTheWholeTransferGoes() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 0);
+    clickCell(gridMovements(&form), 1); // "Pay Fee 0.01" of the transfer, movement 3
+    TMessageBoxSpy boxes(QMessageBox::Yes);
+    triggerRemove(&form);
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Remove movement 3, \"Pay Fee 0.01\"?\n\nThis line is part of a "
+                                        "transfer: the whole transfer goes, its fee, the coins sent "
+                                        "and the coins received.")});
+    QCOMPARE(movementCount(), 4);
+    QCOMPARE(historyController->List(QStringLiteral("xyz-trading")).Count(), 0);
 }
 
 void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {
@@ -614,6 +689,21 @@ void MainformTest::recomputeShowsTheLabelWhileItWorks() {
     QVERIFY(!gridWallets(&form)->isHidden());
     QVERIFY(!gridMovements(&form)->isHidden());
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 5);
+}
+
+// Hiding the grids during the replay takes the focus from them; it comes back.
+void MainformTest::theFocusComesBackAfterARecompute() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (QWidget* w :
+         {static_cast<QWidget*>(gridMovements(&form)), static_cast<QWidget*>(gridWallets(&form))}) {
+        w->setFocus();
+        form.recomputeAndRefresh();
+        QCOMPARE(QApplication::focusWidget(), w);
+    }
 }
 
 void MainformTest::failedRecomputeLeavesTheGridsHidden() {
@@ -721,14 +811,206 @@ void MainformTest::modelsPassTheModelTester() {
     QCOMPARE(detail.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Id"));
     QCOMPARE(detail.cell(4, 5), QStringLiteral("5"));
     QCOMPARE(detail.cell(5, 0), QString());
-    detail.setLots({fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0},
+    detail.setLots({fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0, true},
                    QStringLiteral(" $"));
     QCOMPARE(detail.rowCount(), 2);
     QCOMPARE(detail.cell(1, 5), QStringLiteral("-77.00  $"));
+    detail.setLots({fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 0, false},
+                   QStringLiteral(" $"));
+    QCOMPARE(detail.cell(1, 4), QStringLiteral("----  $"));
+    QCOMPARE(detail.cell(1, 3), QStringLiteral("0.00  $"));
     QCOMPARE(detail.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Market price"));
     detail.clear(TDetailGridModel::TView::Movements);
     QCOMPARE(detail.rowCount(), 0);
     QCOMPARE(detail.data(detail.index(0, 0)), QVariant());
+}
+
+void MainformTest::aCurrencySwitchReplaysAtStart() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    QVERIFY(
+        historyController->List(QStringLiteral("AbC-Savings-Key")).Get(0)->hist_description.endsWith(u'€'));
+    QFile config(QStringLiteral("config.cfg"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(dollarConfig);
+    config.close();
+    resetConfig();
+
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!gridWallets(&form)->isHidden());
+    clickCell(gridWallets(&form), 0);
+    QString grids;
+    for (QTableView* grid : {gridWallets(&form), gridMovements(&form)}) {
+        for (const QStringList& row : allRows(grid)) {
+            grids += row.join(u'|') + u'\n';
+        }
+    }
+    QVERIFY2(!grids.contains(u'€'), qPrintable(grids));
+    QCOMPARE(rowTexts(gridMovements(&form), 0).at(1), QStringLiteral("Buy 2.00 coins by 150.00 $"));
+}
+
+void MainformTest::fitsTheAvailableScreen_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("1366 x 768 less a panel") << QRect(0, 0, 1366, 740) << true;
+    QTest::newRow("1920 x 1080 less a panel") << QRect(0, 28, 1920, 1052) << false;
+    QTest::newRow("second screen") << QRect(1920, 0, 1600, 900) << false;
+}
+
+void MainformTest::fitsTheAvailableScreen() {
+    QFETCH(QRect, available);
+    QFETCH(bool, maximized);
+    TGuiTestDir dir(euroConfig);
+    Tmainform form(services());
+    fitToScreen(&form, available);
+    QCOMPARE(form.isMaximized(), maximized);
+    // Before it is shown the window has no frame yet: room is kept for a usual one, title bar
+    // included, and the whole lies on the screen.
+    const QRect framed(form.pos(), form.size() + QSize(8, 36));
+    QVERIFY(available.contains(framed));
+    if (!maximized) {
+        QCOMPARE(form.size(), QSize(1555, 812));
+        QVERIFY(qAbs(framed.center().x() - available.center().x()) <= 1);
+        QVERIFY(qAbs(framed.center().y() - available.center().y()) <= 1);
+    }
+}
+
+void MainformTest::gridsAndFiltersFollowASmallWindow() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form(services());
+    form.show();
+    form.resize(1366, 700);
+    QSplitter* splitter = child<QSplitter>(&form, "Splitter1");
+    QTRY_COMPARE(splitter->height(), 700 - 132);
+    // Below the design's height the two grids share it as the design does.
+    const int shared = 700 - 132 - 5;
+    QCOMPARE(child<QWidget>(&form, "Panel3")->height(), shared * 395 / 675);
+    QVERIFY(gridMovements(&form)->height() > 150);
+    QCOMPARE(gridWallets(&form)->height(), child<QWidget>(&form, "Panel3")->height());
+    // The key filter ends inside the window, above the grid's key column.
+    QCOMPARE(child<QLineEdit>(&form, "edit_filter_pk")->geometry(), QRect(892, 99, 1366 - 39 - 892, 33));
+    QLabel* label = child<QLabel>(&form, "Label1");
+    QVERIFY(label->width() >= label->sizeHint().width());
+    QVERIFY(child<QWidget>(&form, "Panel3")->rect().contains(label->geometry()));
+
+    // The user's split is kept, the lower grid growing with the window.
+    splitter->setSizes({200, shared - 200});
+    Q_EMIT splitter->splitterMoved(200, 1);
+    form.resize(1366, 900);
+    QTRY_COMPARE(child<QWidget>(&form, "Panel2")->height(), 900 - 132 - 5 - 200);
+    QCOMPARE(child<QWidget>(&form, "Panel3")->height(), 200);
+
+    // Narrower still, the key filter moves left and stays whole.
+    form.resize(900, 600);
+    QTRY_COMPARE(child<QWidget>(&form, "Panel1")->width(), 900);
+    const QRect filter = child<QLineEdit>(&form, "edit_filter_pk")->geometry();
+    QVERIFY(filter.right() < 900);
+    QVERIFY(filter.left() > child<QLineEdit>(&form, "edit_filter_name")->geometry().right());
+}
+
+void MainformTest::topButtonsWorkFromTheKeyboard() {
+    TGuiTestDir dir(euroConfig);
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const struct {
+        const char* name;
+        const char* tooltip;
+    } buttons[] = {{"MetroButton3", "Wallets (Alt+W)"},         {"MetroButton2", "Cryptos (Alt+C)"},
+                   {"MetroButton1", "Movements (Alt+M)"},       {"MetroButton4", "Settings (Alt+S)"},
+                   {"MetroButton5", "Report (Alt+R)"},          {"MetroButton6", "Taxes (Alt+T)"},
+                   {"btnValueChart", "Value over time (Alt+V)"}};
+    for (const auto& b : buttons) {
+        TMetroButton* button = child<TMetroButton>(&form, b.name);
+        QCOMPARE(button->toolTip(), QString::fromLatin1(b.tooltip));
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+    }
+    // The keyboard starts in the wallets; Tab goes on in reading order and comes round.
+    QCOMPARE(QApplication::focusWidget(), gridWallets(&form));
+    QStringList order;
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order,
+             QStringLiteral(
+                 "btnShowMoves btnShowFifo gridMovements MetroButton3 MetroButton2 MetroButton1 "
+                 "MetroButton4 MetroButton5 MetroButton6 btnValueChart edit_filter_name btnRefreshPrices "
+                 "edit_filter_pk gridWallets")
+                 .split(u' '));
+
+    // Enter on a focused button opens its window, and so does Alt with its letter.
+    QString opened;
+    TMetroButton* report = child<TMetroButton>(&form, "MetroButton5");
+    report->setFocus();
+    answerNextModal([&](QWidget* w) { opened = QString::fromLatin1(w->metaObject()->className()); });
+    QTest::keyClick(report, Qt::Key_Return);
+    QVERIFY(lastModalAnswered());
+    QCOMPARE(opened, QStringLiteral("TfReports"));
+    form.activateWindow(); // the offscreen platform gives the activation back to no window
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&form));
+    answerNextModal([&](QWidget* w) { opened = QString::fromLatin1(w->metaObject()->className()); });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(lastModalAnswered());
+    QCOMPARE(opened, QStringLiteral("Tfcryptomanager"));
+}
+
+// The pointer leaves the button while the window it opened is open; the toolkit does not
+// say so. Closed, the window leaves no button lit.
+void MainformTest::aTopButtonIsNotLeftLitWhenItsWindowCloses() {
+    TGuiTestDir dir(euroConfig);
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const char* names[] = {"MetroButton2", "MetroButton5", "MetroButton1", "MetroButton4"};
+    for (const char* name : names) {
+        TMetroButton* button = child<TMetroButton>(&form, name);
+        QTest::mouseMove(button, button->rect().center());
+        // The pointer goes to the window, which closes after.
+        answerNextModal(
+            [&](QWidget* window) { QCursor::setPos(window->mapToGlobal(window->rect().center())); });
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QVERIFY2(lastModalAnswered(), name);
+        QCOMPARE(button->mouseState(), 0);
+        QCOMPARE(button->surfaceColor(), button->MetroColorNormal());
+    }
+    for (const char* name : names) {
+        QCOMPARE(child<TMetroButton>(&form, name)->mouseState(), 0);
+    }
+}
+
+void MainformTest::enterEditsAndDeleteRemovesInTheLowerGrid() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    clickCell(gridWallets(&form), 0);
+    QTableView* grid = gridMovements(&form);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down); // the first line: the purchase, movement 1
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down); // the sale, movement 4
+    QString opened;
+    int moveId = 0;
+    answerNextModal([&](QWidget* w) {
+        opened = QString::fromLatin1(w->metaObject()->className());
+        moveId = qobject_cast<TMovementDialog*>(w)->editMoveId;
+    });
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(lastModalAnswered());
+    QCOMPARE(opened, QStringLiteral("Tfshellcryptos"));
+    QCOMPARE(moveId, 4);
+
+    TMessageBoxSpy boxes(QMessageBox::Yes);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Remove movement 4,")));
+    QCOMPARE(movementCount(), 4);
 }
 
 QTEST_MAIN(MainformTest)

@@ -1,4 +1,5 @@
 #include "app/colors.h"
+#include "app/modal.h"
 #include "app/services.h"
 #include "dialogs/cryptomanager.h"
 #include "dialogs/newcrypto.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -87,7 +89,7 @@ private Q_SLOTS:
         errors_ = std::make_unique<TMessageBoxSpy>();
     }
     void cleanup() {
-        QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QStringLiteral(" | "))));
+        QVERIFY2(errors_->errors().isEmpty(), qPrintable(errors_->errors().join(QStringLiteral(" | "))));
         errors_.reset();
         dir_.reset();
     }
@@ -120,6 +122,10 @@ private Q_SLOTS:
         auto* add = child<QPushButton>(&dialog, "btnAdd");
         QVERIFY(!add->isEnabled());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Add new crypto"));
+        // The program's colours, like every other window.
+        QCOMPARE(dialog.palette().color(QPalette::Window), QColor(38, 47, 75));
+        QCOMPARE(child<QLabel>(&dialog, "labelShortName")->palette().color(QPalette::WindowText),
+                 QColor(Qt::white));
         child<QLineEdit>(&dialog, "text_crypto_name")->setText(name);
         child<QLineEdit>(&dialog, "text_short_name")->setText(shortName);
         QCOMPARE(add->isEnabled(), enabled);
@@ -292,6 +298,24 @@ private Q_SLOTS:
         QCOMPARE(save->isEnabled(), enabled);
     }
 
+    // A symbol keeps 10 bytes, a name 100: the euro sign takes 3 of them.
+    void coinNamesStopAtWhatTheColumnKeeps() {
+        Tfnewcrypto dialog;
+        dialog.show();
+        auto* name = child<QLineEdit>(&dialog, "text_crypto_name");
+        auto* symbol = child<QLineEdit>(&dialog, "text_short_name");
+        QTest::keyClicks(name, QString(120, QLatin1Char('n')));
+        QCOMPARE(name->text(), QString(100, QLatin1Char('n')));
+        QTest::keyClicks(symbol, QStringLiteral("ABCDEFGHIJKL"));
+        QCOMPARE(symbol->text(), QStringLiteral("ABCDEFGHIJ"));
+        symbol->clear();
+        for (int i = 0; i < 5; ++i) {
+            QTest::sendKeyEvent(QTest::Click, symbol, Qt::Key_unknown, QString(QChar(0x20AC)),
+                                Qt::NoModifier);
+        }
+        QCOMPARE(symbol->text(), QString(3, QChar(0x20AC)));
+    }
+
     void keysAndNamesStopAtWhatTheColumnKeeps() {
         TfnewWallet dialog;
         dialog.show();
@@ -304,6 +328,64 @@ private Q_SLOTS:
             QTest::sendKeyEvent(QTest::Click, name, Qt::Key_Eacute, QString(QChar(0x00E9)), Qt::NoModifier);
         }
         QCOMPARE(name->text(), QString(50, QChar(0x00E9)));
+    }
+
+    // Enter adds or saves once the dialog can, on a focused Cancel it cancels; Escape cancels.
+    void enterAndEscapeInTheCatalogDialogs_data() {
+        QTest::addColumn<bool>("wallet");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("coin: Enter in a field")
+            << false << "text_short_name" << int(Qt::Key_Return) << kModalSave;
+        QTest::newRow("coin: Enter on Cancel") << false << "btnCancel" << int(Qt::Key_Return) << kModalCancel;
+        QTest::newRow("coin: Escape") << false << "text_crypto_name" << int(Qt::Key_Escape) << kModalCancel;
+        QTest::newRow("wallet: Enter in a field") << true << "editName" << int(Qt::Key_Enter) << kModalSave;
+        QTest::newRow("wallet: Enter on Cancel") << true << "btnCancel" << int(Qt::Key_Enter) << kModalCancel;
+        QTest::newRow("wallet: Escape") << true << "coins" << int(Qt::Key_Escape) << kModalCancel;
+    }
+    void enterAndEscapeInTheCatalogDialogs() {
+        QFETCH(bool, wallet);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        std::unique_ptr<QDialog> dialog;
+        if (wallet) {
+            dialog = std::make_unique<TfnewWallet>();
+            dialog->show();
+            child<QComboBox>(dialog.get(), "coins")->setCurrentIndex(0);
+            child<QLineEdit>(dialog.get(), "editPk")->setText(QStringLiteral("k1"));
+            child<QLineEdit>(dialog.get(), "editName")->setText(QStringLiteral("First"));
+        } else {
+            dialog = std::make_unique<Tfnewcrypto>();
+            dialog->show();
+            child<QLineEdit>(dialog.get(), "text_crypto_name")->setText(QStringLiteral("Zcash"));
+            child<QLineEdit>(dialog.get(), "text_short_name")->setText(QStringLiteral("ZEC"));
+        }
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        QWidget* target = child<QWidget>(dialog.get(), focus.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(!dialog->isVisible());
+        // Escape closes as the close box does; only Save and Add give kModalSave.
+        QCOMPARE(dialog->result() == kModalSave, result == kModalSave);
+    }
+
+    // Tab leaves the grids for the buttons; the arrows move within them.
+    void tabLeavesTheGrids() {
+        Tfwalletmanager wallets;
+        Tfcryptomanager coins;
+        const std::pair<QDialog*, const char*> grids[] = {{&wallets, "walletlist"}, {&coins, "cryptolist"}};
+        for (const auto& [window, name] : grids) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            auto* grid = child<QTableWidget>(window, name);
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != grid);
+            QVERIFY(qobject_cast<TMetroButton*>(QApplication::focusWidget()) != nullptr);
+            window->hide();
+        }
     }
 
     void gridListsWalletsByKeyWithTheirCoin() {
@@ -352,9 +434,10 @@ private Q_SLOTS:
         // Editing opens filled with the selected wallet; saving keeps the key.
         grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 1);
         QCOMPARE(manager.selectedPk(), QStringLiteral("k1"));
-        QString shownPk, shownName, shownCoin;
+        QString shownPk, shownName, shownCoin, caption;
         bool saveEnabled = false;
         answerNextModal([&](QWidget* w) {
+            caption = w->windowTitle();
             shownPk = child<QLineEdit>(w, "editPk")->text();
             shownName = child<QLineEdit>(w, "editName")->text();
             shownCoin = child<QComboBox>(w, "coins")->currentText();
@@ -365,6 +448,7 @@ private Q_SLOTS:
             child<QPushButton>(w, "btnok")->click();
         });
         edit->click();
+        QCOMPARE(caption, QStringLiteral("Edit Wallet"));
         QCOMPARE(shownPk, QStringLiteral("k1"));
         QCOMPARE(shownName, QStringLiteral("First"));
         QCOMPARE(shownCoin, QStringLiteral("Bitcoin"));
@@ -432,7 +516,9 @@ private Q_SLOTS:
         Tfwalletmanager manager;
         manager.show();
         QString shownPk = QStringLiteral("unset");
+        QString caption;
         answerNextModal([&](QWidget* w) {
+            caption = w->windowTitle();
             shownPk = child<QLineEdit>(w, "editPk")->text();
             QCOMPARE(child<QLineEdit>(w, "editName")->text(), QString());
             QCOMPARE(child<QComboBox>(w, "coins")->currentIndex(), -1);
@@ -443,6 +529,7 @@ private Q_SLOTS:
             child<QPushButton>(w, "btnok")->click();
         });
         child<TMetroButton>(&manager, "btn_editwallet")->click();
+        QCOMPARE(caption, QStringLiteral("New Wallet"));
         QCOMPARE(shownPk, QString());
         QCOMPARE(walletController->List().Count(), 2);
         QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
@@ -479,7 +566,18 @@ private Q_SLOTS:
         QCOMPARE(walletController->List().Count(), 2);
 
         grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 1);
-        remove->click(); // no confirmation
+        errors_->answerWith(QMessageBox::No);
+        remove->click();
+        QCOMPARE(walletController->List().Count(), 2);
+        QCOMPARE(manager.selectedPk(), QStringLiteral("k1"));
+        errors_->answerWith(QMessageBox::Yes);
+        remove->click();
+        const QString question =
+            QStringLiteral("Remove the wallet \"First\" (k1)?\n\nIts movements stay stored, but "
+                           "count for no wallet until a wallet with this key is added again.");
+        QCOMPARE(errors_->texts(), QStringList({question, question}));
+        QCOMPARE(errors_->questions().first().defaultButton, QMessageBox::No);
+        QCOMPARE(errors_->questions().first().title, QStringLiteral("Remove wallet"));
         QCOMPARE(column(grid, 0), QStringList{QStringLiteral("k2")});
         QVERIFY(manager.selectedPk().isEmpty());
         QCOMPARE(grid->currentRow(), -1);
@@ -514,6 +612,7 @@ private Q_SLOTS:
             expectedRow = rowOf(grid, QStringLiteral("k2"));
             answerNextModal([&](QWidget* dialog) { editPk = child<QLineEdit>(dialog, "editPk")->text(); });
             child<TMetroButton>(w, "btn_editwallet")->click();
+            errors_->answerWith(QMessageBox::Yes);
             child<TMetroButton>(w, "btn_deletewallet")->click();
         });
         manager.exec();

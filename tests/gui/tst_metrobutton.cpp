@@ -1,7 +1,9 @@
 #include "widgets/metrobutton.h"
 
 #include "app/colors.h"
+#include "helpers/guitest.h"
 
+#include <QDialog>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -418,6 +420,85 @@ private Q_SLOTS:
         QCOMPARE(inkOf(image, toQColor(testDisabled)), QRect(0, 0, 16, 16));
         const QColor greyed = pixelAt(image, 8, 8);
         QCOMPARE(greyed.red(), greyed.green());
+    }
+
+    // The toolkit reports no leaving while a modal window is open: the button that opened it
+    // must not stay lit, nor may several end up lit at once.
+    void aModalWindowOpenedByTheClickLeavesTheButtonAsThePointerIs_data() {
+        QTest::addColumn<bool>("pointerBack");
+        QTest::addColumn<int>("state");
+        QTest::newRow("pointer elsewhere when it closes") << false << 0;
+        QTest::newRow("pointer back on the button") << true << 1;
+    }
+    void aModalWindowOpenedByTheClickLeavesTheButtonAsThePointerIs() {
+        QFETCH(bool, pointerBack);
+        QWidget window;
+        window.resize(300, 100);
+        auto* first = new TMetroButton(&window);
+        first->setGeometry(0, 0, 100, 60);
+        auto* second = new TMetroButton(&window);
+        second->setGeometry(100, 0, 100, 60);
+        for (TMetroButton* b : {first, second}) {
+            useTestColors(*b);
+            connect(b, &TMetroButton::clicked, &window, [&window] {
+                QDialog modal(&window);
+                modal.exec();
+            });
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint away = window.mapToGlobal(QPoint(250, 90));
+        QCursor::setPos(away);
+        for (TMetroButton* b : {first, second}) {
+            enter(*b);
+            answerNextModal([&](QWidget* modal) {
+                QCOMPARE(b->mouseState(), 0);
+                QCursor::setPos(pointerBack ? b->mapToGlobal(QPoint(50, 30)) : away);
+                modal->close();
+            });
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(50, 30));
+            QVERIFY(lastModalAnswered());
+            QFETCH(int, state);
+            QCOMPARE(b->mouseState(), state);
+            QCOMPARE(b->surfaceColor(), state == 0 ? testNormal : testOver);
+        }
+        // The pointer rests on the second button at most: the first is back to normal.
+        QCOMPARE(first->mouseState(), 0);
+    }
+
+    void enterReturnAndSpacePressItAndTheFocusShows() {
+        QWidget window;
+        window.resize(200, 60);
+        auto* b = new TMetroButton(&window);
+        b->setGeometry(0, 0, 100, 60);
+        useTestColors(*b);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, Qt::white);
+        b->setPalette(pal);
+        int clicks = 0;
+        connect(b, &TMetroButton::clicked, &window, [&clicks] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(b->focusPolicy(), Qt::TabFocus);
+        // A dotted frame two pixels inside the left edge.
+        const auto frameDots = [&] {
+            const QImage image = shot(*b);
+            int dots = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                dots += pixelAt(image, 2, y) == QColor(Qt::white) ? 1 : 0;
+            }
+            return dots;
+        };
+        b->clearFocus();
+        QCOMPARE(frameDots(), 0);
+        b->setFocus(Qt::TabFocusReason);
+        QVERIFY(frameDots() > 10);
+        QTest::keyClick(b, Qt::Key_Return);
+        QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(b, Qt::Key_Space);
+        QCOMPARE(clicks, 3);
+        QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(clicks, 3);
     }
 
     void aClickHandlerMayDeleteTheButton() {

@@ -1,11 +1,16 @@
 #include "app/modal.h"
 #include "app/services.h"
+#include "dialogs/buycrypto.h"
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
+#include "dialogs/shellcryptos.h"
+#include "dialogs/transfercrytos.h"
 #include "helpers/guitest.h"
 #include "helpers/movementfixture.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -23,6 +28,60 @@ int editMoveIdOf(QWidget* w) {
 
 void click(QWidget* dialog, const char* button) {
     QTest::mouseClick(child<QAbstractButton>(dialog, button), Qt::LeftButton);
+}
+
+// A new movement dialog of the kind named as in the chooser: "buy", "transfer" or "sell".
+std::unique_ptr<QDialog> newDialog(const QString& kind) {
+    if (kind == QLatin1String("buy")) {
+        return std::make_unique<Tfbuycrypto>();
+    }
+    if (kind == QLatin1String("transfer")) {
+        return std::make_unique<Tftransfercrytps>();
+    }
+    return std::make_unique<Tfshellcryptos>();
+}
+
+void setText(QWidget* dialog, const char* field, const QString& text) {
+    child<QLineEdit>(dialog, field)->setText(text);
+}
+
+// Chooses Ledger (and Trezor as the destination) and 1 coin; `complete` adds the money a sale
+// needs, so that Save is enabled.
+void fillWalletsAndCoins(QWidget* dialog, const QString& kind, bool complete) {
+    child<QComboBox>(dialog, kind == QLatin1String("buy") ? "walletlist" : "walletorigin")
+        ->setCurrentIndex(0);
+    if (kind == QLatin1String("transfer")) {
+        child<QComboBox>(dialog, "walletdestiny")->setCurrentIndex(2);
+    }
+    setText(dialog, kind == QLatin1String("sell") ? "editCrypto" : "editCryptoEarned", QStringLiteral("1"));
+    if (kind == QLatin1String("sell") && complete) {
+        setText(dialog, "editTotalCefi", QStringLiteral("1"));
+    }
+}
+
+QString labelText(QWidget* dialog, const char* label) {
+    return child<QLabel>(dialog, label)->text();
+}
+
+// Words separated by blanks.
+QStringList names(const char* words) {
+    return QString::fromLatin1(words).split(u' ');
+}
+
+QString focusName() {
+    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// Ledger ("a-btc") bought 2 BTC at 09:00 on 1 March 2024, so it holds 2 from then on.
+const QDateTime purchaseTime(QDate(2024, 3, 1), QTime(9, 0));
+void ledgerBuysTwo() {
+    TMovement buy;
+    buy.move_id = 1;
+    buy.move_wallet_input = QStringLiteral("a-btc");
+    buy.move_datetime = dateTimeToDayCount(purchaseTime);
+    buy.move_input_cryptos = 2;
+    buy.move_cefi_output = 100;
+    buy.Save();
 }
 
 } // namespace
@@ -151,6 +210,8 @@ private Q_SLOTS:
         m.move_output_cryptos = type == 0 ? 0 : 1.5;
         m.Save();
         const QString before = storedMovementLine(12);
+        // The wallet holds nothing: the transfer and the sale are confirmed.
+        TMessageBoxSpy boxes(QMessageBox::Yes);
 
         QString opened;
         int moveId = -2;
@@ -182,9 +243,336 @@ private Q_SLOTS:
         QVERIFY(!lastModalAnswered());
     }
 
+    void saysWhySaveIsDisabled_data();
+    void saysWhySaveIsDisabled();
+    void showsTheBalanceAndConfirmsTakingOutMoreThanItHolds_data();
+    void showsTheBalanceAndConfirmsTakingOutMoreThanItHolds();
+    void anEditedSaleDoesNotCountItself();
+    void focusStartsOnTheFirstAmountNeverInThePicker_data();
+    void focusStartsOnTheFirstAmountNeverInThePicker();
+    void tabFollowsTheReadingOrder_data();
+    void tabFollowsTheReadingOrder();
+    void enterSavesAndEscapeCancels_data();
+    void enterSavesAndEscapeCancels();
+    void textsStopAtWhatTheirColumnKeeps_data();
+    void textsStopAtWhatTheirColumnKeeps();
+
 private:
     std::unique_ptr<TGuiTestDir> dir_;
 };
+
+void MovementDialogsTest::saysWhySaveIsDisabled_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("wallet");
+    QTest::addColumn<int>("destiny");
+    QTest::addColumn<QStringList>("texts"); // field=text
+    QTest::addColumn<QString>("hint");
+    const QStringList none;
+    QTest::newRow("buy without a wallet") << "buy" << -1 << -1 << none << "Choose a wallet.";
+    QTest::newRow("buy, no coins") << "buy" << 0 << -1 << none
+                                   << "\"Cryptos earned\" must be greater than 0.";
+    QTest::newRow("buy, not a number")
+        << "buy" << 0 << -1 << names("editCryptoEarned=1..5") << "\"Cryptos earned\" is not a number.";
+    QTest::newRow("buy that can be saved") << "buy" << 0 << -1 << names("editCryptoEarned=1") << "";
+    QTest::newRow("transfer without an origin")
+        << "transfer" << -1 << 2 << names("editCryptoEarned=1") << "Choose the origin wallet.";
+    QTest::newRow("transfer without a destination")
+        << "transfer" << 0 << -1 << names("editCryptoEarned=1")
+        << "Choose the destiny wallet or type a key in \"Use another wallet\".";
+    QTest::newRow("transfer to its origin") << "transfer" << 0 << 0 << names("editCryptoEarned=1")
+                                            << "The destiny wallet is the origin wallet: choose another one "
+                                               "or type a key in \"Use another wallet\".";
+    QTest::newRow("transfer of zero coins")
+        << "transfer" << 0 << 2 << none << "\"Transfered cryptos\" must be greater than 0.";
+    QTest::newRow("sell, fee not a number")
+        << "sell" << 0 << -1 << names("editCrypto=1 editComision=2.. editTotalCefi=9")
+        << "\"Paid comision\" is not a number.";
+    QTest::newRow("sell without money")
+        << "sell" << 0 << -1 << names("editCrypto=1") << "\"Total import get\" must be greater than 0.";
+}
+
+void MovementDialogsTest::saysWhySaveIsDisabled() {
+    QFETCH(QString, kind);
+    QFETCH(int, wallet);
+    QFETCH(int, destiny);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, hint);
+    ledgerBuysTwo();
+    const auto dialog = newDialog(kind);
+    dialog->show();
+    child<QComboBox>(dialog.get(), kind == QLatin1String("buy") ? "walletlist" : "walletorigin")
+        ->setCurrentIndex(wallet);
+    if (kind == QLatin1String("transfer")) {
+        child<QComboBox>(dialog.get(), "walletdestiny")->setCurrentIndex(destiny);
+    }
+    for (const QString& t : texts) {
+        setText(dialog.get(), t.section(u'=', 0, 0).toLatin1().constData(), t.section(u'=', 1));
+    }
+    QCOMPARE(labelText(dialog.get(), "lblSaveHint"), hint);
+    QCOMPARE(child<QPushButton>(dialog.get(), "btnOk")->isEnabled(), hint.isEmpty());
+}
+
+void MovementDialogsTest::showsTheBalanceAndConfirmsTakingOutMoreThanItHolds_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("coins");
+    QTest::addColumn<QString>("fee");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("question"); // empty: none is asked
+    const QDateTime after = purchaseTime.addDays(1);
+    QTest::newRow("sale within the balance") << "sell" << after << "2"
+                                             << ""
+                                             << "2.00 BTC"
+                                             << "";
+    QTest::newRow("sale of more")
+        << "sell" << after << "5"
+        << ""
+        << "2.00 BTC"
+        << "On 02/03/2024 09:00:00 the wallet holds 2.00 BTC, less than the 5.00 BTC "
+           "this movement takes out.\n\nSave it anyway?";
+    QTest::newRow("sale the second before the purchase")
+        << "sell" << purchaseTime.addSecs(-1) << "1"
+        << ""
+        << "0.00 BTC"
+        << "On 01/03/2024 08:59:59 the wallet holds 0.00 BTC, less than the 1.00 BTC this movement takes out."
+           "\n\nSave it anyway?";
+    QTest::newRow("sale at the purchase's second") << "sell" << purchaseTime << "1"
+                                                   << ""
+                                                   << "2.00 BTC"
+                                                   << "";
+    QTest::newRow("transfer of all with a fee on top") << "transfer" << after << "2"
+                                                       << "0.001"
+                                                       << "2.00 BTC"
+                                                       << "On 02/03/2024 09:00:00 the wallet holds 2.00 BTC, "
+                                                          "less than the 2.001 BTC this movement takes out."
+                                                          "\n\nSave it anyway?";
+    QTest::newRow("transfer within the balance") << "transfer" << after << "1.999"
+                                                 << "0.001"
+                                                 << "2.00 BTC"
+                                                 << "";
+}
+
+void MovementDialogsTest::showsTheBalanceAndConfirmsTakingOutMoreThanItHolds() {
+    QFETCH(QString, kind);
+    QFETCH(QDateTime, when);
+    QFETCH(QString, coins);
+    QFETCH(QString, fee);
+    QFETCH(QString, balance);
+    QFETCH(QString, question);
+    ledgerBuysTwo();
+    const bool sale = kind == QLatin1String("sell");
+    const char* amount = sale ? "editCrypto" : "editCryptoEarned";
+    const auto fill = [&](QWidget* dialog) {
+        child<QComboBox>(dialog, "walletorigin")->setCurrentIndex(0);
+        child<QDateTimeEdit>(dialog, "dt_dateTime")->setDateTime(when);
+        if (sale) {
+            setText(dialog, "editTotalCefi", QStringLiteral("100"));
+        } else {
+            child<QComboBox>(dialog, "walletdestiny")->setCurrentIndex(2);
+            setText(dialog, "editTransactionFee", fee);
+        }
+        setText(dialog, amount, coins);
+    };
+
+    // Answered No: the dialog stays open and stores nothing.
+    TMessageBoxSpy boxes(QMessageBox::No);
+    const auto dialog = newDialog(kind);
+    dialog->show();
+    fill(dialog.get());
+    QCOMPARE(labelText(dialog.get(), "lblBalance"), QStringLiteral("Balance at that date: ") + balance);
+    QCOMPARE(labelText(dialog.get(), "lblSaveHint"),
+             question.isEmpty() ? QString()
+                                : QStringLiteral("The wallet holds only %1 at that date.").arg(balance));
+    QVERIFY(child<QPushButton>(dialog.get(), "btnOk")->isEnabled());
+    click(dialog.get(), "btnOk");
+    QCOMPARE(boxes.texts(), question.isEmpty() ? QStringList() : QStringList{question});
+    if (!question.isEmpty()) {
+        const TQuestion& asked = boxes.questions().first();
+        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(asked.defaultButton, QMessageBox::No);
+        QCOMPARE(asked.title, dialog->windowTitle());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(movementsController->List().Count(), 1);
+        // Answered Yes: it is saved as typed.
+        boxes.answerWith(QMessageBox::Yes);
+        click(dialog.get(), "btnOk");
+        QCOMPARE(boxes.questions().size(), 2);
+    }
+    QCOMPARE(dialog->result(), kModalSave);
+    QCOMPARE(movementsController->List().Count(), 2);
+    QCOMPARE(formatAmount(movementsController->Load(2).move_output_cryptos),
+             formatAmount(parseNumber(coins)));
+}
+
+void MovementDialogsTest::anEditedSaleDoesNotCountItself() {
+    ledgerBuysTwo();
+    TMovement sale;
+    sale.move_id = 2;
+    sale.SetTypeCode(TMovement::Sell);
+    sale.move_wallet_output = QStringLiteral("a-btc");
+    sale.move_datetime = dateTimeToDayCount(purchaseTime.addDays(1));
+    sale.move_output_cryptos = 2;
+    sale.move_cefi_input = 90;
+    sale.Save();
+    TMessageBoxSpy boxes(QMessageBox::No);
+    Tfshellcryptos dialog;
+    dialog.editMoveId = 2;
+    dialog.show();
+    QCOMPARE(labelText(&dialog, "lblBalance"), QStringLiteral("Balance at that date: 2.00 BTC"));
+    click(&dialog, "btnOk");
+    QVERIFY(boxes.texts().isEmpty());
+    QCOMPARE(dialog.result(), kModalSave);
+}
+
+void MovementDialogsTest::focusStartsOnTheFirstAmountNeverInThePicker_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("edit"); // the movement to edit; 0 for a new one
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("new sale: the wallet first") << "sell" << 0 << "walletorigin";
+    QTest::newRow("edited sale") << "sell" << 2 << "editCrypto";
+    QTest::newRow("new transfer: the origin first") << "transfer" << 0 << "walletorigin";
+    QTest::newRow("edited transfer") << "transfer" << 3 << "editTransactionFee";
+    QTest::newRow("new purchase: the wallet first") << "buy" << 0 << "walletlist";
+    QTest::newRow("edited purchase") << "buy" << 1 << "editCefiImport";
+}
+
+void MovementDialogsTest::focusStartsOnTheFirstAmountNeverInThePicker() {
+    QFETCH(QString, kind);
+    QFETCH(int, edit);
+    QFETCH(QString, focus);
+    ledgerBuysTwo();
+    TMovement sale;
+    sale.move_id = 2;
+    sale.SetTypeCode(TMovement::Sell);
+    sale.move_wallet_output = QStringLiteral("a-btc");
+    sale.move_output_cryptos = 1;
+    sale.move_cefi_input = 1;
+    sale.Save();
+    TMovement transfer = sale;
+    transfer.move_id = 3;
+    transfer.SetTypeCode(TMovement::Transfer);
+    transfer.move_wallet_input = QStringLiteral("c-btc");
+    transfer.Save();
+
+    const auto dialog = newDialog(kind);
+    qobject_cast<TMovementDialog*>(dialog.get())->editMoveId = edit;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QCOMPARE(focusName(), focus);
+}
+
+void MovementDialogsTest::tabFollowsTheReadingOrder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("buy") << "buy"
+                         << names("walletlist dt_dateTime editConcept editCefiImport editCefiComision "
+                                  "editTransactionFee editCryptoEarned btnCancel btnOk");
+    QTest::newRow("transfer") << "transfer"
+                              << names("walletorigin dt_dateTime walletdestiny editWalletDestiny editConcept "
+                                       "editTransactionFee editCryptoEarned btnCancel btnOk");
+    QTest::newRow("sell")
+        << "sell"
+        << names(
+               "dt_dateTime walletorigin editCrypto editComision editTotalCefi editConcept btnCancel btnOk");
+}
+
+void MovementDialogsTest::tabFollowsTheReadingOrder() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, order);
+    ledgerBuysTwo();
+    const auto dialog = newDialog(kind);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    // Every control takes part: a wallet is chosen and Save is enabled.
+    fillWalletsAndCoins(dialog.get(), kind, true);
+    child<QWidget>(dialog.get(), order.first().toLatin1().constData())->setFocus();
+    // Tab walks the picker's sections before it leaves it: each control counts once.
+    QStringList visited{focusName()};
+    for (int presses = 0; presses < 40 && visited.size() <= order.size(); ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (focusName() != visited.last()) {
+            visited << focusName();
+        }
+    }
+    QCOMPARE(visited, order + QStringList{order.first()});
+}
+
+void MovementDialogsTest::enterSavesAndEscapeCancels_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("canSave");
+    QTest::addColumn<int>("result"); // 0: still open
+    QTest::newRow("buy, Enter in an amount")
+        << "buy"
+        << "editCryptoEarned" << int(Qt::Key_Return) << true << kModalSave;
+    QTest::newRow("buy, Enter on the keypad in the concept")
+        << "buy"
+        << "editConcept" << int(Qt::Key_Enter) << true << kModalSave;
+    QTest::newRow("sell, Enter in the picker") << "sell"
+                                               << "dt_dateTime" << int(Qt::Key_Return) << true << kModalSave;
+    QTest::newRow("transfer, Enter in the wallet list")
+        << "transfer"
+        << "walletdestiny" << int(Qt::Key_Return) << true << kModalSave;
+    QTest::newRow("Enter while Save is disabled") << "sell"
+                                                  << "editCrypto" << int(Qt::Key_Return) << false << 0;
+    QTest::newRow("Enter on Cancel") << "buy"
+                                     << "btnCancel" << int(Qt::Key_Return) << true << kModalCancel;
+    QTest::newRow("Escape") << "transfer"
+                            << "editCryptoEarned" << int(Qt::Key_Escape) << true << kModalCancel;
+    QTest::newRow("Escape while Save is disabled")
+        << "sell"
+        << "editCrypto" << int(Qt::Key_Escape) << false << kModalCancel;
+}
+
+void MovementDialogsTest::enterSavesAndEscapeCancels() {
+    QFETCH(QString, kind);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, canSave);
+    QFETCH(int, result);
+    ledgerBuysTwo();
+    const auto dialog = newDialog(kind);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    fillWalletsAndCoins(dialog.get(), kind, canSave);
+    QCOMPARE(child<QPushButton>(dialog.get(), "btnOk")->isEnabled(), canSave);
+    QWidget* target = child<QWidget>(dialog.get(), focus.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(dialog->result(), result);
+    QCOMPARE(dialog->isVisible(), result == 0);
+    QCOMPARE(movementsController->List().Count(), result == kModalSave ? 2 : 1);
+}
+
+void MovementDialogsTest::textsStopAtWhatTheirColumnKeeps_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("purchase concept") << "buy"
+                                      << "editConcept";
+    QTest::newRow("sale concept") << "sell"
+                                  << "editConcept";
+    QTest::newRow("transfer concept") << "transfer"
+                                      << "editConcept";
+    QTest::newRow("typed destination key") << "transfer"
+                                           << "editWalletDestiny";
+}
+
+// 100 bytes of UTF-8: 100 plain letters, or 50 that take two bytes each.
+void MovementDialogsTest::textsStopAtWhatTheirColumnKeeps() {
+    QFETCH(QString, kind);
+    QFETCH(QString, field);
+    const auto dialog = newDialog(kind);
+    dialog->show();
+    auto* edit = child<QLineEdit>(dialog.get(), field.toLatin1().constData());
+    QTest::keyClicks(edit, QString(150, QLatin1Char('a')));
+    QCOMPARE(edit->text(), QString(100, QLatin1Char('a')));
+    edit->clear();
+    for (int i = 0; i < 80; ++i) {
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Eacute, QString(QChar(0x00E9)), Qt::NoModifier);
+    }
+    QCOMPARE(edit->text(), QString(50, QChar(0x00E9)));
+}
 
 QTEST_MAIN(MovementDialogsTest)
 #include "tst_movementdialogs.moc"

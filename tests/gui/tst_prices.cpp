@@ -101,10 +101,9 @@ private Q_SLOTS:
         Tmainform form(services());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // The window is up with the stored price, the answer still to come: none received yet.
-        QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("0,00 \u20AC"));
-        QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole),
-                 QStringLiteral("No market price received yet"));
+        // The window is up before the answer: the coin never had a price, so it shows none.
+        QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("---- \u20AC"));
+        QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole), QString());
         auto* status = child<QLabel>(&form, "lblPriceStatus");
         QCOMPARE(status->text(), QStringLiteral("Updating prices..."));
 

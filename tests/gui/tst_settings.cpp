@@ -3,6 +3,7 @@
 #include "settings/fsettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QToolButton>
 #include <QtTest>
@@ -98,7 +99,8 @@ class SettingsTest : public QObject {
 private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<TGuiTestDir>();
-        errors_ = std::make_unique<TMessageBoxSpy>();
+        // Every question is answered Yes; the tests that answer No say so.
+        errors_ = std::make_unique<TMessageBoxSpy>(QMessageBox::Yes);
     }
     void cleanup() {
         errors_.reset();
@@ -118,8 +120,15 @@ private Q_SLOTS:
         QCOMPARE(importButton->text(), QStringLiteral("Import data"));
         QCOMPARE(clearButton->text(), QStringLiteral("Clear database"));
 
+        const QString files = QStringLiteral("saved_cryp.exp, saved_wall.exp and saved_movs.exp in ") +
+                              QDir::toNativeSeparators(QDir::currentPath());
         exportButton->click();
-        QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QLatin1Char('|'))));
+        QCOMPARE(
+            errors_->texts(),
+            QStringList{QStringLiteral("Exported 25 coins, 3 wallets and 3 movements to ") + files + u'.'});
+        QCOMPARE(errors_->questions().first().title, QStringLiteral("Export Data"));
+        QCOMPARE(errors_->questions().first().icon, QMessageBox::Information);
+        errors_->clear();
         const QByteArray wallets = readFile(QStringLiteral("saved_wall.exp"));
         QCOMPARE(wallets,
                  QStringLiteral("0xeth^Hot^0^3\r\nbc1-first^Cartera año^0^1\r\nt1-zcash^Shielded^0^25\r\n")
@@ -127,14 +136,24 @@ private Q_SLOTS:
         QCOMPARE(readFile(QStringLiteral("saved_cryp.exp")).count("\r\n"), 25);
         QCOMPARE(readFile(QStringLiteral("saved_movs.exp")).count("\r\n"), 3);
 
-        clearButton->click(); // at once, without confirmation
-        QVERIFY(errors_->texts().isEmpty());
+        clearButton->click();
+        QCOMPARE(errors_->texts(),
+                 QStringList{
+                     QStringLiteral("Clear database removes the 25 coins, 3 wallets and 3 movements stored; "
+                                    "the catalog of coins stays empty. This cannot be undone.\n\n"
+                                    "Clear the database?")});
+        errors_->clear();
         QCOMPARE(rowCount("moves"), 0);
         QCOMPARE(rowCount("wallets"), 0);
         QCOMPARE(rowCount("cryptocurrency"), 0); // not seeded again
 
         importButton->click();
-        QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QLatin1Char('|'))));
+        QCOMPARE(errors_->texts(),
+                 QStringList(
+                     {QStringLiteral("Import data replaces the 0 coins, 0 wallets and 0 movements stored now "
+                                     "with the content of ") +
+                          files + QStringLiteral(".\n\nImport the files?"),
+                      QStringLiteral("Imported 25 coins, 3 wallets and 3 movements from ") + files + u'.'}));
         QCOMPARE(snapshot(), before);
         // A coin's prices start again from nothing; its refresh flag is on.
         const TCrypto zcash = cryptoController->Load(25);
@@ -164,7 +183,7 @@ private Q_SLOTS:
         TfSettings window;
         window.show();
         child<QToolButton>(&window, "SpeedButton1")->click();
-        QVERIFY(errors_->texts().isEmpty());
+        QVERIFY(errors_->errors().isEmpty());
         // The data changes after the export, so that an import would show.
         connector().execSQL(QStringLiteral("update wallets set wallet_name = 'Renamed'"));
         const QStringList before = snapshot();
@@ -175,8 +194,8 @@ private Q_SLOTS:
             writeFile(file, content);
         }
         child<QToolButton>(&window, "SpeedButton2")->click();
-        QCOMPARE(errors_->texts().size(), 1);
-        QVERIFY2(errors_->texts().first().contains(expected), qPrintable(errors_->texts().first()));
+        QCOMPARE(errors_->errors().size(), 1);
+        QVERIFY2(errors_->errors().first().contains(expected), qPrintable(errors_->errors().first()));
         QCOMPARE(snapshot(), before);
         QVERIFY(window.isVisible()); // the window goes on
     }
@@ -186,15 +205,58 @@ private Q_SLOTS:
         window.show();
         child<QToolButton>(&window, "SpeedButton3")->click();
         child<QToolButton>(&window, "SpeedButton1")->click();
-        QVERIFY(errors_->texts().isEmpty());
+        QVERIFY(errors_->errors().isEmpty());
         for (const char* name : {"saved_cryp.exp", "saved_wall.exp", "saved_movs.exp"}) {
             QVERIFY(QFile::exists(QString::fromLatin1(name)));
             QCOMPARE(readFile(QString::fromLatin1(name)), QByteArray());
         }
         fillData();
         child<QToolButton>(&window, "SpeedButton2")->click();
-        QVERIFY(errors_->texts().isEmpty());
+        QVERIFY(errors_->errors().isEmpty());
         QCOMPARE(snapshot(), QStringList());
+    }
+
+    // Answered No (or closed: the default is No), clearing and importing change nothing.
+    void clearingAndImportingAskFirst() {
+        fillData();
+        TfSettings window;
+        window.show();
+        child<QToolButton>(&window, "SpeedButton1")->click();
+        connector().execSQL(QStringLiteral("update wallets set wallet_name = 'Renamed'"));
+        const QStringList before = snapshot();
+        errors_->clear();
+        errors_->answerWith(QMessageBox::No);
+        child<QToolButton>(&window, "SpeedButton3")->click();
+        child<QToolButton>(&window, "SpeedButton2")->click();
+        QCOMPARE(errors_->questions().size(), 2);
+        for (const TQuestion& q : errors_->questions()) {
+            QCOMPARE(q.buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(q.defaultButton, QMessageBox::No);
+        }
+        QCOMPARE(errors_->questions().at(0).title, QStringLiteral("Clear database"));
+        QCOMPARE(errors_->questions().at(1).title, QStringLiteral("Import data"));
+        QCOMPARE(snapshot(), before);
+    }
+
+    // The plain buttons show the keyboard's focus with a dotted frame inside their edge.
+    void theFocusedButtonShowsAFrame() {
+        TfSettings window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* button = child<QToolButton>(&window, "SpeedButton2");
+        const auto frameDots = [&] {
+            const QImage image = window.grab(button->geometry()).toImage();
+            int dots = 0;
+            for (int y = 8; y < image.height() - 8; ++y) {
+                dots += QColor(image.pixel(4, y)).lightness() < 80 ? 1 : 0;
+            }
+            return dots;
+        };
+        QCOMPARE(frameDots(), 0);
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(frameDots() > 5);
+        child<QToolButton>(&window, "SpeedButton3")->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(frameDots(), 0);
     }
 
     void showSettingsWindowShowsModallyAndFrees() {

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void init() { open({}); }
     void cleanup() {
         setClock({});
+        boxes_.reset();
         dir_.reset();
     }
 
@@ -207,9 +208,14 @@ private:
         dir_ = std::make_unique<TGuiTestDir>(config);
         setClock(movementTestNow);
         addMovementTestWallets();
+        // The wallets hold nothing: every sale saved here is confirmed (tst_movementdialogs
+        // tests the question).
+        boxes_.reset();
+        boxes_ = std::make_unique<TMessageBoxSpy>(QMessageBox::Yes);
     }
 
     std::unique_ptr<TGuiTestDir> dir_;
+    std::unique_ptr<TMessageBoxSpy> boxes_;
 };
 
 QTEST_MAIN(ShellCryptosTest)

@@ -111,7 +111,8 @@ private Q_SLOTS:
     void aSecondStartBringsTheFirstForward() {
         QProcess* first = launch({QStringLiteral("--data-dir"), path(QStringLiteral("data"))});
         QVERIFY(waitFor([this] { return listening(); }));
-        QVERIFY(QFile::exists(path(QStringLiteral("data/myfile.sql3"))));
+        // The program listens before it opens the database: the file may follow a moment later.
+        QVERIFY(waitFor([this] { return QFile::exists(path(QStringLiteral("data/myfile.sql3"))); }));
         QVERIFY(QFile::exists(path(QStringLiteral("data/myfile.sql3.lock"))));
 
         // The same folder by another spelling, relative to the start directory.

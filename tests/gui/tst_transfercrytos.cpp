@@ -37,9 +37,13 @@ private Q_SLOTS:
         dir_ = std::make_unique<TGuiTestDir>();
         setClock(movementTestNow);
         addMovementTestWallets();
+        // The wallets hold nothing: every transfer saved here is confirmed (tst_movementdialogs
+        // tests the question).
+        boxes_ = std::make_unique<TMessageBoxSpy>(QMessageBox::Yes);
     }
     void cleanup() {
         setClock({});
+        boxes_.reset();
         dir_.reset();
     }
 
@@ -225,6 +229,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TGuiTestDir> dir_;
+    std::unique_ptr<TMessageBoxSpy> boxes_;
 };
 
 QTEST_MAIN(TransferCryptosTest)

@@ -1,6 +1,7 @@
 #include "descriptions.h"
 
 #include "app/format.h"
+#include "app/services.h"
 #include "settings/config.h"
 #include "storage/movements.h"
 
@@ -29,4 +30,17 @@ QString sellDescription(const TMovement& m, double soldValue, double profit) {
            formatMoney(soldValue) + c + QStringLiteral(") for ") + formatAmount(m.move_cefi_input) + c +
            QStringLiteral(" (Profit: ") + formatMoney(profit) + c + QStringLiteral("), Fee: ") +
            formatMoney(m.move_comision_shell) + QStringLiteral(" ") + c;
+}
+
+bool historyInOtherCurrency() {
+    const QString other = getConfig().useCurrencyEuro() ? QStringLiteral(" $") : QStringLiteral(" \u20AC");
+    // The purchase's line ends with the symbol and the sale's names it after the value taken out;
+    // neither holds a key or a concept, so nothing typed can look like them.
+    TResultSet found = connector().openQuery(
+        QStringLiteral(
+            "select 1 from walletshistory where hist_description like ? or hist_description like ? "
+            "limit 1"),
+        {QStringLiteral("Buy % coins by %") + other,
+         QStringLiteral("Shell % (value: %") + other + QStringLiteral(") for %")});
+    return !found.eof();
 }

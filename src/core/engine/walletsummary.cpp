@@ -2,6 +2,25 @@
 
 #include "app/services.h"
 #include "prices/marketprices.h"
+#include "settings/config.h"
+
+namespace {
+
+// The price of one coin that holdings are valued at: none while market prices are off, for a
+// coin that takes none, or when none was ever had for it (no price received and none stored
+// in its row).
+std::optional<TCoinQuote> quoteOf(const TCrypto& crypto) {
+    if (!getConfig().useMarketSync() || !crypto.crypto_usesync) {
+        return std::nullopt;
+    }
+    TCoinQuote quote = CoinQuote(crypto);
+    if (!quote.received && quote.price == 0) {
+        return std::nullopt;
+    }
+    return quote;
+}
+
+} // namespace
 
 TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(const TWallet&)>& include) {
     TWalletSummary summary;
@@ -16,15 +35,15 @@ TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(con
         line.wallet_name = wallet->wallet_name;
         line.balance = wallet->Balance();
         line.value = wallet->Value();
-        if (prices == TSummaryPrices::Market && crypto.crypto_usesync) {
-            const TCoinQuote quote = CoinQuote(crypto);
+        if (const std::optional<TCoinQuote> quote =
+                prices == TSummaryPrices::Market ? quoteOf(crypto) : std::nullopt) {
             line.hasMarketPrice = true;
-            line.marketPrice = quote.price;
+            line.marketPrice = quote->price;
             line.marketValue = line.balance * line.marketPrice;
             line.profit = line.marketValue - line.value;
-            line.priceReceived = quote.received;
-            line.pricedate = quote.pricedate;
-            line.priceSource = quote.source;
+            line.priceReceived = quote->received;
+            line.pricedate = quote->pricedate;
+            line.priceSource = quote->source;
         }
         line.crypto_short = crypto.crypto_short;
         summary.totalValue += line.value;
@@ -40,7 +59,10 @@ TWalletLots walletLots(const QString& pk) {
     const TWallet wallet = walletController->Load(pk);
     const TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
     result.lots = fifoController->ListWallet(pk);
-    result.marketPrice = crypto.MarketPrice();
+    if (const std::optional<TCoinQuote> quote = quoteOf(crypto)) {
+        result.hasMarketPrice = true;
+        result.marketPrice = quote->price;
+    }
     return result;
 }
 

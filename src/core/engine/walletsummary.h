@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TWallet;
@@ -19,7 +20,8 @@ struct TWalletSummaryLine {
     QString crypto_short; // the coin's symbol; empty when its row is missing
     double balance = 0;   // coins held: the sum of the wallet's lots
     double value = 0;     // book value held
-    // The coin takes market prices and has them; without them the three market figures are 0.
+    // Market prices are on and the coin takes them and has one; without, the three market
+    // figures are 0 and shown as none.
     bool hasMarketPrice = false;
     double marketPrice = 0; // one coin, in the configured currency
     double marketValue = 0; // balance x price
@@ -44,15 +46,18 @@ enum class TSummaryPrices {
 };
 
 // Every wallet in key order that `include` accepts (all when it is empty), then the totals.
-// With market prices each coin that takes them has its last known price; one that takes none
-// has no price.
+// Each coin that takes market prices has its last known price (nothing is asked of the market
+// here): the last price received, or else the one stored in its row. It has none while market
+// prices are off in the configuration, or when none was ever had for it (none received and
+// none stored); the wallets of one coin all have its price or all have none.
 TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(const TWallet&)>& include = {});
 
-// A wallet's lots and the price of one coin they are valued at: the coin's market price
-// whether or not it takes market prices (then the price stored in its row).
+// A wallet's lots and the price of one coin they are valued at, by the same rule as the
+// summary: without one the lots have no market value.
 struct TWalletLots {
     TFifoList lots;
     double marketPrice = 0;
+    bool hasMarketPrice = false;
 };
 TWalletLots walletLots(const QString& pk);
 

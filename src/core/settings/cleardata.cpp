@@ -9,3 +9,11 @@ void ClearData() {
     cryptoController->DeleteAll();
     tx.commit();
 }
+
+TDataCounts countData() {
+    TResultSet counts = connector().openQuery(
+        QStringLiteral("select (select count(*) from cryptocurrency), (select count(*) from wallets), "
+                       "(select count(*) from moves)"));
+    return {static_cast<int>(counts.field(0).asInteger()), static_cast<int>(counts.field(1).asInteger()),
+            static_cast<int>(counts.field(2).asInteger())};
+}

@@ -14,11 +14,13 @@
 #include "app/format.h"
 #include "app/services.h"
 #include "colors.h"
+#include "engine/descriptions.h"
 #include "engine/replay.h"
 #include "engine/walletsummary.h"
 #include "guard.h"
 #include "mainicons.h"
 #include "mainmodels.h"
+#include "messageboxes.h"
 #include "modal.h"
 #include "prices/priceservice.h"
 #include "settings/config.h"
@@ -29,14 +31,19 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +52,33 @@ namespace {
 constexpr QMargins label1Margins(424, 171, 1555 - 424 - 688, 395 - 171 - 85);
 // gridMovements starts below the two view buttons and reaches the right and bottom edges.
 constexpr int gridMovementsTop = 48;
+// The heights of Panel3 and Panel2 in the design; below it they share the height in this
+// proportion, above it Panel2 takes what is added.
+constexpr int panel3Height = 395;
+constexpr int panel2Height = 812 - 132 - 395 - 5;
+// edit_filter_pk keeps its left edge near the wallets grid's key column and ends this far
+// from the window's right edge; in a narrow window it narrows down to a usable width, then
+// moves left.
+// The top buttons fill this much of Panel1; the filter row lies below.
+constexpr int topBarHeight = 98;
+constexpr int filterPkLeft = 892;
+constexpr int filterPkRightGap = 1555 - 892 - 624;
+constexpr int filterPkWidth = 624;
+constexpr int filterPkMinWidth = 160;
+
+// `place` inside `area`, grown about the area's centre to at least `needed` where it is
+// smaller, and never beyond the area.
+QRect atLeast(const QRect& area, QRect place, const QSize& needed) {
+    if (place.width() < needed.width()) {
+        place.setWidth(std::min(needed.width(), area.width()));
+        place.moveLeft(area.left() + (area.width() - place.width()) / 2);
+    }
+    if (place.height() < needed.height()) {
+        place.setHeight(std::min(needed.height(), area.height()));
+        place.moveTop(area.top() + (area.height() - place.height()) / 2);
+    }
+    return place;
+}
 
 constexpr int gridTextPixels = 13;
 constexpr int gridTitlePixels = 19;
@@ -90,6 +124,8 @@ Tmainform::Tmainform(const TServices& core, QWidget* parent)
     connectHandlers();
     setupMarketPrices();
     setupTaxButton();
+    orderTabs();
+    setupShortcuts();
 }
 
 Tmainform::~Tmainform() {
@@ -117,7 +153,11 @@ void Tmainform::setupControls() {
         grid->horizontalHeader()->setMinimumSectionSize(8);
         grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         grid->verticalHeader()->setDefaultSectionSize(gridRowHeight);
+        // Tab moves on to the next control; the arrows move within the grid.
+        grid->setTabKeyNavigation(false);
     }
+    // In the lower grid Enter edits the selected movement and Delete removes it.
+    ui->gridMovements->installEventFilter(this);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(detailModel_->view()));
 
@@ -153,12 +193,57 @@ void Tmainform::setupControls() {
     whiteCaption(ui->btnShowMoves, viewButtonPixels);
     whiteCaption(ui->btnShowFifo, viewButtonPixels);
 
-    // Panel3 keeps its design height when the window grows; Panel2 takes the rest.
+    // Panel3 keeps its design height when the window grows; Panel2 takes the rest. In a
+    // window lower than the design the two share the height (Splitter1's resize, below).
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
-    ui->Splitter1->setSizes({395, 812 - 132 - 395 - ui->Splitter1->handleWidth()});
-    ui->Panel3->installEventFilter(this);
-    ui->Panel2->installEventFilter(this);
+    splitterHeights_ = {panel3Height, panel2Height};
+    ui->Splitter1->setSizes({panel3Height, panel2Height});
+    for (QWidget* w : {static_cast<QWidget*>(ui->Splitter1), ui->Panel1, ui->Panel2, ui->Panel3}) {
+        w->installEventFilter(this);
+    }
+}
+
+void Tmainform::orderTabs() {
+    // The controls of the top panel, by row (the buttons, then the filters) and from the left;
+    // buttons added in code find their place too.
+    QList<QWidget*> chain;
+    for (QWidget* w : ui->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0) {
+            chain.append(w);
+        }
+    }
+    const auto place = [](const QWidget* w) { return std::make_pair(w->y() < topBarHeight ? 0 : 1, w->x()); };
+    std::stable_sort(chain.begin(), chain.end(),
+                     [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
+    chain << ui->gridWallets << ui->btnShowMoves << ui->btnShowFifo << ui->gridMovements;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+        setTabOrder(chain.at(i), chain.at(i + 1));
+    }
+}
+
+void Tmainform::setupShortcuts() {
+    // Each top button opens its window from the keyboard too: Alt and the first letter of its
+    // caption, named in its tooltip; a letter is given once, from the left.
+    QList<TMetroButton*> bar;
+    for (TMetroButton* button : ui->Panel1->findChildren<TMetroButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->y() < topBarHeight && !button->text().isEmpty()) {
+            bar.append(button);
+        }
+    }
+    std::stable_sort(bar.begin(), bar.end(),
+                     [](const TMetroButton* a, const TMetroButton* b) { return a->x() < b->x(); });
+    QSet<QChar> taken;
+    for (TMetroButton* button : bar) {
+        const QChar letter = button->text().at(0).toUpper();
+        if (letter < QLatin1Char('A') || letter > QLatin1Char('Z') || taken.contains(letter)) {
+            continue;
+        }
+        taken.insert(letter);
+        button->setShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_A + (letter.unicode() - u'A'))));
+        button->setToolTip(button->text() + QStringLiteral(" (") +
+                           button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
 }
 
 void Tmainform::connectHandlers() {
@@ -196,16 +281,53 @@ void Tmainform::connectHandlers() {
     connect(ui->gridMovements, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1->popup(ui->gridMovements->viewport()->mapToGlobal(pos));
     });
+    // Heights the user drags to are kept as the design's are.
+    connect(ui->Splitter1, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = ui->Splitter1->sizes();
+        splitterHeights_ = {sizes.value(0), sizes.value(1)};
+    });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
     connect(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
 }
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->gridMovements && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                gridMovementsDblClick();
+                return true;
+            case Qt::Key_Delete:
+                MenuItem1Click();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
     if (event->type() == QEvent::Resize) {
-        if (watched == ui->Panel3) {
+        if (watched == ui->Splitter1) {
+            // Runs before the splitter lays out its new height, which then keeps these sizes.
+            const int height = ui->Splitter1->height() - ui->Splitter1->handleWidth();
+            const auto [top, bottom] = splitterHeights_;
+            const int panel3 = height >= top + bottom ? top : height * top / std::max(1, top + bottom);
+            ui->Splitter1->setSizes({panel3, height - panel3});
+        } else if (watched == ui->Panel1) {
+            // Narrower down to its smallest width, then further left, never over the name filter.
+            const int right = ui->Panel1->width() - filterPkRightGap;
+            const int left = std::max(std::min(filterPkLeft, right - filterPkMinWidth),
+                                      ui->edit_filter_name->geometry().right() + filterPkRightGap);
+            QRect filter = ui->edit_filter_pk->geometry();
+            filter.moveLeft(left);
+            filter.setWidth(std::clamp(right - left, filterPkMinWidth, filterPkWidth));
+            ui->edit_filter_pk->setGeometry(filter);
+        } else if (watched == ui->Panel3) {
             const QRect r = ui->Panel3->rect();
             ui->gridWallets->setGeometry(r);
-            ui->Label1->setGeometry(r - label1Margins);
+            // The label keeps its distances from the edges while its text fits, centred after.
+            ui->Label1->setGeometry(atLeast(r, r - label1Margins, ui->Label1->sizeHint()));
         } else if (watched == ui->Panel2) {
             const QRect r = ui->Panel2->rect();
             ui->gridMovements->setGeometry(r.adjusted(0, gridMovementsTop, 0, 0));
@@ -251,9 +373,16 @@ void Tmainform::showEvent(QShowEvent* event) {
 }
 
 void Tmainform::FormShow() {
-    refreshWallets();
+    // History lines written under the other currency would stand beside grids in this one.
+    if (historyInOtherCurrency()) {
+        recomputeAndRefresh();
+    } else {
+        refreshWallets();
+    }
     refreshPrices(false);
     priceTimer_->start();
+    // The keyboard starts in the wallets; Tab and Shift+Tab reach the buttons and filters.
+    ui->gridWallets->setFocus(Qt::OtherFocusReason);
     if (aboutBoxAtStart) {
         // opened from the event loop, so that the window is painted behind it
         QTimer::singleShot(0, this, [this] { guarded(this, [this] { showAboutBox(); }); });
@@ -435,6 +564,18 @@ void Tmainform::refreshWallets() {
     // The stored prices only: a refill never asks the market.
     walletModel_->setSummary(walletSummary(TSummaryPrices::Market, passesFilters), symbol);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
+    // The selection stays on the wallet (or the totals row) it was on, wherever the refill put
+    // it; while a filter hides the wallet no row is selected, and it comes back with it.
+    if (selectedWalletKey_) {
+        selectedWalletRow = 0;
+        const int rows = walletModel_->rowCount();
+        for (int r = 0; r < rows; ++r) {
+            if (walletModel_->cell(r, TWalletGridModel::colPk) == *selectedWalletKey_) {
+                selectedWalletRow = r + 1;
+                break;
+            }
+        }
+    }
     restoreWalletSelection();
 }
 
@@ -487,6 +628,8 @@ void Tmainform::fillFifoView() {
 }
 
 void Tmainform::recomputeAndRefresh() {
+    // Hiding a grid takes the focus away from it; it comes back when the grids do.
+    const QPointer<QWidget> focused = focusWidget();
     ui->gridWallets->hide();
     ui->gridMovements->hide();
     setProcessEventsCallback(repaintWithoutInput);
@@ -496,6 +639,9 @@ void Tmainform::recomputeAndRefresh() {
     refreshDetailGrid();
     ui->gridWallets->show();
     ui->gridMovements->show();
+    if (focused && focused->isVisible()) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // --- Handlers ---
@@ -539,6 +685,8 @@ void Tmainform::edit_filter_pkChange() {
 void Tmainform::gridWalletsSelectCell(int /*ACol*/, int ARow) {
     guarded(this, [this, ARow] {
         selectedWalletRow = ARow;
+        // The totals row has an empty key, as no wallet has.
+        selectedWalletKey_ = walletModel_->cell(ARow - 1, TWalletGridModel::colPk);
         refreshDetailGrid();
     });
 }
@@ -586,7 +734,18 @@ void Tmainform::MenuItem1Click() {
         if (text.isEmpty()) {
             return;
         }
-        core_.movements.Delete(parseInteger(text));
+        const int id = parseInteger(text);
+        QString question = QStringLiteral("Remove movement %1, \"%2\"?")
+                               .arg(text, detailModel_->cell(selectedMoveRow - 1, 1));
+        if (core_.movements.Load(id).TypeCode() == TMovement::Transfer) {
+            question +=
+                QStringLiteral("\n\nThis line is part of a transfer: the whole transfer goes, its fee, the "
+                               "coins sent and the coins received.");
+        }
+        if (!confirmAction(this, MenuItem1->text(), question)) {
+            return;
+        }
+        core_.movements.Delete(id);
         recomputeAndRefresh();
     });
 }

@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class Tfwalletmanager;
 class Tfcryptomanager;
@@ -84,6 +86,10 @@ private:
     void FormShow();
     void setupControls();
     void connectHandlers();
+    // Tab follows the reading order: the top bar, the filter row, the wallets, the lower view.
+    void orderTabs();
+    // Alt shortcuts for the top buttons.
+    void setupShortcuts();
     // Row count of the wallets grid, its header row included.
     int walletGridRowCount() const;
     // Puts the highlight back on selectedWalletRow after a refill, without running the handler.
@@ -122,12 +128,17 @@ private:
     TfMovementsManager* movementsManager_ = nullptr;
     QAction* MenuItem1 = nullptr;
 
-    // Last row selected in gridWallets; 0 = no wallet.
+    // Last row selected in gridWallets; 0 = no wallet. A refill moves it to where the wallet
+    // of selectedWalletKey_ is then.
     int selectedWalletRow = 0;
+    // The key in the selected row (empty for the totals row); none before the first selection.
+    std::optional<QString> selectedWalletKey_;
     // Last row selected in gridMovements; -1 = none.
     int selectedMoveRow = -1;
     bool restoringSelection_ = false;
     bool shown_ = false;
+    // The heights Panel3 and Panel2 share Splitter1 in: the design's, or the user's last drag.
+    std::pair<int, int> splitterHeights_;
 
     // The top bar's "Taxes" button, made in code beside the five of the design.
     void setupTaxButton();

@@ -192,7 +192,7 @@ void TDetailGridModel::clear(TView view) {
     view_ = view;
     lines_.Clear();
     lots_.Clear();
-    marketPrice_ = 0;
+    marketPrice_.reset();
     symbol_.clear();
     endResetModel();
 }
@@ -202,7 +202,7 @@ void TDetailGridModel::setHistory(THistoryList lines, const QString& symbol) {
     view_ = TView::Movements;
     lines_ = std::move(lines);
     lots_.Clear();
-    marketPrice_ = 0;
+    marketPrice_.reset();
     symbol_ = symbol;
     endResetModel();
 }
@@ -212,7 +212,7 @@ void TDetailGridModel::setLots(TWalletLots lots, const QString& symbol) {
     view_ = TView::Fifo;
     lines_.Clear();
     lots_ = std::move(lots.lots);
-    marketPrice_ = lots.marketPrice;
+    marketPrice_ = lots.hasMarketPrice ? std::optional<double>(lots.marketPrice) : std::nullopt;
     symbol_ = symbol;
     endResetModel();
 }
@@ -249,9 +249,10 @@ QString TDetailGridModel::lotCell(const TFifo& lot, int column) const {
     case 3:
         return formatMoney(lot.fifo_buyfee) + money;
     case 4: // the lot's market value, under the header "Market price"
-        return formatMoney(lotMarketValue(lot, marketPrice_)) + money;
+        return (marketPrice_ ? formatMoney(lotMarketValue(lot, *marketPrice_)) : QStringLiteral("----")) +
+               money;
     case 5:
-        return formatMoney(lotProfit(lot, marketPrice_)) + money;
+        return (marketPrice_ ? formatMoney(lotProfit(lot, *marketPrice_)) : QStringLiteral("----")) + money;
     default:
         return {};
     }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The wallets grid: one row per wallet of the summary, then the totals row. The texts are
@@ -77,7 +78,8 @@ public:
     void clear(TView view);
     // The Movements view: one row per history line, in list order.
     void setHistory(THistoryList lines, const QString& symbol);
-    // The FIFO Values view: one row per lot, valued at the price of one coin that comes with them.
+    // The FIFO Values view: one row per lot, valued at the price of one coin that comes with
+    // them; "----" without one.
     void setLots(TWalletLots lots, const QString& symbol);
 
     // The text of a cell; empty outside the grid.
@@ -95,6 +97,6 @@ private:
     TView view_ = TView::Design;
     THistoryList lines_;
     TFifoList lots_;
-    double marketPrice_ = 0;
+    std::optional<double> marketPrice_; // none: the lots have no market value
     QString symbol_;
 };

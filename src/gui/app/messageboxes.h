@@ -14,7 +14,13 @@ struct TQuestion {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // The button Enter presses; NoButton leaves the choice to the toolkit.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
+
+// Asks a yes-or-no question whose default answer is No, for an action that cannot be undone.
+// True when the user answered Yes.
+bool confirmAction(QWidget* parent, const QString& title, const QString& text);
 
 // Shows the question in a modal message box over parent and returns the button pressed (the
 // escape button when the box was closed some other way).

@@ -4,19 +4,28 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/textlimit.h"
 #include "markethint.h"
 #include "pictures.h"
+#include "storage/columns.h"
 
 #include <QSignalBlocker>
 
 Tfbuycrypto::Tfbuycrypto(QWidget* parent) : TMovementDialog(parent), ui(std::make_unique<Ui::Tfbuycrypto>()) {
     ui->setupUi(this);
+    limitToColumn(ui->editConcept, kConceptBytes);
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Buy, ui->Image1->size(), devicePixelRatioF()));
 
     const QList<QWidget*> amounts = {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee,
                                      ui->editCryptoEarned};
-    setControls({ui->dt_dateTime, {ui->walletlist}, amounts, ui->btnOk, ui->btnCancel});
+    setControls({ui->dt_dateTime,
+                 {ui->walletlist},
+                 amounts,
+                 ui->editCefiImport,
+                 ui->btnOk,
+                 ui->btnCancel,
+                 ui->lblSaveHint});
     marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(20, 268, 590, 22));
     connect(ui->walletlist, &QComboBox::currentIndexChanged, this, [this] { walletlistChange(); });
     for (QLineEdit* field :
@@ -54,31 +63,25 @@ void Tfbuycrypto::recalc() {
     QLineEdit* const fields[] = {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee,
                                  ui->editCryptoEarned};
     const TWallet* wallet = selectedWallet(ui->walletlist);
-    if (wallet == nullptr) {
-        for (QLineEdit* field : fields) {
-            field->setEnabled(false);
-        }
-        ui->btnOk->setEnabled(false);
-        marketHint_->show({}, 0);
-        return;
-    }
-    // The symbol of the wallet's coin labels the coin amounts.
-    const QString symbol = coinSymbol(*wallet);
-    ui->_short1->setText(symbol);
-    ui->_short2->setText(symbol);
     for (QLineEdit* field : fields) {
-        field->setEnabled(true);
+        field->setEnabled(wallet != nullptr);
     }
-
     const TMovementEntry checked = entry();
-    ui->lbConversion->setText(QStringLiteral("-"));
-    ui->lbContableValue->setText(QStringLiteral("-"));
-    if (checked.unitPrice) {
-        ui->lbConversion->setText(QStringLiteral("1 ") + symbol + QStringLiteral(" = ") +
-                                  formatLocal(*checked.unitPrice, QStringLiteral("###,##0.00")) +
-                                  QStringLiteral("$/€"));
+    // The symbol of the wallet's coin labels the coin amounts.
+    const QString symbol = wallet != nullptr ? coinSymbol(*wallet) : QString();
+    // Without a wallet the labels keep what they show.
+    if (wallet != nullptr) {
+        ui->_short1->setText(symbol);
+        ui->_short2->setText(symbol);
+        ui->lbConversion->setText(QStringLiteral("-"));
+        ui->lbContableValue->setText(QStringLiteral("-"));
+        if (checked.unitPrice) {
+            ui->lbConversion->setText(QStringLiteral("1 ") + symbol + QStringLiteral(" = ") +
+                                      formatLocal(*checked.unitPrice, QStringLiteral("###,##0.00")) +
+                                      QStringLiteral("$/€"));
+        }
     }
-    ui->btnOk->setEnabled(checked.canSave());
+    showEntry(checked);
     marketHint_->show(symbol, checked.unitPrice.value_or(0));
 }
 

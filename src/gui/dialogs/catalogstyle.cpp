@@ -6,9 +6,12 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,13 +60,25 @@ void applyWindowColor(QWidget* window, int colorNumber) {
     window->setAutoFillBackground(true);
 }
 
+void whiteLabels(std::initializer_list<QLabel*> labels) {
+    for (QLabel* label : labels) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(pal);
+    }
+}
+
 void centerOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (screen == nullptr) {
         return;
     }
+    const QRect available = screen->availableGeometry();
     QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(available.center());
+    // A window taller or wider than the screen keeps its title bar on it.
+    frame.moveTopLeft(
+        QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     window->move(frame.topLeft());
 }
 

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStyle>
 
+#include <initializer_list>
+
+class QLabel;
 class QTableWidget;
 class TMetroButton;
 class QWidget;
@@ -18,8 +21,9 @@ void styleMetroButton(TMetroButton* button, QStyle::StandardPixmap picture);
 // Gives a window the background colour of a toolkit colour number.
 void applyWindowColor(QWidget* window, int colorNumber);
 
-// Places a window in the middle of the screen it is on.
-void centerOnScreen(QWidget* window);
+// White labels, as they stand on the program's dark backgrounds.
+void whiteLabels(std::initializer_list<QLabel*> labels);
 
-// The longest text a char(100) column gives back whole: 100 bytes once encoded as UTF-8.
-constexpr int catalogTextBytes = 100;
+// Places a window in the middle of the available area of the screen it is on, its title bar
+// on the screen.
+void centerOnScreen(QWidget* window);

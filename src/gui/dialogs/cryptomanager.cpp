@@ -23,6 +23,8 @@ Tfcryptomanager::Tfcryptomanager(QWidget* parent)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     styleMetroButton(ui->MetroButton3, QStyle::SP_FileDialogNewFolder);
     styleMetroButton(ui->MetroButton5, QStyle::SP_TrashIcon);
+    // Tab moves on to the buttons; the arrows move within the grid.
+    ui->cryptolist->setTabKeyNavigation(false);
     ui->cryptolist->setColumnCount(pricesColumn + 1);
     ui->cryptolist->setHorizontalHeaderItem(pricesColumn, new QTableWidgetItem(QStringLiteral("Prices")));
     ui->cryptolist->setColumnWidth(0, 81);

@@ -3,15 +3,18 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/messageboxes.h"
 #include "app/modal.h"
 #include "app/services.h"
 #include "buycrypto.h"
+#include "engine/balanceat.h"
 #include "shellcryptos.h"
 #include "transfercrytos.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -33,6 +36,15 @@ bool isRefusedAmountKey(const QKeyEvent* event) {
     return false;
 }
 
+// The picker's way of writing a moment.
+QString momentText(double dayCount) {
+    return dayCountToDateTime(dayCount).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString coinsText(double coins, const QString& symbol) {
+    return symbol.isEmpty() ? formatAmount(coins) : formatAmount(coins) + QLatin1Char(' ') + symbol;
+}
+
 template <typename TDialog> int editIn(QWidget* parent, int moveId) {
     TDialog dialog(parent);
     dialog.editMoveId = moveId;
@@ -47,6 +59,10 @@ TMovementDialog::~TMovementDialog() = default;
 
 void TMovementDialog::setControls(const TControls& controls) {
     controls_ = controls;
+    // A warm yellow stands out from the white labels on the dialogs' blue.
+    QPalette hintPalette = controls_.saveHint->palette();
+    hintPalette.setColor(QPalette::WindowText, QColor(255, 214, 102));
+    controls_.saveHint->setPalette(hintPalette);
     for (QWidget* field : controls_.amountFields) {
         field->installEventFilter(this);
     }
@@ -58,6 +74,17 @@ void TMovementDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
         guarded(this, [this] { FormShow(); });
+        // Typing starts in the first amount once there is a wallet to take it; until then in
+        // the first wallet list. Never in the picker, where digits would change the date.
+        QComboBox* walletList = controls_.walletLists.value(0);
+        QWidget* first = walletList;
+        if (walletList != nullptr && selectedWallet(walletList) != nullptr &&
+            controls_.firstAmount != nullptr && controls_.firstAmount->isEnabled()) {
+            first = controls_.firstAmount;
+        }
+        if (first != nullptr) {
+            first->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
@@ -107,11 +134,56 @@ bool TMovementDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TMovementDialog::showEntry(const TMovementEntry& checked) {
+    controls_.btnOk->setEnabled(checked.canSave());
+    QString hint = checked.reason();
+    if (controls_.balance != nullptr) {
+        const TWallet* wallet = selectedWallet(controls_.walletLists.first());
+        QString balanceText;
+        if (wallet != nullptr) {
+            const QString symbol = coinSymbol(*wallet);
+            const double held = heldAt(wallet->wallet_pk, checked.movement.move_datetime);
+            balanceText = QStringLiteral("Balance at that date: ") + coinsText(held, symbol);
+            if (hint.isEmpty() && amountPrecision(coinsLeaving(checked.movement)) > amountPrecision(held)) {
+                hint = QStringLiteral("The wallet holds only %1 at that date.").arg(coinsText(held, symbol));
+            }
+        }
+        controls_.balance->setText(balanceText);
+    }
+    controls_.saveHint->setText(hint);
+}
+
+double TMovementDialog::heldAt(const QString& pk, double dayCount) {
+    if (!held_ || held_->pk != pk || held_->dayCount != dayCount) {
+        held_ = THeld{pk, dayCount, walletBalanceAt(pk, dayCount, editMoveId)};
+    }
+    return held_->coins;
+}
+
+bool TMovementDialog::confirmCoinsLeaving(const TMovement& movement) {
+    if (controls_.balance == nullptr) {
+        return true;
+    }
+    const QString& pk = movement.move_wallet_output;
+    const double leaving = coinsLeaving(movement);
+    const double held = heldAt(pk, movement.move_datetime);
+    if (!(amountPrecision(leaving) > amountPrecision(held))) {
+        return true;
+    }
+    const int index = walletIndex(pk);
+    const QString symbol = index >= 0 ? coinSymbol(*wallets.Get(index)) : QString();
+    return confirmAction(
+        this, windowTitle(),
+        QStringLiteral("On %1 the wallet holds %2, less than the %3 this movement takes out.\n\n"
+                       "Save it anyway?")
+            .arg(momentText(movement.move_datetime), coinsText(held, symbol), coinsText(leaving, symbol)));
+}
+
 void TMovementDialog::btnOkClick() {
     bool saved = false;
     guarded(this, [&] {
         TMovementEntry checked = entry();
-        if (!checked.canSave()) {
+        if (!checked.canSave() || !confirmCoinsLeaving(checked.movement)) {
             return;
         }
         checked.movement.Save();

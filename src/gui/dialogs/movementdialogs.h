@@ -11,12 +11,16 @@
 class QComboBox;
 class QDateTimeEdit;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
 
 // What the buy, transfer and sell dialogs share: showing (now in the picker, the wallet lists
-// filled, the edited movement loaded), the key filter of the amount fields, the wallet lists,
-// "Save" (the core builds and checks the movement, the dialog stores it and closes with
-// kModalSave) and "Cancel" (and the close box: kModalCancel, nothing stored).
+// filled, the edited movement loaded, the focus where typing starts), the key filter of the
+// amount fields, the wallet lists, the line that says why "Save" is disabled, the balance of
+// the wallet coins leave, "Save" (the core builds and checks the movement; taking out more
+// than the wallet holds at that moment is confirmed first; the dialog stores it and closes
+// with kModalSave; Enter presses it) and "Cancel" (Escape and the close box too:
+// kModalCancel, nothing stored).
 class TMovementDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMovementDialog)
@@ -32,10 +36,15 @@ protected:
 
     struct TControls {
         QDateTimeEdit* picker = nullptr;
-        QList<QComboBox*> walletLists; // each lists every wallet, index-aligned with `wallets`
-        QList<QWidget*> amountFields;  // take only the keys that amounts are typed with
+        QList<QComboBox*> walletLists;  // each lists every wallet, index-aligned with `wallets`
+        QList<QWidget*> amountFields;   // take only the keys that amounts are typed with
+        QWidget* firstAmount = nullptr; // the focus at the start once the first wallet is chosen
         QPushButton* btnOk = nullptr;
         QPushButton* btnCancel = nullptr;
+        QLabel* saveHint = nullptr; // why "Save" is disabled, or that coins are missing
+        // The balance of the first list's wallet at the picker's moment; none for a purchase,
+        // which takes nothing out.
+        QLabel* balance = nullptr;
     };
     // Called once by the constructor of the dialog, after its design is set up.
     void setControls(const TControls& controls);
@@ -47,6 +56,8 @@ protected:
     virtual void recalc() = 0;
     // What the controls say, built and checked by the core.
     virtual TMovementEntry entry() const = 0;
+    // The end of every recalc: enables "Save", says why it is disabled, shows the balance.
+    void showEntry(const TMovementEntry& checked);
 
     // The wallet chosen in a list; nullptr when none is.
     const TWallet* selectedWallet(const QComboBox* list) const;
@@ -70,8 +81,19 @@ private:
     bool amountKeyPress(const QKeyEvent* event);
     void btnOkClick();
     void btnCancelClick();
+    // Coins the wallet holds at the moment (a day count), the edited movement left out.
+    double heldAt(const QString& pk, double dayCount);
+    // True when the movement takes out no more than its origin holds then, or the user
+    // confirmed that it may.
+    bool confirmCoinsLeaving(const TMovement& movement);
 
     TControls controls_;
+    struct THeld {
+        QString pk;
+        double dayCount = 0;
+        double coins = 0;
+    };
+    std::optional<THeld> held_; // the last balance read
 };
 
 // Opens the dialog of the stored movement's type (buy, transfer or sell) to edit it, modally,

@@ -1,6 +1,7 @@
 #include "movementmanager.h"
 #include "ui_movementmanager.h"
 
+#include "app/focusmark.h"
 #include "app/guard.h"
 #include "buycrypto.h"
 #include "pictures.h"
@@ -15,6 +16,9 @@ TfMovementsManager::TfMovementsManager(QWidget* parent)
     ui->SpeedButton2->setIcon(
         QIcon(movementIcon(TMovementPicture::Transfer, ui->SpeedButton2->iconSize(), dpr)));
     ui->SpeedButton3->setIcon(QIcon(movementIcon(TMovementPicture::Sell, ui->SpeedButton3->iconSize(), dpr)));
+    for (QWidget* button : {ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3}) {
+        markKeyboardFocus(button);
+    }
     connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(ui->SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(ui->SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });

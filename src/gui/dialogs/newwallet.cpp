@@ -6,42 +6,18 @@
 #include "app/guard.h"
 #include "app/modal.h"
 #include "app/services.h"
+#include "app/textlimit.h"
 #include "catalogstyle.h"
 #include "settings/config.h"
-
-#include <QLabel>
-#include <QValidator>
-
-namespace {
-
-// Keys and names live in char(100) columns, which give back at most 100 bytes of UTF-8:
-// a longer text would come back cut, and a cut key no longer names its wallet. The field
-// therefore refuses what would not come back whole (maxLength already stops at 100
-// characters; this also counts the bytes of accented letters).
-class TUtf8LengthValidator final : public QValidator {
-public:
-    TUtf8LengthValidator(int maxBytes, QObject* parent) : QValidator(parent), maxBytes_(maxBytes) {}
-    State validate(QString& input, int&) const override {
-        return input.toUtf8().size() <= maxBytes_ ? Acceptable : Invalid;
-    }
-
-private:
-    int maxBytes_;
-};
-
-} // namespace
+#include "storage/columns.h"
 
 TfnewWallet::TfnewWallet(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfnewWallet>()) {
     ui->setupUi(this);
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    ui->editPk->setValidator(new TUtf8LengthValidator(catalogTextBytes, ui->editPk));
-    ui->editName->setValidator(new TUtf8LengthValidator(catalogTextBytes, ui->editName));
-    for (QLabel* label : {ui->labelCoin, ui->labelPk, ui->labelName}) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        label->setPalette(pal);
-    }
+    limitToColumn(ui->editPk, kWalletKeyBytes);
+    limitToColumn(ui->editName, kWalletNameBytes);
+    whiteLabels({ui->labelCoin, ui->labelPk, ui->labelName});
     connect(ui->coins, &QComboBox::currentIndexChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editPk, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editName, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
@@ -65,6 +41,8 @@ void TfnewWallet::FormCreate() {
 
 void TfnewWallet::setWalletPk(const QString& pk) {
     ui->editPk->setText(pk);
+    // Opened with a wallet, it edits that wallet.
+    setWindowTitle(pk.isEmpty() ? QStringLiteral("New Wallet") : QStringLiteral("Edit Wallet"));
 }
 
 QString TfnewWallet::walletPk() const {

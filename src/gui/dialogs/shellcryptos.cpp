@@ -4,24 +4,32 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/textlimit.h"
 #include "markethint.h"
 #include "pictures.h"
 #include "settings/config.h"
+#include "storage/columns.h"
 
 Tfshellcryptos::Tfshellcryptos(QWidget* parent)
     : TMovementDialog(parent), ui(std::make_unique<Ui::Tfshellcryptos>()) {
     ui->setupUi(this);
+    limitToColumn(ui->editConcept, kConceptBytes);
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Sell, ui->Image1->size(), devicePixelRatioF()));
 
     setControls({ui->dt_dateTime,
                  {ui->walletorigin},
                  {ui->editCrypto, ui->editComision, ui->editTotalCefi},
+                 ui->editCrypto,
                  ui->btnOk,
-                 ui->btnCancel});
+                 ui->btnCancel,
+                 ui->lblSaveHint,
+                 ui->lblBalance});
     marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(16, 204, 580, 20));
     const auto change = [this] { walletoriginChange(); };
     connect(ui->walletorigin, &QComboBox::currentIndexChanged, this, change);
+    // The balance shown is the one at the chosen moment.
+    connect(ui->dt_dateTime, &QDateTimeEdit::dateTimeChanged, this, change);
     for (QLineEdit* field : {ui->editCrypto, ui->editComision, ui->editTotalCefi}) {
         connect(field, &QLineEdit::textChanged, this, change);
     }
@@ -46,30 +54,24 @@ TMovementEntry Tfshellcryptos::entry() const {
 }
 
 void Tfshellcryptos::recalc() {
-    QLineEdit* const fields[] = {ui->editCrypto, ui->editComision, ui->editTotalCefi};
     const TWallet* wallet = selectedWallet(ui->walletorigin);
-    if (wallet == nullptr) {
-        for (QLineEdit* field : fields) {
-            field->setEnabled(false);
-        }
-        ui->btnOk->setEnabled(false);
-        marketHint_->show({}, 0);
-        return;
+    for (QLineEdit* field : {ui->editCrypto, ui->editComision, ui->editTotalCefi}) {
+        field->setEnabled(wallet != nullptr);
     }
-    const QString symbol = coinSymbol(*wallet);
-    ui->_short1->setText(symbol);
-    for (QLineEdit* field : fields) {
-        field->setEnabled(true);
-    }
-
     const TMovementEntry checked = entry();
-    ui->lblPrice->setText(QStringLiteral("Price:"));
-    if (checked.unitPrice) {
-        // The money is the user's one currency, so the price carries its symbol.
-        ui->lblPrice->setText(QStringLiteral("Price: 1 ") + symbol + QStringLiteral(" = ") +
-                              formatLocal(*checked.unitPrice, QStringLiteral("##0.00")) + currencySymbol());
+    const QString symbol = wallet != nullptr ? coinSymbol(*wallet) : QString();
+    // Without a wallet the labels keep what they show.
+    if (wallet != nullptr) {
+        ui->_short1->setText(symbol);
+        ui->lblPrice->setText(QStringLiteral("Price:"));
+        if (checked.unitPrice) {
+            // The money is the user's one currency, so the price carries its symbol.
+            ui->lblPrice->setText(QStringLiteral("Price: 1 ") + symbol + QStringLiteral(" = ") +
+                                  formatLocal(*checked.unitPrice, QStringLiteral("##0.00")) +
+                                  currencySymbol());
+        }
     }
-    ui->btnOk->setEnabled(checked.canSave());
+    showEntry(checked);
     marketHint_->show(symbol, checked.unitPrice.value_or(0));
 }
 

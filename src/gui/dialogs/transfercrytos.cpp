@@ -4,13 +4,17 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/textlimit.h"
 #include "pictures.h"
+#include "storage/columns.h"
 
 #include <QSignalBlocker>
 
 Tftransfercrytps::Tftransfercrytps(QWidget* parent)
     : TMovementDialog(parent), ui(std::make_unique<Ui::Tftransfercrytps>()) {
     ui->setupUi(this);
+    limitToColumn(ui->editConcept, kConceptBytes);
+    limitToColumn(ui->editWalletDestiny, kWalletKeyBytes);
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Transfer, ui->Image1->size(), devicePixelRatioF()));
 
@@ -18,8 +22,11 @@ Tftransfercrytps::Tftransfercrytps(QWidget* parent)
     setControls({ui->dt_dateTime,
                  {ui->walletorigin, ui->walletdestiny},
                  {ui->editTransactionFee, ui->editCryptoEarned, ui->dt_dateTime},
+                 ui->editTransactionFee,
                  ui->btnOk,
-                 ui->btnCancel});
+                 ui->btnCancel,
+                 ui->lblSaveHint,
+                 ui->lblBalance});
     const auto change = [this] { walletoriginChange(); };
     connect(ui->walletorigin, &QComboBox::currentIndexChanged, this, change);
     connect(ui->walletdestiny, &QComboBox::currentIndexChanged, this, change);
@@ -50,19 +57,17 @@ TMovementEntry Tftransfercrytps::entry() const {
 
 void Tftransfercrytps::recalc() {
     const TWallet* origin = selectedWallet(ui->walletorigin);
-    if (origin == nullptr) {
-        ui->btnOk->setEnabled(false);
-        return;
-    }
-    const QString symbol = coinSymbol(*origin);
-    ui->_short1->setText(symbol);
-    ui->_short2->setText(symbol);
-
     const TMovementEntry checked = entry();
-    if (checked.outputCryptos) {
-        ui->lbloutput->setText(formatAmount(*checked.outputCryptos));
+    // Without an origin the labels keep what they show.
+    if (origin != nullptr) {
+        const QString symbol = coinSymbol(*origin);
+        ui->_short1->setText(symbol);
+        ui->_short2->setText(symbol);
+        if (checked.outputCryptos) {
+            ui->lbloutput->setText(formatAmount(*checked.outputCryptos));
+        }
     }
-    ui->btnOk->setEnabled(checked.canSave());
+    showEntry(checked);
 }
 
 void Tftransfercrytps::loadMovement(const TMovement& movement) {

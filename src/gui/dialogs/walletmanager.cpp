@@ -2,6 +2,7 @@
 #include "ui_walletmanager.h"
 
 #include "app/guard.h"
+#include "app/messageboxes.h"
 #include "app/modal.h"
 #include "app/services.h"
 #include "catalogstyle.h"
@@ -20,6 +21,8 @@ Tfwalletmanager::Tfwalletmanager(QWidget* parent)
     styleMetroButton(ui->MetroButton3, QStyle::SP_FileDialogNewFolder);
     styleMetroButton(ui->btn_editwallet, QStyle::SP_FileDialogDetailedView);
     styleMetroButton(ui->btn_deletewallet, QStyle::SP_TrashIcon);
+    // Tab moves on to the buttons; the arrows move within the grid.
+    ui->walletlist->setTabKeyNavigation(false);
     connect(ui->MetroButton3, &QToolButton::clicked, this, [this] { btnAddWalletClick(ui->MetroButton3); });
     connect(ui->btn_editwallet, &QToolButton::clicked, this,
             [this] { btnAddWalletClick(ui->btn_editwallet); });
@@ -114,6 +117,14 @@ void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
 void Tfwalletmanager::btn_deletewalletClick() {
     guarded(this, [this] {
         if (selectedPk_.isEmpty()) {
+            return;
+        }
+        const QString name = walletController->Load(selectedPk_).wallet_name;
+        if (!confirmAction(
+                this, ui->btn_deletewallet->text(),
+                QStringLiteral("Remove the wallet \"%1\" (%2)?\n\nIts movements stay stored, but count "
+                               "for no wallet until a wallet with this key is added again.")
+                    .arg(name, selectedPk_))) {
             return;
         }
         walletController->Delete(selectedPk_);

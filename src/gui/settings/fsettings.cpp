@@ -1,15 +1,40 @@
 #include "fsettings.h"
 #include "ui_fsettings.h"
 
+#include "app/focusmark.h"
 #include "app/guard.h"
+#include "app/messageboxes.h"
 #include "dialogs/catalogstyle.h"
 #include "settings/cleardata.h"
 #include "settings/exchange.h"
+
+#include <QDir>
 
 namespace {
 
 // The common beginning of the three export files, in the current directory.
 const QString exportPrefix = QStringLiteral("saved");
+
+QString counted(int n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+}
+
+// "25 coins, 3 wallets and 1 movement"
+QString countsText(const TDataCounts& counts) {
+    return counted(counts.coins, "coin", "coins") + QStringLiteral(", ") +
+           counted(counts.wallets, "wallet", "wallets") + QStringLiteral(" and ") +
+           counted(counts.movements, "movement", "movements");
+}
+
+// "saved_cryp.exp, saved_wall.exp and saved_movs.exp in /home/user"
+QString filesText() {
+    return exportPrefix + QStringLiteral("_cryp.exp, ") + exportPrefix + QStringLiteral("_wall.exp and ") +
+           exportPrefix + QStringLiteral("_movs.exp in ") + QDir::toNativeSeparators(QDir::currentPath());
+}
+
+void tell(QWidget* parent, const QString& title, const QString& text) {
+    askUser(parent, {QMessageBox::Information, title, text, QMessageBox::Ok});
+}
 
 } // namespace
 
@@ -18,6 +43,9 @@ TfSettings::TfSettings(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     applyWindowColor(this, 4927270);
+    for (QWidget* button : {ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3}) {
+        markKeyboardFocus(button);
+    }
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfSettings::SpeedButton1Click);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfSettings::SpeedButton2Click);
     connect(ui->SpeedButton3, &QToolButton::clicked, this, &TfSettings::SpeedButton3Click);
@@ -30,21 +58,45 @@ void TfSettings::showEvent(QShowEvent* event) {
     centerOnScreen(this);
 }
 
-// "Export Data"
+// "Export Data": every coin, wallet and movement is written, so the counts of the tables
+// are what the files hold.
 void TfSettings::SpeedButton1Click() {
-    guarded(this, [] { ExportData(exportPrefix); });
+    guarded(this, [this] {
+        ExportData(exportPrefix);
+        tell(this, ui->SpeedButton1->text(),
+             QStringLiteral("Exported %1 to %2.").arg(countsText(countData()), filesText()));
+    });
 }
 
-// "Import data"
+// "Import data": it replaces everything, so it asks first.
 void TfSettings::SpeedButton2Click() {
-    // The import checks all three files before it changes anything and runs in one
-    // transaction, so a failure leaves the data as it was; its message names file and line.
-    guarded(this, [] { ImportData(exportPrefix); });
+    guarded(this, [this] {
+        if (!confirmAction(this, ui->SpeedButton2->text(),
+                           QStringLiteral("Import data replaces the %1 stored now with the content of %2.\n\n"
+                                          "Import the files?")
+                               .arg(countsText(countData()), filesText()))) {
+            return;
+        }
+        // The import checks all three files before it changes anything and runs in one
+        // transaction, so a failure leaves the data as it was; its message names file and line.
+        ImportData(exportPrefix);
+        tell(this, ui->SpeedButton2->text(),
+             QStringLiteral("Imported %1 from %2.").arg(countsText(countData()), filesText()));
+    });
 }
 
-// "Clear database": at once, without asking.
+// "Clear database": cannot be undone, so it asks first and says what goes.
 void TfSettings::SpeedButton3Click() {
-    guarded(this, [] { ClearData(); });
+    guarded(this, [this] {
+        if (!confirmAction(
+                this, ui->SpeedButton3->text(),
+                QStringLiteral("Clear database removes the %1 stored; the catalog of coins stays empty. "
+                               "This cannot be undone.\n\nClear the database?")
+                    .arg(countsText(countData())))) {
+            return;
+        }
+        ClearData();
+    });
 }
 
 void showSettingsWindow(QWidget* parent) {

@@ -2,7 +2,9 @@
 
 #include "app/colors.h"
 
+#include <QCursor>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -31,6 +33,36 @@ void TMetroButton::setLeftTextAnchor(int value) {
     repaint();
 }
 
+bool TMetroButton::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+        // A modal window opened (often by this button's own click): the pointer now belongs to
+        // it, and the toolkit will not tell this button when the pointer leaves.
+        ++blocked_;
+        mouseState_ = 0;
+        update();
+        break;
+    case QEvent::WindowUnblocked:
+        mouseState_ = rect().contains(mapFromGlobal(QCursor::pos())) ? 1 : 0;
+        update();
+        break;
+    default:
+        break;
+    }
+    return QToolButton::event(event);
+}
+
+// Enter and Return press the button like Space does.
+void TMetroButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
+}
+
 void TMetroButton::mousePressEvent(QMouseEvent* event) {
     QToolButton::mousePressEvent(event);
     mouseState_ = 2;
@@ -40,11 +72,15 @@ void TMetroButton::mousePressEvent(QMouseEvent* event) {
 void TMetroButton::mouseReleaseEvent(QMouseEvent* event) {
     // The release emits clicked(); a handler may delete this button before we get back.
     const QPointer<TMetroButton> self(this);
+    const int blockedBefore = blocked_;
     QToolButton::mouseReleaseEvent(event);
     if (self.isNull()) {
         return;
     }
-    mouseState_ = 1;
+    // When the click opened a modal window, its closing has said where the pointer is.
+    if (blocked_ == blockedBefore) {
+        mouseState_ = 1;
+    }
     update();
 }
 
@@ -209,18 +245,23 @@ void TMetroButton::paintEvent(QPaintEvent*) {
         p.drawText(origin.x(), origin.y() + metrics.ascent(), caption);
     }
 
-    // The picture comes last and covers the caption where they overlap.
+    // The picture comes after the caption and covers it where they overlap.
     const QSize glyph = glyphSize();
-    if (glyph.isEmpty()) {
-        return;
+    if (!glyph.isEmpty()) {
+        QIcon::Mode mode = QIcon::Normal;
+        if (!isEnabled()) {
+            mode = QIcon::Disabled;
+        } else if (isDown() || mouseState_ == 2) {
+            mode = QIcon::Active;
+        }
+        const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
+        const QPixmap pixmap = icon().pixmap(glyph, devicePixelRatioF(), mode, state);
+        p.drawPixmap(QRect(glyphOrigin(), glyph), pixmap);
     }
-    QIcon::Mode mode = QIcon::Normal;
-    if (!isEnabled()) {
-        mode = QIcon::Disabled;
-    } else if (isDown() || mouseState_ == 2) {
-        mode = QIcon::Active;
+
+    // The keyboard's focus, last: a dotted frame inside the edge.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::ButtonText), 1, Qt::DotLine));
+        p.drawRect(whole.adjusted(2, 2, -3, -3));
     }
-    const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
-    const QPixmap pixmap = icon().pixmap(glyph, devicePixelRatioF(), mode, state);
-    p.drawPixmap(QRect(glyphOrigin(), glyph), pixmap);
 }

@@ -77,6 +77,8 @@ public:
     QSize glyphSize() const;
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -93,4 +95,6 @@ private:
     bool selected_ = false;
     int leftTextAnchor_ = 0;
     int mouseState_ = 0;
+    // Times a modal window blocked this button's window: the toolkit then reports no leaving.
+    int blocked_ = 0;
 };

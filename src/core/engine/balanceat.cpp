@@ -1,0 +1,81 @@
+#include "balanceat.h"
+
+#include "app/format.h"
+#include "app/services.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Coins held per key, as the replay's lot queues hold them.
+class THoldings {
+public:
+    THoldings() {
+        for (const auto& wallet : walletController->List()) {
+            registered_.insert(wallet->wallet_pk);
+        }
+    }
+    double& of(const QString& key) { return held_[registered_.count(key) != 0 ? key : QString()]; }
+
+    void add(const QString& key, double amount) {
+        if (amount > 0) {
+            double& held = of(key);
+            held = amountPrecision(held + amountPrecision(amount));
+        }
+    }
+    // Takes up to `amount` coins and returns what was taken.
+    double take(const QString& key, double amount) {
+        double& held = of(key);
+        if (!(amount > 0) || !(held > 0)) {
+            return 0;
+        }
+        const double taken = std::min(amount, held);
+        held = amountPrecision(held - taken);
+        return taken;
+    }
+
+private:
+    std::unordered_set<QString> registered_;
+    std::unordered_map<QString, double> held_;
+};
+
+} // namespace
+
+double walletBalanceAt(const QString& pk, double dayCount, int exceptMoveId) {
+    THoldings holdings;
+    const double until = sqlNumberPrecision(dayCount);
+    movementsController->ForEach([&](const TMovement& m) {
+        if (m.move_id == exceptMoveId || sqlNumberPrecision(m.move_datetime) > until) {
+            return;
+        }
+        switch (m.TypeCode()) {
+        case TMovement::Buy:
+            holdings.add(m.move_wallet_input, m.move_input_cryptos);
+            break;
+        case TMovement::Transfer:
+            holdings.take(m.move_wallet_output, m.move_output_fee);
+            // The destination receives what the origin could give.
+            holdings.add(m.move_wallet_input, holdings.take(m.move_wallet_output, m.move_output_cryptos));
+            break;
+        case TMovement::Sell:
+            holdings.take(m.move_wallet_output, m.move_output_cryptos);
+            break;
+        default:
+            break;
+        }
+    });
+    return holdings.of(pk);
+}
+
+double coinsLeaving(const TMovement& movement) {
+    switch (movement.TypeCode()) {
+    case TMovement::Transfer:
+        return movement.move_output_cryptos + movement.move_output_fee;
+    case TMovement::Sell:
+        return movement.move_output_cryptos;
+    default:
+        return 0;
+    }
+}
