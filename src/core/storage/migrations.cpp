@@ -7,7 +7,11 @@
 const std::vector<TMigration>& schemaMigrations() {
     // Append new steps at the end with the next version number; never edit a step that has
     // shipped, since files out there already carry it.
-    static const std::vector<TMigration> steps = {};
+    static const std::vector<TMigration> steps = {
+        {3,
+         "the rows brought in from exchange files",
+         {R"sql(CREATE TABLE "importedrows"( "import_source" text not null, "import_external_id" text not null, "import_move_ids" text not null default '', "import_datetime" numeric(18,6) not null default 0, PRIMARY KEY("import_source", "import_external_id")))sql"}},
+    };
     return steps;
 }
 
