@@ -9,6 +9,8 @@ int exportCommand(const QStringList& arguments);
 int recomputeCommand(const QStringList& arguments);
 int balancesCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
+// Reads exchange history files into movements; prints its own usage errors (status 2).
+int importCsvCommand(const QStringList& arguments, const QString& database);
 
 // Opens the database named by --db (default "myfile.sql3" in the current directory).
 void openDatabase(const QString& file);

@@ -28,6 +28,8 @@ const char* usageText =
     "  balances        one line per wallet: key, name, coin, balance, book value\n"
     "                  (tab-separated, as the last replay left them)\n"
     "  report          write the HTML report; 'tallvex-cli report --help' for its options\n"
+    "  import-csv FILE...  bring in the history files of exchanges (Kraken, Binance,\n"
+    "                  Coinbase, Bitpanda, generic); 'tallvex-cli import-csv --help'\n"
     "\n"
     "Options:\n"
     "  --db FILE       the database file\n"
@@ -61,7 +63,8 @@ private:
             return;
         }
         static const char spinner[] = "|/-\\";
-        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4], static_cast<double>(timer_.elapsed()) / 1000.0);
+        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4],
+                     static_cast<double>(timer_.elapsed()) / 1000.0);
         std::fflush(stderr);
         shown_ = true;
     }
@@ -135,6 +138,9 @@ int run(QStringList arguments) {
         const QString prefix = singleArgument(arguments, "PREFIX");
         openDatabase(database);
         return exportCommand({prefix});
+    }
+    if (command == QLatin1String("import-csv")) {
+        return importCsvCommand(arguments, database);
     }
     if (command == QLatin1String("recompute")) {
         noArguments(arguments);

@@ -475,12 +475,12 @@ TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& op
             row.amounts = formatAmount(source.give.units) + sep + formatAmount(source.get.units);
             break;
         case TSourceRow::Withdrawal:
-            row.coins = source.give.symbol + sep;
-            row.amounts = formatAmount(source.give.units) + sep;
+            row.coins = (source.give.symbol + sep).trimmed();
+            row.amounts = (formatAmount(source.give.units) + sep).trimmed();
             break;
         case TSourceRow::Deposit:
-            row.coins = sep + source.get.symbol;
-            row.amounts = sep + formatAmount(source.get.units);
+            row.coins = (sep + source.get.symbol).trimmed();
+            row.amounts = (sep + formatAmount(source.get.units)).trimmed();
             break;
         case TSourceRow::Skipped:
             break;
