@@ -63,8 +63,7 @@ private:
             return;
         }
         static const char spinner[] = "|/-\\";
-        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4],
-                     static_cast<double>(timer_.elapsed()) / 1000.0);
+        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4], static_cast<double>(timer_.elapsed()) / 1000.0);
         std::fflush(stderr);
         shown_ = true;
     }
