@@ -6,6 +6,7 @@
 
 #include "generate.h"
 #include "gridbench.h"
+#include "importbench.h"
 #include "reportbench.h"
 
 #include <QApplication>
@@ -80,6 +81,10 @@ int main(int argc, char* argv[]) {
         benchReport();
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--import-only"))) {
+        benchExchangeImport();
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--grid-only"))) {
         benchLowerGrid();
         return 0;
@@ -132,6 +137,9 @@ int main(int argc, char* argv[]) {
     std::printf("\nReport:\n");
     std::fflush(stdout);
     benchReport();
+    std::printf("\nExchange files:\n");
+    std::fflush(stdout);
+    benchExchangeImport();
     QDir::setCurrent(home);
 
     rusage usage{};

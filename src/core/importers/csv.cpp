@@ -10,51 +10,68 @@ bool isLineEnd(QChar c) {
 
 // Reads one record from `pos`: its fields, up to the line end that is not inside quotes.
 // Returns false when the text ends inside a quoted field. `lines` counts the line ends passed.
+// A field without quotes is cut out of the text in one piece.
 bool readRecord(QStringView text, qsizetype& pos, QStringList& fields, int& lines) {
-    QString field;
-    bool quoted = false;
-    bool started = false; // the field has a character or a quoted part
     const qsizetype size = text.size();
-    while (pos < size) {
-        const QChar c = text[pos];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (pos + 1 < size && text[pos + 1] == QLatin1Char('"')) {
-                    field += QLatin1Char('"');
-                    pos += 2;
-                    continue;
+    while (true) {
+        const qsizetype start = pos;
+        while (pos < size) {
+            const QChar c = text[pos];
+            if (c == QLatin1Char(',') || isLineEnd(c) || (c == QLatin1Char('"') && pos == start)) {
+                break;
+            }
+            ++pos;
+        }
+        if (pos < size && text[pos] == QLatin1Char('"')) {
+            // A quoted field, then whatever stands after its closing quote.
+            QString field;
+            ++pos;
+            bool closed = false;
+            while (pos < size) {
+                const QChar c = text[pos];
+                if (c == QLatin1Char('"')) {
+                    if (pos + 1 < size && text[pos + 1] == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        pos += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++pos;
+                    break;
                 }
-                quoted = false;
-            } else {
                 if (c == QLatin1Char('\n') ||
                     (c == QLatin1Char('\r') && (pos + 1 >= size || text[pos + 1] != QLatin1Char('\n')))) {
                     ++lines;
                 }
                 field += c;
+                ++pos;
             }
+            if (!closed) {
+                fields.append(field);
+                return false;
+            }
+            const qsizetype rest = pos;
+            while (pos < size && text[pos] != QLatin1Char(',') && !isLineEnd(text[pos])) {
+                ++pos;
+            }
+            field += text.mid(rest, pos - rest);
+            fields.append(field);
+        } else {
+            fields.append(text.mid(start, pos - start).toString());
+        }
+        if (pos >= size) {
+            return true;
+        }
+        const QChar c = text[pos];
+        if (c == QLatin1Char(',')) {
             ++pos;
             continue;
         }
-        if (c == QLatin1Char('"') && !started) {
-            quoted = true;
-            started = true;
-        } else if (c == QLatin1Char(',')) {
-            fields.append(field);
-            field.clear();
-            started = false;
-        } else if (isLineEnd(c)) {
-            pos += (c == QLatin1Char('\r') && pos + 1 < size && text[pos + 1] == QLatin1Char('\n')) ? 2 : 1;
-            ++lines;
-            fields.append(field);
-            return true;
-        } else {
-            field += c;
-            started = true;
-        }
-        ++pos;
+        // a line end
+        pos += (c == QLatin1Char('\r') && pos + 1 < size && text[pos + 1] == QLatin1Char('\n')) ? 2 : 1;
+        ++lines;
+        return true;
     }
-    fields.append(field);
-    return !quoted;
 }
 
 bool isBlank(const QStringList& fields) {

@@ -25,8 +25,15 @@ QString joinKey(const QString& exchange, const QString& id) {
     return exchange + QLatin1Char('\x1f') + id;
 }
 
-QString money2(double x) {
-    return formatAmount(roundDecimals(x, 2));
+// Money as the database gives it back: to 4 decimals.
+QString moneyText(double x) {
+    return formatAmount(roundDecimals(x, 4));
+}
+
+// Coins as the preview shows them: to 8 decimals, as exchanges write them.
+QString unitsShown(double x) {
+    static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("##0.00######"));
+    return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char(','));
 }
 
 // Everything the preview needs to know of the stored data, read once.
@@ -86,23 +93,11 @@ public:
         return key;
     }
 
-    // The wallets and coins that the new rows need and the data lacks.
+    // The wallets and coins that the new rows need and the data lacks: every wallet asked for
+    // belongs to a row that became new.
     void collectNew() {
-        QSet<QString> used;
-        for (const TPreviewRow& row : preview_.rows) {
-            if (row.status != TImportStatus::New) {
-                continue;
-            }
-            for (const TMovement& m : row.movements) {
-                used.insert(m.move_wallet_input);
-                used.insert(m.move_wallet_output);
-            }
-        }
         QSet<QString> coins;
         for (const QString& key : neededOrder_) {
-            if (!used.contains(key)) {
-                continue;
-            }
             const TNewWallet& w = needed_.value(key);
             preview_.newWallets.push_back(w);
             if (!stored_.coinBySymbol.contains(w.symbol) && !coins.contains(w.symbol)) {
@@ -123,23 +118,23 @@ private:
 };
 
 QString unitsText(const TAmount& a) {
-    return formatAmount(a.units) + QLatin1Char(' ') + a.symbol;
+    return unitsShown(a.units) + QLatin1Char(' ') + a.symbol;
 }
 
 QString describe(const TMovement& m, const QString& money) {
     switch (m.move_type) {
     case TMovement::Buy:
         return QStringLiteral("buy %1 into %2 for %3 %4, commission %5")
-            .arg(formatAmount(m.move_input_cryptos), m.move_wallet_input, money2(m.move_cefi_output), money,
-                 money2(m.move_comision_buy));
+            .arg(unitsShown(m.move_input_cryptos), m.move_wallet_input, moneyText(m.move_cefi_output), money,
+                 moneyText(m.move_comision_buy));
     case TMovement::Sell:
         return QStringLiteral("sale of %1 from %2 for %3 %4, commission %5")
-            .arg(formatAmount(m.move_output_cryptos), m.move_wallet_output, money2(m.move_cefi_input), money,
-                 money2(m.move_comision_shell));
+            .arg(unitsShown(m.move_output_cryptos), m.move_wallet_output, moneyText(m.move_cefi_input), money,
+                 moneyText(m.move_comision_shell));
     default:
         return QStringLiteral("transfer of %1 from %2 to %3, fee %4")
-            .arg(formatAmount(m.move_output_cryptos), m.move_wallet_output, m.move_wallet_input,
-                 formatAmount(m.move_output_fee));
+            .arg(unitsShown(m.move_output_cryptos), m.move_wallet_output, m.move_wallet_input,
+                 unitsShown(m.move_output_fee));
     }
 }
 
@@ -154,10 +149,11 @@ QString conceptOf(const TSourceRow& source, const QString& kind) {
     return QStringLiteral("%1 %2 %3").arg(exchangeTitle(source.exchange), kind, id).left(100);
 }
 
-TMovement movement(int type, const TSourceRow& source, const QString& kind) {
+// A movement of a row, at the row's local date-time.
+TMovement movement(int type, const TSourceRow& source, const TPreviewRow& row, const QString& kind) {
     TMovement m;
     m.move_type = type;
-    m.move_datetime = dateTimeToDayCount(source.when);
+    m.move_datetime = row.datetime;
     m.move_concept = conceptOf(source, kind);
     return m;
 }
@@ -247,7 +243,7 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
     if (!giveMoney) {
         // The coins given, and a fee paid in them, leave at the trade's price.
         const double feeValue = feeGiveUnits * v / source.give.units;
-        TMovement sale = movement(TMovement::Sell, source, row.kind);
+        TMovement sale = movement(TMovement::Sell, source, row, row.kind);
         sale.move_wallet_output = mapper.walletFor(source.exchange, source.give.symbol);
         sale.move_output_cryptos = source.give.units + feeGiveUnits;
         sale.move_cefi_input = v + feeValue;
@@ -259,7 +255,7 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
         // A fee taken from the coins received is part of what was paid: the units bought are
         // those that arrived, and the fee's share of the price is the commission.
         const double feeValue = feeGetUnits * v / (source.get.units + feeGetUnits);
-        TMovement buy = movement(TMovement::Buy, source, row.kind);
+        TMovement buy = movement(TMovement::Buy, source, row, row.kind);
         buy.move_wallet_input = mapper.walletFor(source.exchange, source.get.symbol);
         buy.move_input_cryptos = source.get.units;
         buy.move_cefi_output = v - feeValue;
@@ -269,7 +265,7 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
     }
     // A fee in a third coin leaves that coin's wallet.
     for (const TAmount& fee : thirdCoinFees) {
-        TMovement out = movement(TMovement::Transfer, source, QStringLiteral("fee"));
+        TMovement out = movement(TMovement::Transfer, source, row, QStringLiteral("fee"));
         out.move_wallet_output = mapper.walletFor(source.exchange, fee.symbol);
         out.move_wallet_input = QStringLiteral("external:") + source.exchange;
         out.move_output_fee = fee.units;
@@ -302,7 +298,7 @@ void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferE
     for (TTransferEnd& w : withdrawals) {
         const TSourceRow& ws = *w.source;
         TPreviewRow& wrow = preview.rows[w.row];
-        TMovement m = movement(TMovement::Transfer, ws, QStringLiteral("withdrawal"));
+        TMovement m = movement(TMovement::Transfer, ws, wrow, QStringLiteral("withdrawal"));
         m.move_wallet_output = mapper.walletFor(ws.exchange, ws.give.symbol);
         TTransferEnd* match = nullptr;
         auto& list = bySymbol[ws.give.symbol];
@@ -351,7 +347,7 @@ void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferE
         }
         const TSourceRow& ds = *d.source;
         TPreviewRow& drow = preview.rows[d.row];
-        TMovement m = movement(TMovement::Transfer, ds, QStringLiteral("deposit"));
+        TMovement m = movement(TMovement::Transfer, ds, drow, QStringLiteral("deposit"));
         m.move_wallet_output = QStringLiteral("external:") + ds.exchange;
         m.move_wallet_input = mapper.walletFor(ds.exchange, ds.get.symbol);
         m.move_output_cryptos = d.units;
@@ -457,6 +453,7 @@ TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& op
     TMapper mapper(options, stored, preview);
 
     QSet<QString> seen; // ids of this batch met before
+    seen.reserve(static_cast<qsizetype>(batch.rows.size()));
     std::vector<TTransferEnd> withdrawals, deposits;
     preview.rows.reserve(batch.rows.size());
     for (const TSourceRow& source : batch.rows) {
@@ -472,15 +469,15 @@ TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& op
         switch (source.kind) {
         case TSourceRow::Trade:
             row.coins = source.give.symbol + sep + source.get.symbol;
-            row.amounts = formatAmount(source.give.units) + sep + formatAmount(source.get.units);
+            row.amounts = unitsShown(source.give.units) + sep + unitsShown(source.get.units);
             break;
         case TSourceRow::Withdrawal:
             row.coins = (source.give.symbol + sep).trimmed();
-            row.amounts = (formatAmount(source.give.units) + sep).trimmed();
+            row.amounts = (unitsShown(source.give.units) + sep).trimmed();
             break;
         case TSourceRow::Deposit:
             row.coins = (sep + source.get.symbol).trimmed();
-            row.amounts = (sep + formatAmount(source.get.units)).trimmed();
+            row.amounts = (sep + unitsShown(source.get.units)).trimmed();
             break;
         case TSourceRow::Skipped:
             break;
@@ -542,7 +539,9 @@ TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& op
     return preview;
 }
 
-TImportResult storeImport(const TImportPreview& preview) {
+namespace {
+
+TImportResult storeRows(const TImportPreview& preview) {
     TImportResult result;
     TDatabaseConnector& db = connector();
     TTransaction tx(db);
@@ -626,6 +625,14 @@ TImportResult storeImport(const TImportPreview& preview) {
         ++result.rows;
     }
     tx.commit();
+    return result;
+}
+
+} // namespace
+
+TImportResult storeImport(const TImportPreview& preview) {
+    // The rows' transaction is over before the replay starts its own.
+    const TImportResult result = storeRows(preview);
     qCInfo(lcImport) << "stored" << result.rows << "rows," << result.movements << "movements,"
                      << result.wallets << "wallets," << result.coins << "coins";
     RecomputeBalances();

@@ -4,6 +4,9 @@
 #include "values.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -140,27 +143,35 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
     }
     // A deposit or withdrawal is listed when it starts, without txid, and again with its txid
     // when it completes: only the completed line counts.
+    auto key = [](const TLedgerLine& l) {
+        return l.refid + QLatin1Char('\x1f') + l.type + QLatin1Char('\x1f') + l.symbol;
+    };
+    const bool pending =
+        std::any_of(lines.begin(), lines.end(), [](const TLedgerLine& l) { return l.txid.isEmpty(); });
     QSet<QString> completed;
     for (const TLedgerLine& line : lines) {
-        if (!line.txid.isEmpty()) {
-            completed.insert(line.refid + QLatin1Char('\x1f') + line.type + QLatin1Char('\x1f') +
-                             line.symbol);
+        if (pending && !line.txid.isEmpty()) {
+            completed.insert(key(line));
         }
     }
     QHash<QString, std::vector<const TLedgerLine*>> trades;
+    trades.reserve(static_cast<qsizetype>(lines.size() / 2));
+    std::vector<const TLedgerLine*>* last = nullptr;
     std::vector<const TLedgerLine*> order; // each trade at its first line, other lines as they come
     for (const TLedgerLine& line : lines) {
-        if (line.txid.isEmpty() && completed.contains(line.refid + QLatin1Char('\x1f') + line.type +
-                                                      QLatin1Char('\x1f') + line.symbol)) {
+        if (line.txid.isEmpty() && completed.contains(key(line))) {
             continue;
         }
         if (line.type == QLatin1String("trade") || line.type == QLatin1String("spend") ||
             line.type == QLatin1String("receive")) {
-            auto& group = trades[line.refid];
-            if (group.empty()) {
+            // The lines of a trade mostly follow each other: only a new refid is looked up.
+            if (last == nullptr || last->front()->refid != line.refid) {
+                last = &trades[line.refid];
+            }
+            if (last->empty()) {
                 order.push_back(&line);
             }
-            group.push_back(&line);
+            last->push_back(&line);
         } else {
             order.push_back(&line);
         }
@@ -177,14 +188,14 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         } else if (line->type == QLatin1String("deposit") && line->amount > 0) {
             row.kind = TSourceRow::Deposit;
             row.get = {line->symbol, line->amount - line->fee};
-            rows.push_back(row);
+            rows.push_back(std::move(row));
         } else if (line->type == QLatin1String("withdrawal") && line->amount < 0) {
             row.kind = TSourceRow::Withdrawal;
             row.give = {line->symbol, -line->amount};
             if (line->fee != 0) {
                 row.fees.push_back({line->symbol, line->fee});
             }
-            rows.push_back(row);
+            rows.push_back(std::move(row));
         } else if (line->type == QLatin1String("deposit") || line->type == QLatin1String("withdrawal")) {
             rows.push_back(skipped(
                 row, QStringLiteral("a %1 of %2 units: enter it by hand").arg(line->type).arg(line->amount)));

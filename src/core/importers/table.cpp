@@ -8,9 +8,9 @@ TCsvTable::TCsvTable(const QString& file, const std::vector<TCsvRecord>& records
     const QStringList& header = records[headerIndex].fields;
     headerSize_ = header.size();
     for (int i = 0; i < header.size(); ++i) {
-        const QString name = columnName(header[i]);
-        if (!name.isEmpty() && !columns_.contains(name)) {
-            columns_.insert(name, i);
+        const std::string name = columnName(header[i]).toStdString();
+        if (!name.empty() && index(name.c_str()) < 0) {
+            columns_.emplace_back(name, i);
         }
     }
 }
@@ -23,17 +23,26 @@ QString TCsvTable::columnName(const QString& cell) {
     return name;
 }
 
+int TCsvTable::index(const char* column) const {
+    for (const auto& [name, i] : columns_) {
+        if (name == column) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 QString TCsvTable::text(const TCsvRecord& row, const char* column) const {
-    const int index = columns_.value(QLatin1String(column), -1);
-    if (index < 0) {
+    const int i = index(column);
+    if (i < 0) {
         return {};
     }
-    if (index >= row.fields.size()) {
+    if (i >= row.fields.size()) {
         fail(row, QStringLiteral("%1 fields where the header line has %2.")
                       .arg(row.fields.size())
                       .arg(headerSize_));
     }
-    return row.fields[index].trimmed();
+    return row.fields[i].trimmed();
 }
 
 double TCsvTable::number(const TCsvRecord& row, const char* column) const {

@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 // The records of a file below its header line, with the columns found by name (lower case).
 // Every reader throws TError naming the file and the line when a value cannot be read.
@@ -17,7 +19,7 @@ public:
 
     const QString& file() const { return file_; }
     std::span<const TCsvRecord> rows() const { return rows_; }
-    bool has(const char* column) const { return columns_.contains(QLatin1String(column)); }
+    bool has(const char* column) const { return index(column) >= 0; }
 
     // The trimmed text of a cell; empty when the file has no such column.
     QString text(const TCsvRecord& row, const char* column) const;
@@ -35,7 +37,11 @@ public:
 private:
     QString file_;
     std::span<const TCsvRecord> rows_;
-    QHash<QString, int> columns_;
+    // The column of a name, -1 when the header has none; read for every cell, so without
+    // allocating.
+    int index(const char* column) const;
+
+    std::vector<std::pair<std::string, int>> columns_; // lower-case UTF-8 name, index
     qsizetype headerSize_ = 0;
 };
 

@@ -99,7 +99,55 @@ std::optional<double> parseFileNumber(QStringView text, bool* ok) {
     return negative ? -v : v;
 }
 
+namespace {
+
+// The layout most files use, "2024-01-15 10:20:30[.1234][Z| UTC]", read without the pattern
+// matcher: histories run to hundreds of thousands of lines. Invalid for any other layout.
+QDateTime plainUtcDateTime(QStringView t) {
+    if (t.size() < 19 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') ||
+        (t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t[13] != QLatin1Char(':') ||
+        t[16] != QLatin1Char(':')) {
+        return {};
+    }
+    int v[14] = {};
+    const int at[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    for (int i = 0; i < 14; ++i) {
+        if (!isDigit(t[at[i]])) {
+            return {};
+        }
+        v[i] = t[at[i]].unicode() - '0';
+    }
+    qsizetype p = 19;
+    int ms = 0;
+    if (p < t.size() && t[p] == QLatin1Char('.')) {
+        int digits = 0;
+        for (++p; p < t.size() && isDigit(t[p]); ++p, ++digits) {
+            if (digits < 3) {
+                ms = ms * 10 + (t[p].unicode() - '0');
+            }
+        }
+        for (; digits < 3; ++digits) {
+            ms *= 10;
+        }
+    }
+    const QStringView rest = t.mid(p);
+    if (!rest.isEmpty() && rest != QLatin1String("Z") && rest != QLatin1String(" UTC")) {
+        return {};
+    }
+    const QDate date(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    const QTime time(v[8] * 10 + v[9], v[10] * 10 + v[11], v[12] * 10 + v[13], ms);
+    if (!date.isValid() || !time.isValid()) {
+        return {};
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
 QDateTime parseFileDateTime(QStringView text) {
+    if (const QDateTime plain = plainUtcDateTime(text); plain.isValid()) {
+        return plain;
+    }
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(\d{2}|\d{4})-(\d{1,2})-(\d{1,2})(?:[T ]+(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?)"
         R"(\s*(Z|UTC|GMT|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
