@@ -2,6 +2,7 @@
 #include "ui_mainform.h"
 
 #include "dialogs/cryptomanager.h"
+#include "dialogs/importexchange.h"
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
 #include "dialogs/walletmanager.h"
@@ -93,6 +94,33 @@ Tmainform::Tmainform(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui:
     setupControls();
     FormCreate();
     connectHandlers();
+
+    // --- Import from an exchange: a top-bar button after the others, made here rather than
+    // in the design. ---
+    {
+        auto* button = new TMetroButton(ui->Panel1);
+        button->setObjectName(QStringLiteral("btnImportExchange"));
+        button->setGeometry(774, 0, 129, 98);
+        button->setText(QStringLiteral("Import"));
+        button->setToolTip(QStringLiteral("Import from an exchange"));
+        button->setMetroTextAlign(TMetroButton::mtaBottomMiddle);
+        button->setMetroGlyphAlign(TMetroButton::mgaTopMiddle);
+        button->setMetroColorNormal(ui->MetroButton5->MetroColorNormal());
+        button->setMetroColorOver(ui->MetroButton5->MetroColorOver());
+        button->setMetroColorDown(ui->MetroButton5->MetroColorDown());
+        button->setMetroColorDisabled(ui->MetroButton5->MetroColorDisabled());
+        whiteCaption(button, topButtonPixels);
+        button->setIcon(mainIcon(TMainIcon::Import, 60));
+        button->setIconSize(QSize(60, 60));
+        connect(button, &QToolButton::clicked, this, [this] {
+            guarded(this, [this] {
+                if (showImportExchangeWindow(this) > 0) {
+                    refreshWallets();
+                    refreshDetailGrid();
+                }
+            });
+        });
+    }
 }
 
 Tmainform::~Tmainform() {

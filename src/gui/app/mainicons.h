@@ -2,8 +2,8 @@
 
 #include <QIcon>
 
-// The pictures of the main window's five top buttons: plain white line drawings.
-enum class TMainIcon { Wallets, Cryptos, Movements, Settings, Report };
+// The pictures of the main window's top buttons: plain white line drawings.
+enum class TMainIcon { Wallets, Cryptos, Movements, Settings, Report, Import };
 
 // The picture, drawn at the given size in device-independent pixels.
 QIcon mainIcon(TMainIcon icon, int size = 60);
