@@ -674,3 +674,30 @@ TEST_F(ImportTest, TheRowTableIsPartOfTheSchemaLadder) {
     EXPECT_GE(currentSchemaVersion(), 1);
     EXPECT_EQ(count(QStringLiteral("sqlite_master where name = 'importedrows'")), 1);
 }
+
+TEST_F(ImportTest, ClearedMovementsCanBeImportedAgain) {
+    storeImport(previewOf({fixture("generic.csv")}));
+    EXPECT_EQ(previewOf({fixture("generic.csv")}).movementCount(), 0);
+    // The user empties the movements (as "Clear database" or an import of older export files do).
+    movementsController->DeleteAll();
+    const TImportPreview again = previewOf({fixture("generic.csv")});
+    EXPECT_EQ(again.count(TImportStatus::New), 5);
+    EXPECT_EQ(storeImport(again).movements, 6);
+    EXPECT_EQ(count(QStringLiteral("importedrows")), 5);
+    EXPECT_EQ(previewOf({fixture("generic.csv")}).movementCount(), 0);
+}
+
+TEST_F(ImportTest, CoinNamesAWalletCannotCarryAreSkipped) {
+    writeFile(QStringLiteral("odd.csv"), "Date,Sent Amount,Sent Currency,Received Amount,Received Currency\n"
+                                         "2023-05-01 10:00:00,100,EUR,1,BT^C\n"
+                                         "2023-05-01 11:00:00,100,EUR,1,AVERYLONGNAME\n"
+                                         "2023-05-01 12:00:00,100,EUR,1,1INCH\n");
+    EXPECT_EQ(
+        rowTexts(previewOf({QStringLiteral("odd.csv")})),
+        strings(
+            {"2  skipped: the coin name \"BT^C\" is not one a wallet can hold (letters and digits, at most "
+             "10): enter it by hand: ",
+             "3  skipped: the coin name \"AVERYLONGNAME\" is not one a wallet can hold (letters and digits, "
+             "at most 10): enter it by hand: ",
+             "4 buy new: B generic:1INCH 1.00 for 100.00 com 0.00"}));
+}

@@ -36,6 +36,29 @@ QString unitsShown(double x) {
     return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char(','));
 }
 
+// A name the catalog keeps whole (crypto_short is char(10)) and that a wallet key and the
+// export files can carry: letters and digits only.
+bool usableSymbol(const QString& symbol) {
+    return !symbol.isEmpty() && symbol.size() <= 10 && std::all_of(symbol.begin(), symbol.end(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+// The first name among a row's coins that usableSymbol refuses, or empty.
+QString unusableSymbol(const TSourceRow& source) {
+    QStringList symbols{source.give.symbol, source.get.symbol};
+    for (const TAmount& fee : source.fees) {
+        symbols << fee.symbol;
+    }
+    for (const QString& symbol : symbols) {
+        if (!symbol.isEmpty() && !usableSymbol(symbol)) {
+            return symbol;
+        }
+    }
+    return {};
+}
+
 // Everything the preview needs to know of the stored data, read once.
 struct TStored {
     QHash<QString, int> coinBySymbol; // symbol -> crypto_id (the lowest id of that symbol)
@@ -56,10 +79,21 @@ TStored readStored() {
     for (const auto& w : walletController->List()) {
         s.walletCoin.insert(w->wallet_pk, w->wallet_crypto);
     }
-    TResultSet rs =
-        connector().openQuery(QStringLiteral("select import_source, import_external_id from importedrows"));
+    // A row counts as imported while a movement it made is still stored: after the movements
+    // were cleared (or replaced by an older export) the files can be imported again.
+    QSet<int> moves;
+    for (TResultSet ids = connector().openQuery(QStringLiteral("select move_id from moves")); !ids.eof();
+         ids.next()) {
+        moves.insert(static_cast<int>(ids.field(0).asInteger()));
+    }
+    TResultSet rs = connector().openQuery(
+        QStringLiteral("select import_source, import_external_id, import_move_ids from importedrows"));
     for (; !rs.eof(); rs.next()) {
-        s.imported.insert(joinKey(rs.field(0).asString(), rs.field(1).asString()));
+        const QStringList ids = rs.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (std::any_of(ids.begin(), ids.end(),
+                        [&moves](const QString& id) { return moves.contains(id.toInt()); })) {
+            s.imported.insert(joinKey(rs.field(0).asString(), rs.field(1).asString()));
+        }
     }
     return s;
 }
@@ -502,6 +536,12 @@ TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& op
             row.reason = source.skipReason;
         } else if (before) {
             row.status = TImportStatus::AlreadyImported;
+        } else if (const QString bad = unusableSymbol(source); !bad.isEmpty()) {
+            row.status = TImportStatus::Skipped;
+            row.reason =
+                QStringLiteral("the coin name \"%1\" is not one a wallet can hold (letters and digits, at "
+                               "most 10): enter it by hand")
+                    .arg(bad);
         } else if (source.kind == TSourceRow::Trade) {
             mapTrade(source, row, mapper, money);
         } else {
@@ -618,7 +658,7 @@ TImportResult storeRows(const TImportPreview& preview) {
         const QString& ids = row.partner >= 0 ? moveIds[static_cast<size_t>(row.partner)] : moveIds[i];
         for (const QString& id : row.externalIds) {
             db.execSQL(
-                QStringLiteral("insert or ignore into importedrows (import_source, import_external_id, "
+                QStringLiteral("insert or replace into importedrows (import_source, import_external_id, "
                                "import_move_ids, import_datetime) values (?, ?, ?, ?)"),
                 {row.exchange, id, ids, now});
         }
