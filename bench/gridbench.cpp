@@ -112,7 +112,7 @@ void benchLowerGrid() {
     // its last line and paint again.
     {
         Tmainform::aboutBoxAtStart = false;
-        Tmainform form;
+        Tmainform form(services());
         form.show();
         QCoreApplication::processEvents();
         auto* wallets = form.findChild<QTableView*>(QStringLiteral("gridWallets"));

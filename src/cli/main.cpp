@@ -4,6 +4,7 @@
 #include "app/format.h"
 #include "app/services.h"
 #include "engine/replay.h"
+#include "engine/walletsummary.h"
 #include "settings/exchange.h"
 
 #include <QCoreApplication>
@@ -63,7 +64,8 @@ private:
             return;
         }
         static const char spinner[] = "|/-\\";
-        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4], static_cast<double>(timer_.elapsed()) / 1000.0);
+        std::fprintf(stderr, "\r%s %c %.1f s", what_, spinner[step_++ % 4],
+                     static_cast<double>(timer_.elapsed()) / 1000.0);
         std::fflush(stderr);
         shown_ = true;
     }
@@ -179,11 +181,10 @@ int recomputeCommand(const QStringList&) {
 
 int balancesCommand(const QStringList&) {
     QTextStream out(stdout);
-    const TWalletList wallets = walletController->List();
-    for (const auto& w : wallets) {
-        const TCrypto coin = cryptoController->Load(w->wallet_crypto);
-        out << w->wallet_pk << '\t' << w->wallet_name << '\t' << coin.crypto_short << '\t'
-            << formatAmount(w->Balance()) << '\t' << formatAmount(w->Value()) << '\n';
+    const TWalletSummary summary = walletSummary(TSummaryPrices::BookOnly);
+    for (const TWalletSummaryLine& line : summary.lines) {
+        out << line.wallet_pk << '\t' << line.wallet_name << '\t' << line.crypto_short << '\t'
+            << formatAmount(line.balance) << '\t' << formatAmount(line.value) << '\n';
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "app/modal.h"
 #include "app/services.h"
 #include "dialogs/buycrypto.h"
 #include "helpers/guitest.h"
@@ -7,7 +8,6 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -69,6 +69,8 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&dialog, "_short1")->text(), QStringLiteral("_cryp"));
     }
 
+    // The rules are the core's (tests/core/test_movemententry.cpp); these rows check what the
+    // dialog shows of them.
     void saveNeedsAWalletAndPositiveCoins_data() {
         QTest::addColumn<int>("wallet");
         QTest::addColumn<QString>("import");
@@ -94,10 +96,6 @@ private Q_SLOTS:
                                                           << "10"
                                                           << "0.0001"
                                                           << "0.5" << true << "1 BTC = 39.972,01$/€";
-        QTest::newRow("comma as decimal point") << 0 << "20000"
-                                                << "10"
-                                                << "0,0001"
-                                                << "0,5" << true << "1 BTC = 39.972,01$/€";
         QTest::newRow("millions grouped") << 0 << "1234567.891"
                                           << ""
                                           << ""
@@ -110,10 +108,6 @@ private Q_SLOTS:
                                                  << "10"
                                                  << "0"
                                                  << "1" << true << "1 BTC = -5,00$/€";
-        QTest::newRow("no coins") << 0 << "100"
-                                  << "0"
-                                  << "0"
-                                  << "0.0" << false << "-";
         QTest::newRow("empty coins") << 0 << "100"
                                      << "0"
                                      << "0"
@@ -122,14 +116,11 @@ private Q_SLOTS:
                                             << "0"
                                             << "0"
                                             << "1.2.3" << false << "-";
-        QTest::newRow("pasted letters") << 0 << "100"
-                                        << "0"
-                                        << "0"
-                                        << "abc" << false << "-";
-        QTest::newRow("pasted fee cancels the coins") << 0 << "100"
-                                                      << "0"
-                                                      << "-1"
-                                                      << "1" << false << "-";
+        // Not saved, but the price is shown with the bad text read as 0.
+        QTest::newRow("money that is not a number") << 0 << "1.500.25"
+                                                    << "0"
+                                                    << "0"
+                                                    << "1" << false << "1 BTC = 0,00$/€";
     }
     void saveNeedsAWalletAndPositiveCoins() {
         QFETCH(int, wallet);
@@ -173,7 +164,7 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("0.75"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
 
-        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(dialog.result(), kModalSave);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(movementsController->List().Count(), 1);
         QCOMPARE(
@@ -204,7 +195,7 @@ private Q_SLOTS:
         const QString before = storedMovementLine(5);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("0.6"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(dialog.result(), kModalSave);
         QCOMPARE(movementsController->List().Count(), 2);
         QString expected = before;
         expected.replace(QStringLiteral("^0.50^0.00^0.00^0.00^"), QStringLiteral("^0.60^0.00^0.00^0.00^"));
@@ -260,13 +251,13 @@ private Q_SLOTS:
         child<QComboBox>(&dialog, "walletlist")->setCurrentIndex(0);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("1"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 2);
+        QCOMPARE(dialog.result(), kModalCancel);
         QVERIFY(!dialog.isVisible());
 
         Tfbuycrypto closed;
         closed.show();
         QVERIFY(closed.close());
-        QCOMPARE(closed.result(), 2);
+        QCOMPARE(closed.result(), kModalCancel);
         QCOMPARE(movementsController->List().Count(), 0);
     }
 
@@ -276,15 +267,11 @@ private Q_SLOTS:
         child<QComboBox>(&dialog, "walletlist")->setCurrentIndex(0);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("1"));
         connector().execSQL(QStringLiteral("drop table moves"));
-        QString shown;
-        answerNextModal([&](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                shown = box->text();
-            }
-        });
+        TMessageBoxSpy boxes;
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
-        QVERIFY(lastModalAnswered());
-        QVERIFY(!shown.isEmpty());
+        QCOMPARE(boxes.errors().size(), 1);
+        QVERIFY2(boxes.errors().first().contains(QStringLiteral("moves")),
+                 qPrintable(boxes.errors().first()));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(child<QLineEdit>(&dialog, "editCryptoEarned")->text(), QStringLiteral("1"));

@@ -41,7 +41,7 @@ private Q_SLOTS:
         wallet.Save();
         setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0)); });
 
-        Tmainform form;
+        Tmainform form(services());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 

@@ -9,7 +9,6 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -169,22 +168,14 @@ private Q_SLOTS:
         QCOMPARE(window.preview().newCoins.size(), size_t(1)); // SOL
         const int movements = window.preview().movementCount();
 
-        QString question;
-        answerNextModal([&question](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            question = box->text();
-            box->button(QMessageBox::No)->click();
-        });
+        TMessageBoxSpy boxes(QMessageBox::No);
         QTest::mouseClick(importButton(&window), Qt::LeftButton);
-        QVERIFY(lastModalAnswered());
-        QCOMPARE(question,
-                 QStringLiteral("These coins are not in the catalog: Solana (SOL).\n\nAdd them to the "
-                                "catalog and import?"));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("These coins are not in the catalog: Solana (SOL).\n\nAdd "
+                                                           "them to the catalog and import?")});
         QCOMPARE(count("moves"), 0);
 
-        answerNextModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click(); });
+        boxes.answerWith(QMessageBox::Yes);
         QTest::mouseClick(importButton(&window), Qt::LeftButton);
-        QVERIFY(lastModalAnswered());
         QCOMPARE(count("moves"), movements);
         QCOMPARE(window.importedMovements(), movements);
         QCOMPARE(importButton(&window)->text(), QStringLiteral("Import 0 movements"));
@@ -199,13 +190,11 @@ private Q_SLOTS:
         window.show();
         window.setFiles({fixture("bitpanda.csv")});
         const size_t rows = window.preview().rows.size();
-        QString message;
-        answerNextModal([&message](QWidget* w) { message = qobject_cast<QMessageBox*>(w)->text(); });
+        TMessageBoxSpy boxes;
         window.setFiles({fixture("generic.csv"), fixture("kraken_malformed.csv")});
-        QVERIFY(lastModalAnswered());
-        QCOMPARE(message,
-                 fixture("kraken_malformed.csv") +
-                     QStringLiteral(", line 3: \"0.0O25\" in the column \"amount\" is not a number."));
+        QCOMPARE(boxes.errors(), QStringList{fixture("kraken_malformed.csv") +
+                                             QStringLiteral(", line 3: \"0.0O25\" in the column \"amount\" is not a "
+                                                            "number.")});
         QCOMPARE(window.preview().rows.size(), rows);
         QCOMPARE(child<QTableWidget>(&window, "tblFiles")->item(0, 0)->text(),
                  QStringLiteral("bitpanda.csv"));
@@ -216,16 +205,16 @@ private Q_SLOTS:
         window.show();
         window.setFiles({fixture("generic.csv")});
         auto* format = child<QComboBox>(&window, "cmbFormat");
-        answerNextModal([](QWidget*) {});
+        TMessageBoxSpy boxes;
         format->setCurrentIndex(format->findData(QStringLiteral("bitpanda")));
-        QVERIFY(lastModalAnswered()); // a generic file has no Bitpanda header
+        QCOMPARE(boxes.errors().size(), 1); // a generic file has no Bitpanda header
         format->setCurrentIndex(format->findData(QStringLiteral("generic")));
         QCOMPARE(window.preview().rows.size(), size_t(6));
     }
 
     void openedFromTheMainWindowAndFromTheSettings() {
         Tmainform::aboutBoxAtStart = false;
-        Tmainform form;
+        Tmainform form(services());
         form.resize(1555, 812);
         form.show();
         auto* button = child<TMetroButton>(&form, "btnImportExchange");

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -128,18 +127,6 @@ int movementCount() {
     return movementsController->List().Count();
 }
 
-// Arms a poller that records the text of a critical message box and closes it.
-std::shared_ptr<QString> expectCriticalBox() {
-    auto text = std::make_shared<QString>();
-    answerNextModal([text](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box != nullptr && box->icon() == QMessageBox::Critical) {
-            *text = box->text();
-        }
-    });
-    return text;
-}
-
 const QStringList movementsHeaders = {QStringLiteral("Date/Time"), QStringLiteral("Action"),
                                       QStringLiteral("Amount"),    QStringLiteral("Balance"),
                                       QStringLiteral("Value"),     QStringLiteral("Id")};
@@ -159,7 +146,7 @@ private Q_SLOTS:
         Tmainform::aboutBoxAtStart = true;
         QString modalClass;
         int walletRows = -1;
-        Tmainform form;
+        Tmainform form(services());
         answerNextModal([&](QWidget* w) {
             modalClass = QString::fromLatin1(w->metaObject()->className());
             walletRows = child<QTableView>(&form, "gridWallets")->model()->rowCount();
@@ -193,9 +180,12 @@ private Q_SLOTS:
 
 void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
     TGuiTestDir dir;
-    QFile::remove(QStringLiteral("myfile.sql3"));
-    Tmainform form;
-    QVERIFY(QFile::exists(QStringLiteral("myfile.sql3")));
+    // The window works on the services it is handed: it opens no database file of its own.
+    const TDatabaseConnector* open = &connector();
+    QVERIFY(QFile::remove(QStringLiteral("myfile.sql3")));
+    Tmainform form(services());
+    QVERIFY(!QFile::exists(QStringLiteral("myfile.sql3")));
+    QCOMPARE(&connector(), open);
     QCOMPARE(cryptoController->List().Count(), 24);
     QCOMPARE(form.windowTitle(), QStringLiteral("Tallvex"));
     QCOMPARE(form.size(), QSize(1555, 812));
@@ -241,7 +231,7 @@ void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
 
 void MainformTest::layoutFollowsTheDesign() {
     TGuiTestDir dir;
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -299,7 +289,7 @@ void MainformTest::layoutFollowsTheDesign() {
 
 void MainformTest::panelsKeepTheirAnchorsWhenTheWindowGrows() {
     TGuiTestDir dir;
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     form.resize(1755, 1012);
     QTRY_COMPARE(child<QWidget>(&form, "Panel2")->height(), 480);
@@ -353,7 +343,7 @@ void MainformTest::walletGridCells() {
     QFETCH(QList<QStringList>, rows);
     TGuiTestDir dir(config);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QCOMPARE(allRows(gridWallets(&form)), rows);
 }
@@ -393,7 +383,7 @@ void MainformTest::filters() {
     QFETCH(QString, totalValue);
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     child<QLineEdit>(&form, "edit_filter_name")->setText(name);
     child<QLineEdit>(&form, "edit_filter_pk")->setText(pk);
@@ -411,7 +401,7 @@ void MainformTest::filters() {
 void MainformTest::selectedWalletRowIsARowNumberNotAWallet() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0); // Savings
@@ -443,7 +433,7 @@ void MainformTest::selectedWalletRowIsARowNumberNotAWallet() {
 void MainformTest::movementsAndFifoViews() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0, 3);
@@ -498,7 +488,7 @@ void MainformTest::movementsAndFifoViews() {
 void MainformTest::totalsRowAndNoWalletShowEmptyViews() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTableView* grid = gridMovements(&form);
@@ -523,7 +513,7 @@ void MainformTest::totalsRowAndNoWalletShowEmptyViews() {
 void MainformTest::coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList cold = rowTexts(gridWallets(&form), 1);
@@ -545,7 +535,7 @@ void MainformTest::coinWithoutMarketPricesShowsDashesButLotsUseTheStoredPrice() 
 void MainformTest::removeMovementRecomputesAndRefills() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -575,7 +565,7 @@ void MainformTest::removeMovementRecomputesAndRefills() {
 void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -604,7 +594,7 @@ void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {
 void MainformTest::recomputeShowsTheLabelWhileItWorks() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -629,15 +619,16 @@ void MainformTest::recomputeShowsTheLabelWhileItWorks() {
 void MainformTest::failedRecomputeLeavesTheGridsHidden() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     connector().execSQL(QStringLiteral("drop table walletshistory"));
 
-    std::shared_ptr<QString> text;
-    clickMovements(&form, [&] { text = expectCriticalBox(); });
-    QVERIFY(lastModalAnswered());
-    QVERIFY2(text->contains(QStringLiteral("walletshistory")), qPrintable(*text));
+    TMessageBoxSpy boxes;
+    clickMovements(&form);
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().first().contains(QStringLiteral("walletshistory")),
+             qPrintable(boxes.texts().join(u'|')));
     QVERIFY(gridWallets(&form)->isHidden());
     QVERIFY(gridMovements(&form)->isHidden());
     QVERIFY(child<QLabel>(&form, "Label1")->isVisible());
@@ -658,15 +649,16 @@ void MainformTest::failedRecomputeLeavesTheGridsHidden() {
 void MainformTest::databaseErrorInAHandlerIsShownAndTheProgramGoesOn() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     connector().execSQL(QStringLiteral("drop table walletshistory"));
 
-    auto text = expectCriticalBox();
+    TMessageBoxSpy boxes;
     clickCell(gridWallets(&form), 0);
-    QVERIFY(lastModalAnswered());
-    QVERIFY2(text->contains(QStringLiteral("no such table")), qPrintable(*text));
+    QCOMPARE(boxes.errors().size(), 1);
+    QVERIFY2(boxes.errors().first().contains(QStringLiteral("no such table")),
+             qPrintable(boxes.texts().join(u'|')));
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 0);
 
     // The window still works.
@@ -679,7 +671,7 @@ void MainformTest::databaseErrorInAHandlerIsShownAndTheProgramGoesOn() {
 void MainformTest::doubleClickInTheFifoViewDoesNothing() {
     TGuiTestDir dir(euroConfig);
     loadFixture();
-    Tmainform form;
+    Tmainform form(services());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -699,14 +691,26 @@ void MainformTest::modelsPassTheModelTester() {
 
     TWalletGridModel wallets;
     QAbstractItemModelTester walletTester(&wallets, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    wallets.setRows({{QStringLiteral("a"), QStringLiteral("1.00"), QStringLiteral("1,00 €"),
-                      QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("K")},
-                     {}});
-    QCOMPARE(wallets.rowCount(), 2);
+    QCOMPARE(wallets.rowCount(), 0);
+    TWalletSummary summary;
+    summary.lines.push_back(
+        {QStringLiteral("K"), QStringLiteral("a"), QStringLiteral("BTC"), 1, 1, false, 0, 0, 0});
+    summary.lines.push_back(
+        {QStringLiteral("L"), QStringLiteral("b"), QStringLiteral("TST"), 2, 150, true, 100, 200, 50});
+    summary.totalValue = 151;
+    summary.totalMarketValue = 200;
+    summary.totalProfit = 50;
+    wallets.setSummary(summary, QStringLiteral(" $"));
+    QCOMPARE(wallets.rowCount(), 3);
     QCOMPARE(wallets.cell(0, 6), QStringLiteral("K"));
-    QCOMPARE(wallets.cell(2, 0), QString());
+    QCOMPARE(wallets.cell(0, 5), QStringLiteral("---- $"));
+    QCOMPARE(wallets.cell(1, 1), QStringLiteral("2.00"));
+    QCOMPARE(wallets.cell(1, 5), QStringLiteral("50,00 $"));
+    QCOMPARE(wallets.cell(2, 2), QStringLiteral("151,00 $"));
+    QCOMPARE(wallets.cell(2, 3), QString());
+    QCOMPARE(wallets.cell(3, 0), QString());
     QCOMPARE(wallets.cell(0, 7), QString());
-    wallets.setRows({});
+    wallets.clear();
     QCOMPARE(wallets.rowCount(), 0);
 
     TDetailGridModel detail;
@@ -717,7 +721,8 @@ void MainformTest::modelsPassTheModelTester() {
     QCOMPARE(detail.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Id"));
     QCOMPARE(detail.cell(4, 5), QStringLiteral("5"));
     QCOMPARE(detail.cell(5, 0), QString());
-    detail.setLots(fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0, QStringLiteral(" $"));
+    detail.setLots({fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0},
+                   QStringLiteral(" $"));
     QCOMPARE(detail.rowCount(), 2);
     QCOMPARE(detail.cell(1, 5), QStringLiteral("-77.00  $"));
     QCOMPARE(detail.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Market price"));

@@ -12,35 +12,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-// Closes every message box that an error handler opens and keeps its text, so that a test
-// that fails with an error box reports it instead of waiting for a click.
-class TErrorBoxCatcher {
-public:
-    TErrorBoxCatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts_.append(box->text());
-                box->close();
-            }
-        });
-        timer_.start(20);
-    }
-    const QStringList& texts() const { return texts_; }
-
-private:
-    QTimer timer_;
-    QStringList texts_;
-};
 
 void addWallet(const QString& pk, const QString& name, int crypto) {
     TWallet w;
@@ -106,7 +84,7 @@ class ManagersTest : public QObject {
 private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<TGuiTestDir>();
-        errors_ = std::make_unique<TErrorBoxCatcher>();
+        errors_ = std::make_unique<TMessageBoxSpy>();
     }
     void cleanup() {
         QVERIFY2(errors_->texts().isEmpty(), qPrintable(errors_->texts().join(QStringLiteral(" | "))));
@@ -551,7 +529,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TGuiTestDir> dir_;
-    std::unique_ptr<TErrorBoxCatcher> errors_;
+    std::unique_ptr<TMessageBoxSpy> errors_; // every message box: none is expected unless a test says so
 };
 
 QTEST_MAIN(ManagersTest)

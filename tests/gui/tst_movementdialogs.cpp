@@ -1,9 +1,7 @@
+#include "app/modal.h"
 #include "app/services.h"
-#include "dialogs/buycrypto.h"
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
-#include "dialogs/shellcryptos.h"
-#include "dialogs/transfercrytos.h"
 #include "helpers/guitest.h"
 #include "helpers/movementfixture.h"
 
@@ -17,13 +15,7 @@ namespace {
 
 // The editMoveId of whichever movement dialog this is; -1 for anything else.
 int editMoveIdOf(QWidget* w) {
-    if (auto* d = qobject_cast<Tfbuycrypto*>(w)) {
-        return d->editMoveId;
-    }
-    if (auto* d = qobject_cast<Tftransfercrytps*>(w)) {
-        return d->editMoveId;
-    }
-    if (auto* d = qobject_cast<Tfshellcryptos*>(w)) {
+    if (auto* d = qobject_cast<TMovementDialog*>(w)) {
         return d->editMoveId;
     }
     return -1;
@@ -134,13 +126,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("result");
         QTest::newRow("buy saved") << 0 << "Tfbuycrypto"
-                                   << "btnOk" << 6;
+                                   << "btnOk" << kModalSave;
         QTest::newRow("transfer saved") << 1 << "Tftransfercrytps"
-                                        << "btnOk" << 6;
+                                        << "btnOk" << kModalSave;
         QTest::newRow("sell saved") << 2 << "Tfshellcryptos"
-                                    << "btnOk" << 6;
+                                    << "btnOk" << kModalSave;
         QTest::newRow("sell cancelled") << 2 << "Tfshellcryptos"
-                                        << "btnCancel" << 2;
+                                        << "btnCancel" << kModalCancel;
     }
     void editOpensTheDialogOfTheMovementsType() {
         QFETCH(int, type);

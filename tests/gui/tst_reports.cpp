@@ -9,7 +9,6 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -161,15 +160,11 @@ private Q_SLOTS:
 
         // The report cannot be written: the message names it and nothing is opened.
         QVERIFY(QDir().mkpath(reportPath_));
-        QString message;
-        answerNextModal([&message](QWidget* w) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                message = box->text();
-            }
-        });
+        TMessageBoxSpy boxes;
         QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(lastModalAnswered());
-        QVERIFY2(message.contains(QStringLiteral("report.html")), qPrintable(message));
+        QCOMPARE(boxes.errors().size(), 1);
+        QVERIFY2(boxes.errors().first().contains(QStringLiteral("report.html")),
+                 qPrintable(boxes.errors().first()));
         QVERIFY(opened_.empty());
         QVERIFY(form.isVisible());
         QVERIFY(child<QPushButton>(&form, "BitBtn1")->isEnabled());
@@ -177,15 +172,10 @@ private Q_SLOTS:
 
         // No program opens it: the user learns where the report is.
         openResult_ = false;
-        message.clear();
-        answerNextModal([&message](QWidget* w) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                message = box->text();
-            }
-        });
+        boxes.clear();
         QTest::mouseClick(child<QPushButton>(&form, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(lastModalAnswered());
-        QVERIFY2(message.contains(reportPath_), qPrintable(message));
+        QCOMPARE(boxes.errors().size(), 1);
+        QVERIFY2(boxes.errors().first().contains(reportPath_), qPrintable(boxes.errors().first()));
         QCOMPARE(opened_.size(), size_t(1));
         QVERIFY(QFile::exists(reportPath_));
     }

@@ -4,34 +4,12 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-// Closes every message box that an error handler opens and keeps its text.
-class TErrorBoxCatcher {
-public:
-    TErrorBoxCatcher() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts_.append(box->text());
-                box->close();
-            }
-        });
-        timer_.start(20);
-    }
-    const QStringList& texts() const { return texts_; }
-    void clear() { texts_.clear(); }
-
-private:
-    QTimer timer_;
-    QStringList texts_;
-};
 
 // Everything the user entered, as the export lines carry it.
 QStringList snapshot() {
@@ -120,7 +98,7 @@ class SettingsTest : public QObject {
 private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<TGuiTestDir>();
-        errors_ = std::make_unique<TErrorBoxCatcher>();
+        errors_ = std::make_unique<TMessageBoxSpy>();
     }
     void cleanup() {
         errors_.reset();
@@ -197,7 +175,7 @@ private Q_SLOTS:
             writeFile(file, content);
         }
         child<QToolButton>(&window, "SpeedButton2")->click();
-        QTRY_COMPARE(errors_->texts().size(), 1);
+        QCOMPARE(errors_->texts().size(), 1);
         QVERIFY2(errors_->texts().first().contains(expected), qPrintable(errors_->texts().first()));
         QCOMPARE(snapshot(), before);
         QVERIFY(window.isVisible()); // the window goes on
@@ -241,7 +219,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TGuiTestDir> dir_;
-    std::unique_ptr<TErrorBoxCatcher> errors_;
+    std::unique_ptr<TMessageBoxSpy> errors_; // every message box: none is expected unless a test says so
 };
 
 QTEST_MAIN(SettingsTest)

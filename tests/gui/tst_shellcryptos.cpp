@@ -1,3 +1,4 @@
+#include "app/modal.h"
 #include "app/services.h"
 #include "dialogs/shellcryptos.h"
 #include "helpers/guitest.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
     }
 
+    // The rules are the core's (tests/core/test_movemententry.cpp); these rows check what the
+    // dialog shows of them.
     void saveNeedsCoinsAndMoney_data() {
         QTest::addColumn<int>("wallet");
         QTest::addColumn<QString>("sold");
@@ -78,30 +81,22 @@ private Q_SLOTS:
         QTest::newRow("two coins") << 0 << "2"
                                    << "10"
                                    << "100" << true << "Price: 1 BTC = 55,00 €";
-        QTest::newRow("no commission") << 0 << "2"
-                                       << "0"
-                                       << "100" << true << "Price: 1 BTC = 50,00 €";
-        QTest::newRow("empty commission") << 0 << "2"
-                                          << ""
-                                          << "100" << true << "Price: 1 BTC = 50,00 €";
         QTest::newRow("other coin, half rounds up") << 1 << "4"
                                                     << "0"
                                                     << "6000.5" << true << "Price: 1 ETH = 1500,13 €";
-        QTest::newRow("comma as decimal point") << 0 << "0,5"
-                                                << "5"
-                                                << "20000" << true << "Price: 1 BTC = 40010,00 €";
         QTest::newRow("nothing sold") << 0 << "0"
                                       << "10"
                                       << "100" << false << "Price:";
-        QTest::newRow("no money") << 0 << "2"
-                                  << "10"
-                                  << "0" << false << "Price:";
         QTest::newRow("empty money") << 0 << "2"
                                      << "10"
                                      << "" << false << "Price:";
         QTest::newRow("two decimal points") << 0 << "2.."
                                             << "10"
                                             << "100" << false << "Price:";
+        // Not saved, but the price is shown with the bad text read as 0.
+        QTest::newRow("commission that is not a number") << 0 << "2"
+                                                         << "1..0"
+                                                         << "100" << false << "Price: 1 BTC = 50,00 €";
     }
     void saveNeedsCoinsAndMoney() {
         QFETCH(int, wallet);
@@ -148,7 +143,7 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editComision")->setText(QStringLiteral("10"));
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("100"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(dialog.result(), kModalSave);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(
             storedMovementLine(1),
@@ -174,7 +169,7 @@ private Q_SLOTS:
 
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("21000"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(dialog.result(), kModalSave);
         QCOMPARE(movementsController->List().Count(), 2);
         QCOMPARE(storedMovementLine(7),
                  QStringLiteral("7^2^") + formatSqlNumber(stored.move_datetime) +
@@ -202,7 +197,7 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("1"));
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("1"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 2);
+        QCOMPARE(dialog.result(), kModalCancel);
         QCOMPARE(movementsController->List().Count(), 0);
     }
 

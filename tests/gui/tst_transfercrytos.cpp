@@ -1,3 +1,4 @@
+#include "app/modal.h"
 #include "app/services.h"
 #include "dialogs/transfercrytos.h"
 #include "helpers/guitest.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
         QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
     }
 
+    // The rules are the core's (tests/core/test_movemententry.cpp); these rows check what the
+    // dialog shows of them.
     void saveNeedsOriginDestinationAndCoins_data() {
         QTest::addColumn<int>("origin");
         QTest::addColumn<int>("destiny");
@@ -78,30 +81,15 @@ private Q_SLOTS:
         QTest::newRow("no destination") << 0 << -1 << ""
                                         << "0.001"
                                         << "0.5" << false << "0.00";
-        QTest::newRow("origin is destination") << 0 << 0 << ""
-                                               << "0.001"
-                                               << "0.5" << false << "0.00";
         QTest::newRow("origin is destination, key typed") << 0 << 0 << "bc1qtyped"
                                                           << "0.001"
                                                           << "0.5" << true << "0.501";
-        QTest::newRow("typed key only") << 0 << -1 << "bc1qtyped"
-                                        << "0"
-                                        << "1" << true << "1.00";
-        QTest::newRow("blank typed key") << 0 << -1 << "   "
-                                         << "0"
-                                         << "1" << false << "0.00";
         QTest::newRow("wallet to wallet") << 0 << 2 << ""
                                           << "0.001"
                                           << "0.5" << true << "0.501";
         QTest::newRow("wallet of another coin") << 0 << 1 << ""
                                                 << "0"
                                                 << "2" << true << "2.00";
-        QTest::newRow("comma as decimal point") << 0 << 2 << ""
-                                                << "0,001"
-                                                << "0,5" << true << "0.501";
-        QTest::newRow("empty fee") << 0 << 2 << ""
-                                   << ""
-                                   << "0.5" << true << "0.50";
         QTest::newRow("nothing sent") << 0 << 2 << ""
                                       << "0.001"
                                       << "0" << false << "0.001";
@@ -144,7 +132,7 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editTransactionFee")->setText(QStringLiteral("0.001"));
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("0.5"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(dialog.result(), kModalSave);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(storedMovementLine(1),
                  QStringLiteral("1^1^") + dayCountText(when) +
@@ -152,24 +140,15 @@ private Q_SLOTS:
                          "^to the Trezor^c-btc^a-btc^0.00^0.00^0.00^0.00^0.00^0.001^0.50^0.50^0.00^0.00^"));
     }
 
-    void aTypedKeyIsTheDestination_data() {
-        QTest::addColumn<int>("destiny");
-        QTest::addColumn<QString>("typed");
-        QTest::newRow("besides a selected wallet") << 2 << "bc1qexternal";
-        QTest::newRow("with blanks around it") << -1 << "  bc1qexternal\t ";
-        QTest::newRow("the origin's own list entry selected") << 0 << "bc1qexternal";
-    }
     void aTypedKeyIsTheDestination() {
-        QFETCH(int, destiny);
-        QFETCH(QString, typed);
         Tftransfercrytps dialog;
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
-        child<QComboBox>(&dialog, "walletdestiny")->setCurrentIndex(destiny);
-        child<QLineEdit>(&dialog, "editWalletDestiny")->setText(typed);
+        child<QComboBox>(&dialog, "walletdestiny")->setCurrentIndex(2);
+        child<QLineEdit>(&dialog, "editWalletDestiny")->setText(QStringLiteral("  bc1qexternal\t "));
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("2"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(dialog.result(), kModalSave);
         const TMovement saved = movementsController->Load(1);
         QCOMPARE(saved.move_wallet_input, QStringLiteral("bc1qexternal"));
         QCOMPARE(saved.move_wallet_output, QStringLiteral("a-btc"));
@@ -205,7 +184,7 @@ private Q_SLOTS:
 
         const QString before = storedMovementLine(4);
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 6);
+        QCOMPARE(dialog.result(), kModalSave);
         QCOMPARE(movementsController->List().Count(), 2);
         QCOMPARE(storedMovementLine(4), before);
     }
@@ -240,7 +219,7 @@ private Q_SLOTS:
         child<QComboBox>(&dialog, "walletdestiny")->setCurrentIndex(2);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("1"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), 2);
+        QCOMPARE(dialog.result(), kModalCancel);
         QCOMPARE(movementsController->List().Count(), 0);
     }
 

@@ -145,7 +145,7 @@ QString formatNumber(double x, const TNumberPattern& pattern, QChar decimalPoint
 
     // Built with '.' and ',' standing for the separators, which are put in at the end.
     std::string out;
-    out.reserve(static_cast<size_t>(shownInt + decimals + shownInt / 3 + 3));
+    out.reserve(static_cast<size_t>(shownInt) + static_cast<size_t>(decimals) + static_cast<size_t>(shownInt / 3) + 3);
     if (d.negative && !isZero(d)) {
         out.push_back('-');
     }

@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include "errors.h"
+
 #include <memory>
 
 TCryptoController* cryptoController = nullptr;
@@ -10,7 +12,7 @@ TFifoController* fifoController = nullptr;
 
 namespace {
 
-struct TServices {
+struct TOpenServices {
     std::unique_ptr<TDatabaseConnector> connector;
     std::unique_ptr<TCryptoController> crypto;
     std::unique_ptr<TWalletController> wallet;
@@ -19,8 +21,8 @@ struct TServices {
     std::unique_ptr<TFifoController> fifo;
 };
 
-TServices& services() {
-    static TServices s;
+TOpenServices& state() {
+    static TOpenServices s;
     return s;
 }
 
@@ -34,7 +36,7 @@ std::function<void()>& eventsCallback() {
 void openServices(const QString& databaseFile, TOpenMode mode) {
     auto newConnector = std::make_unique<TDatabaseConnector>(databaseFile, mode);
     closeServices();
-    TServices& s = services();
+    TOpenServices& s = state();
     s.connector = std::move(newConnector);
     s.crypto = std::make_unique<TCryptoController>(*s.connector);
     s.wallet = std::make_unique<TWalletController>(*s.connector);
@@ -54,11 +56,19 @@ void closeServices() {
     movementsController = nullptr;
     historyController = nullptr;
     fifoController = nullptr;
-    services() = TServices{};
+    state() = TOpenServices{};
 }
 
 TDatabaseConnector& connector() {
-    return *services().connector;
+    return *state().connector;
+}
+
+TServices services() {
+    TOpenServices& s = state();
+    if (!s.connector) {
+        throw TError(QStringLiteral("No database is open."));
+    }
+    return TServices{*s.connector, *s.crypto, *s.wallet, *s.movements, *s.history, *s.fifo};
 }
 
 void setProcessEventsCallback(std::function<void()> callback) {

@@ -24,6 +24,19 @@ void openServices(const QString& databaseFile, TOpenMode mode = TOpenMode::Creat
 void closeServices();
 TDatabaseConnector& connector();
 
+// The open services, as a front end is handed them: the connector and one controller per
+// table. The references stay valid until closeServices() or the next openServices().
+struct TServices {
+    TDatabaseConnector& connector;
+    TCryptoController& cryptos;
+    TWalletController& wallets;
+    TMovementsController& movements;
+    THistoryController& history;
+    TFifoController& fifo;
+};
+// The services now open. Throws TError when none are.
+TServices services();
+
 // Long work in the core calls processPendingEvents(); the GUI installs the callback that
 // repaints its windows. Without one (the CLI, tests) nothing happens.
 void setProcessEventsCallback(std::function<void()> callback);

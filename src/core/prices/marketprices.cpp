@@ -69,7 +69,7 @@ QString DownloadText(const QUrl& location) {
     if (!location.isValid() || location.scheme() != QLatin1String("https")) {
         return downloadFailure;
     }
-    const TDownloadSettings settings = downloadSettings();
+    const TDownloadSettings& settings = downloadSettings();
 
     QNetworkRequest request(location);
     QSslConfiguration ssl = settings.sslConfiguration;

@@ -1,9 +1,9 @@
 #include "guard.h"
 
-#include <QMessageBox>
+#include "messageboxes.h"
 
 void showError(QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QStringLiteral("Tallvex"), message);
+    askUser(parent, {QMessageBox::Critical, QStringLiteral("Tallvex"), message, QMessageBox::Ok});
 }
 
 bool guarded(QWidget* parent, const std::function<void()>& body) {

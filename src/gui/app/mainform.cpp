@@ -14,9 +14,11 @@
 #include "app/services.h"
 #include "colors.h"
 #include "engine/replay.h"
+#include "engine/walletsummary.h"
 #include "guard.h"
 #include "mainicons.h"
 #include "mainmodels.h"
+#include "modal.h"
 #include "settings/config.h"
 #include "widgets/metrobutton.h"
 
@@ -62,11 +64,6 @@ QString lowerAscii(const QString& s) {
     return r;
 }
 
-// "##0.00" with the locale's separators, then the currency symbol: "12,50 €".
-QString moneyText(double x, const QString& symbol) {
-    return formatLocal(x, QStringLiteral("##0.00")) + symbol;
-}
-
 QFont pixelFont(const QFont& base, int pixels) {
     QFont f = base;
     f.setPixelSize(pixels);
@@ -89,7 +86,8 @@ void whiteCaption(QWidget* w, int pixels) {
 
 } // namespace
 
-Tmainform::Tmainform(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::Tmainform>()) {
+Tmainform::Tmainform(const TServices& core, QWidget* parent)
+    : QWidget(parent), core_(core), ui(std::make_unique<Ui::Tmainform>()) {
     ui->setupUi(this);
     setupControls();
     FormCreate();
@@ -130,7 +128,6 @@ Tmainform::~Tmainform() {
 void Tmainform::FormCreate() {
     selectedMoveRow = -1;
     formatColors();
-    openServices(QStringLiteral("myfile.sql3"));
     setProcessEventsCallback(repaintWithoutInput);
 }
 
@@ -344,60 +341,15 @@ void Tmainform::restoreWalletSelection() {
 
 void Tmainform::refreshWallets() {
     const QString symbol = currencySymbol();
-    wallets_ = walletController->List();
-    walletModel_->setRows({});
+    walletModel_->clear();
 
     const QString pkFilter = lowerAscii(trimControl(ui->edit_filter_pk->text()));
     const QString nameFilter = lowerAscii(trimControl(ui->edit_filter_name->text()));
-
-    std::vector<TWalletGridModel::TRow> rows;
-    double totalValue = 0;
-    double totalMarketValue = 0;
-    double totalProfit = 0;
-    for (const auto& wallet : wallets_) {
-        if (!pkFilter.isEmpty() && !lowerAscii(wallet->wallet_pk).contains(pkFilter)) {
-            continue;
-        }
-        if (!nameFilter.isEmpty() && !lowerAscii(wallet->wallet_name).contains(nameFilter)) {
-            continue;
-        }
-        TCrypto crypto = cryptoController->Load(wallet->wallet_crypto);
-        crypto.RefreshMarketPrice();
-
-        TWalletGridModel::TRow row;
-        row[TWalletGridModel::colPk] = wallet->wallet_pk;
-        row[TWalletGridModel::colWallet] = wallet->wallet_name;
-        row[TWalletGridModel::colBalance] = formatAmount(wallet->Balance());
-        row[TWalletGridModel::colValue] = moneyText(wallet->Value(), symbol);
-
-        double marketValue = 0;
-        double profit = 0;
-        if (crypto.crypto_usesync) {
-            const double price = crypto.MarketPrice();
-            marketValue = wallet->Balance() * price;
-            profit = wallet->Balance() * price - wallet->Value();
-            row[TWalletGridModel::colMarketPrice] = moneyText(price, symbol);
-            row[TWalletGridModel::colMarketValue] = moneyText(marketValue, symbol);
-            row[TWalletGridModel::colProfit] = moneyText(profit, symbol);
-        } else {
-            const QString none = QStringLiteral("----") + symbol;
-            row[TWalletGridModel::colMarketPrice] = none;
-            row[TWalletGridModel::colMarketValue] = none;
-            row[TWalletGridModel::colProfit] = none;
-        }
-        totalValue += wallet->Value();
-        totalMarketValue += marketValue;
-        totalProfit += profit;
-        rows.push_back(std::move(row));
-    }
-
-    TWalletGridModel::TRow totals;
-    totals[TWalletGridModel::colValue] = moneyText(totalValue, symbol);
-    totals[TWalletGridModel::colMarketValue] = moneyText(totalMarketValue, symbol);
-    totals[TWalletGridModel::colProfit] = moneyText(totalProfit, symbol);
-    rows.push_back(std::move(totals));
-
-    walletModel_->setRows(std::move(rows));
+    const auto passesFilters = [&](const TWallet& wallet) {
+        return (pkFilter.isEmpty() || lowerAscii(wallet.wallet_pk).contains(pkFilter)) &&
+               (nameFilter.isEmpty() || lowerAscii(wallet.wallet_name).contains(nameFilter));
+    };
+    walletModel_->setSummary(walletSummary(TSummaryPrices::Market, passesFilters), symbol);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     restoreWalletSelection();
 }
@@ -424,7 +376,7 @@ void Tmainform::fillMovementsView() {
     selectedMoveRow = -1;
     // The totals row has no key; no history line is ever stored under an empty key.
     const QString key = walletModel_->cell(selectedWalletRow - 1, TWalletGridModel::colPk);
-    detailModel_->setHistory(historyController->List(key), symbol);
+    detailModel_->setHistory(core_.history.List(key), symbol);
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(TView::Movements));
 }
 
@@ -444,13 +396,9 @@ void Tmainform::fillFifoView() {
     }
     const QString symbol = currencySymbol();
     selectedMoveRow = -1;
-    const TWallet wallet = walletController->Load(key);
-    TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
-    TFifoList lots = fifoController->ListWallet(key);
     // Lots are valued with the coin's price even when the coin takes no market prices: then
     // it is the price stored in its row.
-    const double price = crypto.MarketPrice();
-    detailModel_->setLots(std::move(lots), price, symbol);
+    detailModel_->setLots(walletLots(key), symbol);
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(TView::Fifo));
 }
 
@@ -471,8 +419,7 @@ void Tmainform::recomputeAndRefresh() {
 void Tmainform::btn_register_walletClick() {
     guarded(this, [this] {
         openWalletManager();
-        RecomputeBalances();
-        refreshWallets();
+        recomputeAndRefresh();
     });
 }
 
@@ -490,9 +437,7 @@ void Tmainform::btn_add_movementClick() {
 void Tmainform::btn_settingsClick() {
     guarded(this, [this] {
         openSettings();
-        RecomputeBalances();
-        refreshWallets();
-        refreshDetailGrid();
+        recomputeAndRefresh();
     });
 }
 
@@ -528,7 +473,7 @@ void Tmainform::gridMovementsDblClick() {
             return;
         }
         const int id = parseInteger(text);
-        if (editMovementDialog(this, id) == 6) {
+        if (editMovementDialog(this, id) == kModalSave) {
             recomputeAndRefresh();
         }
     });
@@ -557,9 +502,7 @@ void Tmainform::MenuItem1Click() {
         if (text.isEmpty()) {
             return;
         }
-        movementsController->Delete(parseInteger(text));
-        RecomputeBalances();
-        refreshWallets();
-        refreshDetailGrid();
+        core_.movements.Delete(parseInteger(text));
+        recomputeAndRefresh();
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/wallets.h"
+#include "app/services.h"
 
 #include <QWidget>
 
@@ -30,10 +30,10 @@ class Tmainform final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tmainform)
 public:
-    // Applies the configured colours, opens "myfile.sql3" in the current directory and
-    // creates the controllers. Throws TError when the configuration or the database cannot
-    // be opened.
-    explicit Tmainform(QWidget* parent = nullptr);
+    // Works on the open services it is handed (the program opens "myfile.sql3" before it
+    // creates the window). Applies the configured colours; throws TError when the
+    // configuration cannot be read.
+    explicit Tmainform(const TServices& core, QWidget* parent = nullptr);
     ~Tmainform() override;
 
     // Refills the wallets grid: one row per wallet that passes both filters, then the totals.
@@ -46,7 +46,7 @@ public:
     void fillFifoView();
     // Hides the grids (uncovering "Recomputing balances"), rebuilds every derived table and
     // refills and shows both grids. When the rebuild fails the grids stay hidden and the error
-    // reaches the caller.
+    // reaches the caller. Every handler that changed the data ends with it.
     void recomputeAndRefresh();
     // Applies the configured colours to the window and its two grids.
     void formatColors();
@@ -56,18 +56,18 @@ public:
     static inline bool aboutBoxAtStart = true;
 
     // Handlers, named after their control and event.
-    void btn_register_walletClick();
-    void btn_admin_cryptosClick();
-    void btn_add_movementClick();
-    void btn_settingsClick();
-    void btn_settings1Click();
-    void edit_filter_pkChange();
+    void btn_register_walletClick(); // "Wallets"
+    void btn_admin_cryptosClick();   // "Cryptos"
+    void btn_add_movementClick();    // "Movements"
+    void btn_settingsClick();        // "Settings"
+    void btn_settings1Click();       // "Report"
+    void edit_filter_pkChange();     // either filter field
     void gridWalletsSelectCell(int ACol, int ARow);
     void gridMovementsSelectCell(int ACol, int ARow);
     void gridMovementsDblClick();
-    void btnShowMovesClick(TMetroButton* sender);
+    void btnShowMovesClick(TMetroButton* sender); // "Movements" and "FIFO Values"
     void PopupMenu1Popup();
-    void MenuItem1Click();
+    void MenuItem1Click(); // "Remove this movement"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,6 +91,7 @@ private:
     void openSettings();        // created for one showing
     void openReports();         // created for one showing
 
+    TServices core_;
     std::unique_ptr<Ui::Tmainform> ui;
     TWalletGridModel* walletModel_ = nullptr;
     TDetailGridModel* detailModel_ = nullptr;
@@ -105,8 +106,6 @@ private:
     int selectedWalletRow = 0;
     // Last row selected in gridMovements; -1 = none.
     int selectedMoveRow = -1;
-    // The wallets read by the last refreshWallets.
-    TWalletList wallets_;
     bool restoringSelection_ = false;
     bool shown_ = false;
 };

@@ -19,9 +19,49 @@ const QList<int>& TWalletGridModel::columnWidths() {
     return w;
 }
 
-void TWalletGridModel::setRows(std::vector<TRow> rows) {
+namespace {
+
+QString moneyText(double x, const QString& symbol) {
+    return formatLocal(x, QStringLiteral("##0.00")) + symbol;
+}
+
+} // namespace
+
+void TWalletGridModel::setSummary(const TWalletSummary& summary, const QString& symbol) {
+    std::vector<TRow> rows;
+    rows.reserve(summary.lines.size() + 1);
+    for (const TWalletSummaryLine& line : summary.lines) {
+        TRow row;
+        row[colWallet] = line.wallet_name;
+        row[colBalance] = formatAmount(line.balance);
+        row[colValue] = moneyText(line.value, symbol);
+        if (line.hasMarketPrice) {
+            row[colMarketPrice] = moneyText(line.marketPrice, symbol);
+            row[colMarketValue] = moneyText(line.marketValue, symbol);
+            row[colProfit] = moneyText(line.profit, symbol);
+        } else {
+            const QString none = QStringLiteral("----") + symbol;
+            row[colMarketPrice] = none;
+            row[colMarketValue] = none;
+            row[colProfit] = none;
+        }
+        row[colPk] = line.wallet_pk;
+        rows.push_back(std::move(row));
+    }
+    TRow totals;
+    totals[colValue] = moneyText(summary.totalValue, symbol);
+    totals[colMarketValue] = moneyText(summary.totalMarketValue, symbol);
+    totals[colProfit] = moneyText(summary.totalProfit, symbol);
+    rows.push_back(std::move(totals));
+
     beginResetModel();
     rows_ = std::move(rows);
+    endResetModel();
+}
+
+void TWalletGridModel::clear() {
+    beginResetModel();
+    rows_.clear();
     endResetModel();
 }
 
@@ -103,12 +143,12 @@ void TDetailGridModel::setHistory(THistoryList lines, const QString& symbol) {
     endResetModel();
 }
 
-void TDetailGridModel::setLots(TFifoList lots, double marketPrice, const QString& symbol) {
+void TDetailGridModel::setLots(TWalletLots lots, const QString& symbol) {
     beginResetModel();
     view_ = TView::Fifo;
     lines_.Clear();
-    lots_ = std::move(lots);
-    marketPrice_ = marketPrice;
+    lots_ = std::move(lots.lots);
+    marketPrice_ = lots.marketPrice;
     symbol_ = symbol;
     endResetModel();
 }
@@ -145,9 +185,9 @@ QString TDetailGridModel::lotCell(const TFifo& lot, int column) const {
     case 3:
         return formatMoney(lot.fifo_buyfee) + money;
     case 4: // the lot's market value, under the header "Market price"
-        return formatMoney(lot.fifo_amount * marketPrice_) + money;
+        return formatMoney(lotMarketValue(lot, marketPrice_)) + money;
     case 5:
-        return formatMoney(lot.fifo_amount * marketPrice_ - lot.fifo_value) + money;
+        return formatMoney(lotProfit(lot, marketPrice_)) + money;
     default:
         return {};
     }

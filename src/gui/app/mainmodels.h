@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/fifo.h"
+#include "engine/walletsummary.h"
 #include "storage/history.h"
 
 #include <QAbstractTableModel>
@@ -11,8 +11,8 @@
 #include <array>
 #include <vector>
 
-// The wallets grid: one row per wallet shown, then the totals row. The texts are made when
-// the grid is filled; the grid never holds more than a few hundred rows.
+// The wallets grid: one row per wallet of the summary, then the totals row. The texts are
+// made when the grid is filled; the grid never holds more than a few hundred rows.
 class TWalletGridModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TWalletGridModel)
@@ -26,8 +26,11 @@ public:
     static const QStringList& headers();
     static const QList<int>& columnWidths();
 
-    // Replaces every row (the wallets and the totals row).
-    void setRows(std::vector<TRow> rows);
+    // Replaces every row: one per wallet of the summary, then the totals row. Money reads
+    // "12,50 €": "##0.00" with the locale's separators, then the currency symbol.
+    void setSummary(const TWalletSummary& summary, const QString& symbol);
+    // No row at all.
+    void clear();
     // The text of a cell; empty outside the grid.
     QString cell(int row, int column) const;
 
@@ -61,8 +64,8 @@ public:
     void clear(TView view);
     // The Movements view: one row per history line, in list order.
     void setHistory(THistoryList lines, const QString& symbol);
-    // The FIFO Values view: one row per lot, valued at the given price of one coin.
-    void setLots(TFifoList lots, double marketPrice, const QString& symbol);
+    // The FIFO Values view: one row per lot, valued at the price of one coin that comes with them.
+    void setLots(TWalletLots lots, const QString& symbol);
 
     // The text of a cell; empty outside the grid.
     QString cell(int row, int column) const;

@@ -2,6 +2,7 @@
 #include "ui_cryptomanager.h"
 
 #include "app/guard.h"
+#include "app/modal.h"
 #include "app/services.h"
 #include "catalogstyle.h"
 #include "newcrypto.h"
@@ -58,10 +59,11 @@ void Tfcryptomanager::FillCryptoGrid() {
     }
 }
 
+// "Add Crypto"
 void Tfcryptomanager::SpeedButton1Click() {
     guarded(this, [this] {
         Tfnewcrypto dialog(this);
-        if (dialog.exec() != 6) { // "Save" closes with 6
+        if (dialog.exec() != kModalSave) {
             return;
         }
         TCrypto crypto;

@@ -3,6 +3,7 @@
 
 #include "app/colors.h"
 #include "app/guard.h"
+#include "app/messageboxes.h"
 #include "app/services.h"
 #include "catalogstyle.h"
 #include "importers/values.h"
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QSet>
 
 #include <map>
@@ -293,11 +293,12 @@ void TfImportExchange::btnImportClick() {
             for (const TNewCoin& c : preview_.newCoins) {
                 coins << QStringLiteral("%1 (%2)").arg(c.name, c.symbol);
             }
-            const auto answer = QMessageBox::question(
-                this, windowTitle(),
-                QStringLiteral(
-                    "These coins are not in the catalog: %1.\n\nAdd them to the catalog and import?")
-                    .arg(coins.join(QStringLiteral(", "))));
+            const auto answer =
+                askUser(this, {QMessageBox::Question, windowTitle(),
+                               QStringLiteral("These coins are not in the catalog: %1.\n\nAdd them to the catalog "
+                                              "and import?")
+                                   .arg(coins.join(QStringLiteral(", "))),
+                               QMessageBox::Yes | QMessageBox::No});
             if (answer != QMessageBox::Yes) {
                 return;
             }

@@ -24,6 +24,8 @@ TfMovementsManager::~TfMovementsManager() = default;
 
 // Each dialog is made for one showing as a new movement; whatever it returns, the chooser
 // stays open for the next one.
+
+// "Buy cryptos"
 void TfMovementsManager::SpeedButton1Click() {
     guarded(this, [this] {
         Tfbuycrypto dialog(this);
@@ -31,6 +33,7 @@ void TfMovementsManager::SpeedButton1Click() {
     });
 }
 
+// "Transfer Cryptos"
 void TfMovementsManager::SpeedButton2Click() {
     guarded(this, [this] {
         Tftransfercrytps dialog(this);
@@ -38,6 +41,7 @@ void TfMovementsManager::SpeedButton2Click() {
     });
 }
 
+// "Shell cryptos"
 void TfMovementsManager::SpeedButton3Click() {
     guarded(this, [this] {
         Tfshellcryptos dialog(this);

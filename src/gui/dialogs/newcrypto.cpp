@@ -3,6 +3,7 @@
 
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/modal.h"
 #include "catalogstyle.h"
 
 Tfnewcrypto::Tfnewcrypto(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tfnewcrypto>()) {
@@ -11,8 +12,8 @@ Tfnewcrypto::Tfnewcrypto(QWidget* parent) : QDialog(parent), ui(std::make_unique
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->text_crypto_name, &QLineEdit::textChanged, this, &Tfnewcrypto::text_crypto_nameChange);
     connect(ui->text_short_name, &QLineEdit::textChanged, this, &Tfnewcrypto::text_crypto_nameChange);
-    connect(ui->btnAdd, &QPushButton::clicked, this, [this] { done(6); });
-    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(ui->btnAdd, &QPushButton::clicked, this, [this] { done(kModalSave); });
+    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(kModalCancel); });
 }
 
 Tfnewcrypto::~Tfnewcrypto() = default;
@@ -30,6 +31,7 @@ void Tfnewcrypto::showEvent(QShowEvent* event) {
     centerOnScreen(this);
 }
 
+// Text change of either field.
 void Tfnewcrypto::text_crypto_nameChange() {
     guarded(this, [this] {
         ui->btnAdd->setEnabled(!trimControl(ui->text_crypto_name->text()).isEmpty() &&

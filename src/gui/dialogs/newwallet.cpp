@@ -4,6 +4,7 @@
 #include "app/colors.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/modal.h"
 #include "app/services.h"
 #include "catalogstyle.h"
 #include "settings/config.h"
@@ -44,8 +45,8 @@ TfnewWallet::TfnewWallet(QWidget* parent) : QDialog(parent), ui(std::make_unique
     connect(ui->coins, &QComboBox::currentIndexChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editPk, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editName, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
-    connect(ui->btnok, &QPushButton::clicked, this, [this] { done(6); });
-    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(ui->btnok, &QPushButton::clicked, this, [this] { done(kModalSave); });
+    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(kModalCancel); });
     FormCreate();
 }
 
@@ -107,6 +108,7 @@ void TfnewWallet::FormShow() {
     });
 }
 
+// Any change: the coin list, the key or the name.
 void TfnewWallet::coinsChange() {
     guarded(this, [this] {
         ui->btnok->setEnabled(ui->coins->currentIndex() >= 0 && ui->coins->currentIndex() < cryptos.Count() &&

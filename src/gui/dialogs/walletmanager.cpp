@@ -2,6 +2,7 @@
 #include "ui_walletmanager.h"
 
 #include "app/guard.h"
+#include "app/modal.h"
 #include "app/services.h"
 #include "catalogstyle.h"
 #include "newwallet.h"
@@ -88,13 +89,14 @@ void Tfwalletmanager::walletlistSelectCell(int row, int column) {
     });
 }
 
+// "Add wallet" and "Edit wallet"
 void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
     guarded(this, [this, sender] {
         TfnewWallet dialog(this);
         if (sender == ui->btn_editwallet && !selectedPk_.isEmpty()) {
             dialog.setWalletPk(selectedPk_);
         }
-        if (dialog.exec() != 6) { // "Save" closes with 6
+        if (dialog.exec() != kModalSave) {
             return;
         }
         TWallet wallet;
@@ -108,6 +110,7 @@ void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
     });
 }
 
+// "Remove wallet"
 void Tfwalletmanager::btn_deletewalletClick() {
     guarded(this, [this] {
         if (selectedPk_.isEmpty()) {

@@ -81,6 +81,7 @@ void TfReports::chkShowAcountsClick() {
     });
 }
 
+// "Screen"
 void TfReports::BitBtn1Click() {
     guarded(this, [this]() {
         // The replay repaints the window while it runs; a second press waits for the first.

@@ -2,9 +2,9 @@
 #include "ui_fsettings.h"
 
 #include "app/guard.h"
-#include "app/services.h"
 #include "dialogs/catalogstyle.h"
 #include "dialogs/importexchange.h"
+#include "settings/cleardata.h"
 #include "settings/exchange.h"
 
 namespace {
@@ -43,25 +43,21 @@ void TfSettings::showEvent(QShowEvent* event) {
     centerOnScreen(this);
 }
 
+// "Export Data"
 void TfSettings::SpeedButton1Click() {
     guarded(this, [] { ExportData(exportPrefix); });
 }
 
+// "Import data"
 void TfSettings::SpeedButton2Click() {
     // The import checks all three files before it changes anything and runs in one
     // transaction, so a failure leaves the data as it was; its message names file and line.
     guarded(this, [] { ImportData(exportPrefix); });
 }
 
+// "Clear database": at once, without asking.
 void TfSettings::SpeedButton3Click() {
-    guarded(this, [] {
-        // One transaction: a failure half-way leaves all three tables as they were.
-        TTransaction tx(connector());
-        movementsController->DeleteAll();
-        walletController->DeleteAll();
-        cryptoController->DeleteAll();
-        tx.commit();
-    });
+    guarded(this, [] { ClearData(); });
 }
 
 void showSettingsWindow(QWidget* parent) {

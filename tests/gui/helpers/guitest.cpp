@@ -33,6 +33,35 @@ TGuiTestDir::~TGuiTestDir() {
     QDir::setCurrent(previous_);
 }
 
+TMessageBoxSpy::TMessageBoxSpy(QMessageBox::StandardButton answer) : answer_(answer) {
+    setMessageBoxes([this](QWidget*, const TQuestion& question) {
+        questions_.append(question);
+        return answer_;
+    });
+}
+
+TMessageBoxSpy::~TMessageBoxSpy() {
+    setMessageBoxes({});
+}
+
+QStringList TMessageBoxSpy::texts() const {
+    QStringList texts;
+    for (const TQuestion& q : questions_) {
+        texts.append(q.text);
+    }
+    return texts;
+}
+
+QStringList TMessageBoxSpy::errors() const {
+    QStringList texts;
+    for (const TQuestion& q : questions_) {
+        if (q.icon == QMessageBox::Critical) {
+            texts.append(q.text);
+        }
+    }
+    return texts;
+}
+
 void answerNextModal(const std::function<void(QWidget*)>& answer, int timeoutMs) {
     answered = false;
     // The timer lives until it found its modal window or gave up.

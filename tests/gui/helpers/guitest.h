@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/messageboxes.h"
+
 #include <QDir>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -21,9 +24,31 @@ private:
     QString previous_;
 };
 
-// Arms a poller before a click that opens a modal window: it waits for
-// QApplication::activeModalWidget(), runs `answer` on it, and closes the window if the
-// answer left it open. Returns at once; the answer runs inside the modal's event loop.
+// While it lives, every message box the program asks is answered without a window: the
+// question is recorded and the preset answer returned. Set the answer before the action.
+class TMessageBoxSpy {
+public:
+    explicit TMessageBoxSpy(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    ~TMessageBoxSpy();
+    TMessageBoxSpy(const TMessageBoxSpy&) = delete;
+    TMessageBoxSpy& operator=(const TMessageBoxSpy&) = delete;
+
+    void answerWith(QMessageBox::StandardButton answer) { answer_ = answer; }
+    const QList<TQuestion>& questions() const { return questions_; }
+    // The texts of the questions asked, in order.
+    QStringList texts() const;
+    // The texts of the critical ones: the errors shown.
+    QStringList errors() const;
+    void clear() { questions_.clear(); }
+
+private:
+    QMessageBox::StandardButton answer_;
+    QList<TQuestion> questions_;
+};
+
+// Our own modal dialogs still open as windows. Arms a poller before a click that opens a modal window: it
+// waits for QApplication::activeModalWidget(), runs `answer` on it, and closes the window if the answer left
+// it open. Returns at once; the answer runs inside the modal's event loop.
 void answerNextModal(const std::function<void(QWidget*)>& answer, int timeoutMs = 5000);
 
 // True when the last armed poller found its modal window.

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "storage/movements.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Movements as the user enters them: what was typed in the buy, transfer or sell dialog goes
+// in, the movement to store comes out, or the reason it cannot be stored yet.
+
+// Why a movement cannot be saved yet.
+enum class TEntryProblem {
+    None,                // it can be saved
+    NoWallet,            // no wallet chosen
+    NoOrigin,            // a transfer without its origin wallet
+    NoDestination,       // a transfer without a destination wallet or a typed key
+    DestinationIsOrigin, // a transfer to its own origin, without a typed key
+    NotANumber,          // an amount text that is not a number
+    NotPositive,         // an amount that must be greater than 0 is not
+    FeeCancelsCoins,     // a purchase whose coins and fee add up to nothing
+};
+
+// The amount a problem is about, named after its caption in the dialog.
+enum class TEntryField {
+    None,
+    CefiImport,         // "CEFI Import": money paid for a purchase
+    CefiComision,       // "Comision": commission of a purchase
+    TransactionFee,     // "Transaction fee": coins, of a purchase or a transfer
+    CryptosEarned,      // "Cryptos earned": coins a purchase brings
+    TransferredCryptos, // "Transfered cryptos": coins a transfer delivers
+    SoldCryptos,        // "Sold cryptos"
+    PaidComision,       // "Paid comision": commission of a sale
+    TotalCefi,          // "Total import get": money a sale brings
+};
+
+// The caption of the field in its dialog.
+QString entryFieldCaption(TEntryField field);
+
+// The result of checking an entry.
+struct TMovementEntry {
+    TEntryProblem problem = TEntryProblem::None;
+    TEntryField field = TEntryField::None;
+    // What "Save" stores; complete when canSave().
+    TMovement movement;
+    // Purchase and sale: money per coin, once the coins (and for a sale the money) are there.
+    std::optional<double> unitPrice;
+    // Transfer: coins that leave the origin (sent plus fee), once origin and destination are known.
+    std::optional<double> outputCryptos;
+
+    bool canSave() const { return problem == TEntryProblem::None; }
+    // One sentence for the user; empty when the movement can be saved.
+    QString reason() const;
+};
+
+// Amount texts are read as typed: "." and "," both the decimal point, surrounding blanks
+// ignored, an empty text 0. Anything else that is not a number stops the save; the figures
+// shown meanwhile read it as 0.
+
+// A purchase of coins with money at an exchange (type 0).
+struct TPurchaseInput {
+    int moveId = 0;                // the stored purchase being edited; 0 for a new one
+    std::optional<QString> wallet; // key of the wallet the coins enter; none chosen
+    QDateTime dateTime;
+    QString conceptText;    // "Concept (Optional)"
+    QString cefiImport;     // money paid
+    QString cefiComision;   // the exchange's commission, in money
+    QString transactionFee; // coins
+    QString cryptosEarned;  // coins received
+};
+// Needs a wallet and coins earned above 0; the price of one coin is
+// (import - commission) / (coins earned + fee).
+TMovementEntry buildPurchase(const TPurchaseInput& input);
+
+// A transfer of coins from a wallet to a registered wallet or any typed key (type 1).
+struct TTransferInput {
+    int moveId = 0;
+    std::optional<QString> origin;
+    std::optional<QString> destiny; // the chosen destination wallet
+    QString typedDestiny;           // "Use another wallet": when not blank it is the destination
+    QDateTime dateTime;
+    QString conceptText;        // "Concept (Optional)"
+    QString transactionFee;     // coins the origin pays on top
+    QString transferredCryptos; // coins that arrive
+};
+// Needs an origin, a destination other than the origin (or a typed key) and coins above 0.
+TMovementEntry buildTransfer(const TTransferInput& input);
+
+// A sale of coins for money at an exchange (type 2).
+struct TSaleInput {
+    int moveId = 0;
+    std::optional<QString> wallet;
+    QDateTime dateTime;
+    QString conceptText; // "Concept (Optional)"
+    QString soldCryptos;
+    QString comision;  // the exchange's commission, in money
+    QString totalCefi; // money received
+};
+// Needs a wallet, coins sold and money received above 0. The sale books money received plus
+// commission as its value; the price of one coin is that value / coins sold.
+TMovementEntry buildSale(const TSaleInput& input);

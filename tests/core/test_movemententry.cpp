@@ -1,0 +1,292 @@
+#include "app/datetime.h"
+#include "app/format.h"
+#include "engine/movemententry.h"
+#include "fixture.h"
+
+#include <optional>
+
+namespace {
+
+using P = TEntryProblem;
+using F = TEntryField;
+
+const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 59));
+
+std::optional<QString> key(const char* pk) {
+    return QString::fromLatin1(pk);
+}
+
+// Prints a case's name when one of its checks fails.
+std::string caseName(const char* name) {
+    return std::string("case: ") + name;
+}
+
+} // namespace
+
+TEST(MovementEntry, Purchases) {
+    struct Case {
+        const char* name;
+        std::optional<QString> wallet;
+        const char *import, *comision, *fee, *earned;
+        P problem;
+        F field;
+        std::optional<double> unitPrice;
+    };
+    const Case cases[] = {
+        {"no wallet", std::nullopt, "20000", "10", "0.0001", "0.5", P::NoWallet, F::None, std::nullopt},
+        {"initial texts", key("a"), "0.00000", "0.00000", "0.00000", "0.00000", P::NotPositive,
+         F::CryptosEarned, std::nullopt},
+        {"coins only", key("a"), "0", "0", "0", "1", P::None, F::None, 0.0},
+        {"fee and commission", key("a"), "20000", "10", "0.0001", "0.5", P::None, F::None, 19990 / 0.5001},
+        {"comma as decimal point", key("a"), "20000", "10", "0,0001", "0,5", P::None, F::None,
+         19990 / 0.5001},
+        {"empty texts read 0", key("a"), "1234567.891", "", " ", "1", P::None, F::None, 1234567.891},
+        {"blanks around a number", key("a"), " 300 ", "0", "0", "\t2 ", P::None, F::None, 150.0},
+        {"commission above import", key("a"), "5", "10", "0", "1", P::None, F::None, -5.0},
+        {"no coins", key("a"), "100", "0", "0", "0.0", P::NotPositive, F::CryptosEarned, std::nullopt},
+        {"empty coins", key("a"), "100", "0", "0", "", P::NotPositive, F::CryptosEarned, std::nullopt},
+        {"negative coins", key("a"), "100", "0", "0", "-1", P::NotPositive, F::CryptosEarned, std::nullopt},
+        {"two decimal points in the coins", key("a"), "100", "0", "0", "1.2.3", P::NotANumber,
+         F::CryptosEarned, std::nullopt},
+        {"pasted letters", key("a"), "100", "0", "0", "abc", P::NotANumber, F::CryptosEarned, std::nullopt},
+        // A money text that is not a number is never stored as 0; the price reads it as 0.
+        {"grouped money", key("a"), "1.500.25", "0", "0", "1", P::NotANumber, F::CefiImport, 0.0},
+        {"bad commission", key("a"), "100", "1,,5", "0", "2", P::NotANumber, F::CefiComision, 50.0},
+        {"bad fee", key("a"), "100", "0", "0.0.1", "1", P::NotANumber, F::TransactionFee, 100.0},
+        {"the first bad amount is named", key("a"), "x", "y", "0", "1", P::NotANumber, F::CefiImport, 0.0},
+        {"a pasted fee cancels the coins", key("a"), "100", "0", "-1", "1", P::FeeCancelsCoins,
+         F::TransactionFee, std::nullopt},
+        {"the wallet comes first", std::nullopt, "x", "0", "0", "0", P::NoWallet, F::None, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(caseName(c.name));
+        TPurchaseInput input;
+        input.wallet = c.wallet;
+        input.dateTime = when;
+        input.cefiImport = QString::fromLatin1(c.import);
+        input.cefiComision = QString::fromLatin1(c.comision);
+        input.transactionFee = QString::fromLatin1(c.fee);
+        input.cryptosEarned = QString::fromLatin1(c.earned);
+        const TMovementEntry entry = buildPurchase(input);
+        EXPECT_EQ(entry.problem, c.problem);
+        EXPECT_EQ(entry.field, c.field);
+        EXPECT_EQ(entry.canSave(), c.problem == P::None);
+        EXPECT_EQ(entry.reason().isEmpty(), c.problem == P::None);
+        ASSERT_EQ(entry.unitPrice.has_value(), c.unitPrice.has_value());
+        if (c.unitPrice) {
+            EXPECT_DOUBLE_EQ(*entry.unitPrice, *c.unitPrice);
+        }
+        EXPECT_FALSE(entry.outputCryptos.has_value());
+    }
+}
+
+TEST(MovementEntry, Transfers) {
+    struct Case {
+        const char* name;
+        std::optional<QString> origin, destiny;
+        const char *typed, *fee, *amount;
+        P problem;
+        F field;
+        std::optional<double> output;
+    };
+    const Case cases[] = {
+        {"no origin", std::nullopt, key("c"), "", "0.001", "0.5", P::NoOrigin, F::None, std::nullopt},
+        {"no origin, key typed", std::nullopt, std::nullopt, "bc1q", "0", "1", P::NoOrigin, F::None,
+         std::nullopt},
+        {"no destination", key("a"), std::nullopt, "", "0.001", "0.5", P::NoDestination, F::None,
+         std::nullopt},
+        {"blank typed key", key("a"), std::nullopt, " \t ", "0", "1", P::NoDestination, F::None,
+         std::nullopt},
+        {"origin is destination", key("a"), key("a"), "", "0.001", "0.5", P::DestinationIsOrigin, F::None,
+         std::nullopt},
+        {"origin is destination, key typed", key("a"), key("a"), "bc1q", "0.001", "0.5", P::None, F::None,
+         0.501},
+        {"typed key only", key("a"), std::nullopt, "bc1q", "0", "1", P::None, F::None, 1.0},
+        {"wallet to wallet", key("a"), key("c"), "", "0.001", "0.5", P::None, F::None, 0.501},
+        {"comma as decimal point", key("a"), key("c"), "", "0,001", "0,5", P::None, F::None, 0.501},
+        {"empty fee", key("a"), key("c"), "", "", "0.5", P::None, F::None, 0.5},
+        {"nothing sent", key("a"), key("c"), "", "0.001", "0", P::NotPositive, F::TransferredCryptos, 0.001},
+        {"two decimal points", key("a"), key("c"), "", "0.001", "0.5.1", P::NotANumber, F::TransferredCryptos,
+         0.001},
+        {"bad fee", key("a"), key("c"), "", "0..1", "1", P::NotANumber, F::TransactionFee, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(caseName(c.name));
+        TTransferInput input;
+        input.origin = c.origin;
+        input.destiny = c.destiny;
+        input.typedDestiny = QString::fromLatin1(c.typed);
+        input.dateTime = when;
+        input.transactionFee = QString::fromLatin1(c.fee);
+        input.transferredCryptos = QString::fromLatin1(c.amount);
+        const TMovementEntry entry = buildTransfer(input);
+        EXPECT_EQ(entry.problem, c.problem);
+        EXPECT_EQ(entry.field, c.field);
+        EXPECT_EQ(entry.reason().isEmpty(), c.problem == P::None);
+        ASSERT_EQ(entry.outputCryptos.has_value(), c.output.has_value());
+        if (c.output) {
+            EXPECT_DOUBLE_EQ(*entry.outputCryptos, *c.output);
+        }
+        EXPECT_FALSE(entry.unitPrice.has_value());
+    }
+}
+
+TEST(MovementEntry, Sales) {
+    struct Case {
+        const char* name;
+        std::optional<QString> wallet;
+        const char *sold, *comision, *total;
+        P problem;
+        F field;
+        std::optional<double> unitPrice;
+    };
+    const Case cases[] = {
+        {"no wallet", std::nullopt, "0.5", "5", "20000", P::NoWallet, F::None, std::nullopt},
+        {"half a coin", key("a"), "0.5", "5", "20000", P::None, F::None, 40010.0},
+        {"two coins", key("a"), "2", "10", "100", P::None, F::None, 55.0},
+        {"no commission", key("a"), "2", "0", "100", P::None, F::None, 50.0},
+        {"empty commission", key("a"), "2", "", "100", P::None, F::None, 50.0},
+        {"comma as decimal point", key("a"), "0,5", "5", "20000", P::None, F::None, 40010.0},
+        {"nothing sold", key("a"), "0", "10", "100", P::NotPositive, F::SoldCryptos, std::nullopt},
+        {"no money", key("a"), "2", "10", "0", P::NotPositive, F::TotalCefi, std::nullopt},
+        {"empty money", key("a"), "2", "10", "", P::NotPositive, F::TotalCefi, std::nullopt},
+        {"two decimal points", key("a"), "2..", "10", "100", P::NotANumber, F::SoldCryptos, std::nullopt},
+        {"bad commission", key("a"), "2", "1..0", "100", P::NotANumber, F::PaidComision, 50.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(caseName(c.name));
+        TSaleInput input;
+        input.wallet = c.wallet;
+        input.dateTime = when;
+        input.soldCryptos = QString::fromLatin1(c.sold);
+        input.comision = QString::fromLatin1(c.comision);
+        input.totalCefi = QString::fromLatin1(c.total);
+        const TMovementEntry entry = buildSale(input);
+        EXPECT_EQ(entry.problem, c.problem);
+        EXPECT_EQ(entry.field, c.field);
+        EXPECT_EQ(entry.reason().isEmpty(), c.problem == P::None);
+        ASSERT_EQ(entry.unitPrice.has_value(), c.unitPrice.has_value());
+        if (c.unitPrice) {
+            EXPECT_DOUBLE_EQ(*entry.unitPrice, *c.unitPrice);
+        }
+    }
+}
+
+TEST(MovementEntry, ThePurchaseToStore) {
+    TPurchaseInput input;
+    input.wallet = key("b-eth");
+    input.dateTime = when;
+    input.conceptText = QStringLiteral("first buy");
+    input.cefiImport = QStringLiteral("1500.5");
+    input.cefiComision = QStringLiteral("2.25");
+    input.transactionFee = QStringLiteral("0.0001");
+    input.cryptosEarned = QStringLiteral("0.75");
+    const TMovement m = buildPurchase(input).movement;
+    QStringList line;
+    m.ExportLine(line);
+    EXPECT_EQ(
+        line.value(0),
+        QStringLiteral("0^0^") + formatSqlNumber(dateTimeToDayCount(when)) +
+            QStringLiteral("^first buy^b-eth^^0.00^1500.50^2.25^0.00^0.0001^0.00^0.75^0.00^0.00^0.00^"));
+}
+
+TEST(MovementEntry, TheTransferToStore) {
+    struct Case {
+        const char* name;
+        std::optional<QString> destiny;
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a registered wallet", key("c-btc"), "", "c-btc"},
+        {"a typed key besides a chosen wallet", key("c-btc"), "bc1qexternal", "bc1qexternal"},
+        {"a typed key with blanks around it", std::nullopt, "  bc1qexternal\t ", "bc1qexternal"},
+        {"a typed key where the origin is chosen", key("a-btc"), "bc1qexternal", "bc1qexternal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(caseName(c.name));
+        TTransferInput input;
+        input.origin = key("a-btc");
+        input.destiny = c.destiny;
+        input.typedDestiny = QString::fromLatin1(c.typed);
+        input.dateTime = when;
+        input.conceptText = QStringLiteral("to the Trezor");
+        input.transactionFee = QStringLiteral("0.001");
+        input.transferredCryptos = QStringLiteral("0.5");
+        const TMovementEntry entry = buildTransfer(input);
+        ASSERT_TRUE(entry.canSave());
+        QStringList line;
+        entry.movement.ExportLine(line);
+        // The origin pays the fee on top; the destination receives what was sent.
+        EXPECT_EQ(line.value(0),
+                  QStringLiteral("0^1^") + formatSqlNumber(dateTimeToDayCount(when)) +
+                      QStringLiteral("^to the Trezor^") + QString::fromLatin1(c.stored) +
+                      QStringLiteral("^a-btc^0.00^0.00^0.00^0.00^0.00^0.001^0.50^0.50^0.00^0.00^"));
+    }
+}
+
+TEST(MovementEntry, TheSaleBooksMoneyAndCommission) {
+    TSaleInput input;
+    input.wallet = key("c-btc");
+    input.dateTime = when;
+    input.conceptText = QStringLiteral("year end");
+    input.soldCryptos = QStringLiteral("2");
+    input.comision = QStringLiteral("10");
+    input.totalCefi = QStringLiteral("100");
+    const TMovementEntry entry = buildSale(input);
+    ASSERT_TRUE(entry.canSave());
+    EXPECT_EQ(entry.movement.move_contable_value_input, 110);
+    QStringList line;
+    entry.movement.ExportLine(line);
+    EXPECT_EQ(line.value(0),
+              QStringLiteral("0^2^") + formatSqlNumber(dateTimeToDayCount(when)) +
+                  QStringLiteral("^year end^^c-btc^100.00^0.00^0.00^10.00^0.00^0.00^0.00^2.00^110.00^0.00^"));
+}
+
+TEST(MovementEntry, AnEditedMovementKeepsItsId) {
+    for (const auto& [moveId, stored] : {std::pair{0, 0}, {-1, 0}, {7, 7}}) {
+        TPurchaseInput purchase;
+        purchase.moveId = moveId;
+        TTransferInput transfer;
+        transfer.moveId = moveId;
+        TSaleInput sale;
+        sale.moveId = moveId;
+        EXPECT_EQ(buildPurchase(purchase).movement.move_id, stored);
+        EXPECT_EQ(buildTransfer(transfer).movement.move_id, stored);
+        EXPECT_EQ(buildSale(sale).movement.move_id, stored);
+    }
+}
+
+TEST(MovementEntry, ReasonsNameTheField) {
+    TPurchaseInput input;
+    input.wallet = key("a");
+    input.cryptosEarned = QStringLiteral("1.2.3");
+    EXPECT_EQ(buildPurchase(input).reason(), QStringLiteral("\"Cryptos earned\" is not a number."));
+    TSaleInput sale;
+    sale.wallet = key("a");
+    sale.soldCryptos = QStringLiteral("1");
+    EXPECT_EQ(buildSale(sale).reason(), QStringLiteral("\"Total import get\" must be greater than 0."));
+    TTransferInput transfer;
+    EXPECT_EQ(buildTransfer(transfer).reason(), QStringLiteral("Choose the origin wallet."));
+}
+
+// What a dialog saves ends up stored under the id it names.
+using MovementEntryStoreTest = DbTest;
+
+TEST_F(MovementEntryStoreTest, SavingANewEntryThenAnEditedOne) {
+    TSaleInput input;
+    input.wallet = key("c-btc");
+    input.dateTime = when;
+    input.soldCryptos = QStringLiteral("2");
+    input.totalCefi = QStringLiteral("100");
+    TMovement first = buildSale(input).movement;
+    first.Save();
+    EXPECT_EQ(first.move_id, 1);
+    input.moveId = 1;
+    input.totalCefi = QStringLiteral("120");
+    TMovement edited = buildSale(input).movement;
+    edited.Save();
+    EXPECT_EQ(movementsController->List().Count(), 1);
+    EXPECT_EQ(movementsController->Load(1).move_cefi_input, 120);
+    EXPECT_EQ(movementsController->Load(1).move_contable_value_input, 120);
+}
