@@ -1,6 +1,7 @@
 #include "app/errors.h"
 #include "fixture.h"
 #include "storage/connector.h"
+#include "storage/migrations.h"
 
 #include <QFile>
 
@@ -25,12 +26,22 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
             expected << t;
         }
     }
+    // Then the version table, then what the schema steps add.
+    QStringList migrated;
+    for (const TMigration& step : schemaMigrations()) {
+        for (const char* statement : step.sql) {
+            if (QLatin1String(statement).startsWith(QLatin1String("CREATE"))) {
+                migrated << QString::fromUtf8(statement).trimmed();
+            }
+        }
+    }
     created.removeAll(QString()); // automatic indexes of the primary keys have no text
-    ASSERT_EQ(created.size(), expected.size() + 1);
+    ASSERT_EQ(created.size(), expected.size() + 1 + migrated.size());
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(created[i], expected[i]);
     }
-    EXPECT_TRUE(created.back().startsWith(QLatin1String("CREATE TABLE dbversion(")));
+    EXPECT_TRUE(created[expected.size()].startsWith(QLatin1String("CREATE TABLE dbversion(")));
+    EXPECT_EQ(created.mid(expected.size() + 1), migrated);
 
     TResultSet coins = db.openQuery(QStringLiteral("select * from cryptocurrency order by crypto_id"));
     ASSERT_EQ(coins.rowCount(), 24);
