@@ -12,12 +12,6 @@ namespace {
 
 const QString binance = QStringLiteral("binance");
 
-TSourceRow skipped(TSourceRow row, const QString& reason) {
-    row.kind = TSourceRow::Skipped;
-    row.skipReason = reason;
-    return row;
-}
-
 // "43.7000000000VET" with the symbol it must end in: its number, or nothing when it does not.
 std::optional<double> amountIn(const QString& cell, const QString& symbol) {
     if (symbol.isEmpty() || !cell.endsWith(symbol, Qt::CaseInsensitive)) {
@@ -63,7 +57,7 @@ void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         if (older) {
             const QString market = table.text(record, "market");
             if (!splitMarket(market, base, quote)) {
-                rows.push_back(skipped(
+                rows.push_back(skippedRow(
                     row,
                     QStringLiteral("the market \"%1\" is not one this program can split: enter it by hand")
                         .arg(market)));
@@ -119,7 +113,7 @@ void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.give = {base, executed};
             row.get = {quote, amount - (feeSymbol == quote ? fee : 0)};
         } else {
-            rows.push_back(skipped(row, QStringLiteral("\"%1\" trades are not read").arg(side)));
+            rows.push_back(skippedRow(row, QStringLiteral("\"%1\" trades are not read").arg(side)));
             continue;
         }
         if (fee != 0) {
@@ -250,11 +244,11 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
             row.kind = TSourceRow::Withdrawal;
             row.give = {c.coin, -c.change};
         } else {
-            row = skipped(row, reason.isEmpty() ? QStringLiteral("a %1 of %2 %3: enter it by hand")
-                                                      .arg(c.operation)
-                                                      .arg(c.change)
-                                                      .arg(c.coin)
-                                                : reason);
+            row = skippedRow(row, reason.isEmpty() ? QStringLiteral("a %1 of %2 %3: enter it by hand")
+                                                         .arg(c.operation)
+                                                         .arg(c.change)
+                                                         .arg(c.coin)
+                                                   : reason);
         }
         rows.push_back(row);
     }
@@ -295,7 +289,7 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
             }
         }
         if (given.size() != 1 || got.size() != 1) {
-            rows.push_back(skipped(
+            rows.push_back(skippedRow(
                 row,
                 QStringLiteral(
                     "%1 lines at one second that are not one coin given and one received: enter them by hand")

@@ -10,12 +10,6 @@
 
 namespace {
 
-TSourceRow skipped(TSourceRow row, const QString& reason) {
-    row.kind = TSourceRow::Skipped;
-    row.skipReason = reason;
-    return row;
-}
-
 // The first column of those named that the file has.
 const char* columnOf(const TCsvTable& table, std::initializer_list<const char*> names) {
     for (const char* name : names) {
@@ -105,7 +99,7 @@ void readCoinbase(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         } else if (type == QLatin1String("convert")) {
             const auto note = noteTrade(notes, converted);
             if (!note) {
-                rows.push_back(skipped(
+                rows.push_back(skippedRow(
                     row, QStringLiteral(
                              "a conversion whose notes do not say what was received: enter it by hand")));
                 continue;
@@ -130,18 +124,18 @@ void readCoinbase(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.kind = TSourceRow::Deposit;
             row.get = {asset, quantity};
         } else if (type.contains(QLatin1String("staking")) && type.contains(QLatin1String("transfer"))) {
-            rows.push_back(skipped(row, QStringLiteral("moved into or out of Coinbase staking")));
+            rows.push_back(skippedRow(row, QStringLiteral("moved into or out of Coinbase staking")));
             continue;
         } else if (type.contains(QLatin1String("income")) || type.contains(QLatin1String("reward")) ||
                    type.contains(QLatin1String("earn")) || type.contains(QLatin1String("staking"))) {
-            rows.push_back(skipped(row, QStringLiteral("reward or staking income (%1)").arg(row.label)));
+            rows.push_back(skippedRow(row, QStringLiteral("reward or staking income (%1)").arg(row.label)));
             continue;
         } else if (type.startsWith(QLatin1String("pro ")) || type.startsWith(QLatin1String("exchange "))) {
-            rows.push_back(
-                skipped(row, QStringLiteral("moved between Coinbase and Coinbase Pro (%1)").arg(row.label)));
+            rows.push_back(skippedRow(
+                row, QStringLiteral("moved between Coinbase and Coinbase Pro (%1)").arg(row.label)));
             continue;
         } else {
-            rows.push_back(skipped(row, QStringLiteral("\"%1\" lines are not read").arg(row.label)));
+            rows.push_back(skippedRow(row, QStringLiteral("\"%1\" lines are not read").arg(row.label)));
             continue;
         }
         rows.push_back(row);

@@ -183,6 +183,12 @@ TParsedFile parseExchangeFile(const QString& file, QStringView text, std::option
                      .arg(formatKeys().join(QStringLiteral(", "))));
 }
 
+TSourceRow skippedRow(TSourceRow row, const QString& reason) {
+    row.kind = TSourceRow::Skipped;
+    row.skipReason = reason;
+    return row;
+}
+
 QString exchangeTitle(const QString& exchange) {
     return exchange.isEmpty() ? exchange : exchange.left(1).toUpper() + exchange.mid(1);
 }

@@ -64,7 +64,7 @@ struct TStored {
     QHash<QString, int> coinBySymbol; // symbol -> crypto_id (the lowest id of that symbol)
     QHash<int, QString> symbolOfCoin; // crypto_id -> symbol
     QHash<QString, int> walletCoin;   // registered key -> crypto_id
-    QSet<QString> imported;           // joinKey of every row recorded
+    QSet<QString> imported;           // joinKey of every row recorded whose movements are stored
 };
 
 TStored readStored() {
@@ -433,11 +433,10 @@ TImportBatch readImportFiles(const QStringList& files, std::optional<TImportForm
     std::stable_sort(batch.rows.begin(), batch.rows.end(),
                      [](const TSourceRow& a, const TSourceRow& b) { return a.when < b.when; });
     if (trades && !ledgers) {
-        batch.notes << QStringLiteral("Kraken's trades.csv leaves out the purchases made with the "
-                                      "instant-buy button (\"Buy Crypto\"), and "
-                                      "deposits and withdrawals: they are only in ledgers.csv. Import "
-                                      "ledgers.csv as well; a trade found in "
-                                      "both files is imported once.");
+        batch.notes << QStringLiteral(
+            "Kraken's trades.csv leaves out the purchases made with the instant-buy button (\"Buy Crypto\"), "
+            "and deposits and withdrawals: they are only in ledgers.csv. Import ledgers.csv as well; a trade "
+            "found in both files is imported once.");
     }
     qCDebug(lcImport) << "read" << files.size() << "files," << batch.rows.size() << "rows";
     return batch;

@@ -7,7 +7,6 @@
 #include <QSet>
 
 #include <algorithm>
-
 #include <cmath>
 
 namespace {
@@ -34,12 +33,6 @@ TSourceRow rowOf(const TCsvTable& table, const TLedgerLine& line) {
     return row;
 }
 
-TSourceRow skipped(TSourceRow row, const QString& reason) {
-    row.kind = TSourceRow::Skipped;
-    row.skipReason = reason;
-    return row;
-}
-
 // Why a line of a balance other than the spot one has no movement here, or empty.
 QString balanceReason(const TLedgerLine& line) {
     if (!line.balance.isEmpty()) {
@@ -53,7 +46,7 @@ QString balanceReason(const TLedgerLine& line) {
     return {};
 }
 
-// Why a ledger type has no movement here, or empty for the types that do.
+// Why the lines of a ledger type have no movement here.
 QString typeReason(const QString& type) {
     static const QHash<QString, QString> reasons = {
         {QStringLiteral("staking"), QStringLiteral("staking reward")},
@@ -86,7 +79,7 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
     int sides = 0;
     for (const TLedgerLine* line : lines) {
         if (const QString reason = balanceReason(*line); !reason.isEmpty()) {
-            return skipped(row, reason);
+            return skippedRow(row, reason);
         }
         if (line->when < row.when) {
             row.when = line->when;
@@ -99,7 +92,7 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
         (line->amount < 0 ? spent : received) = line;
     }
     if (sides != 2 || spent == nullptr || received == nullptr) {
-        return skipped(
+        return skippedRow(
             row, QStringLiteral(
                      "a trade of %1 lines that are not one coin given and one received: enter it by hand")
                      .arg(lines.size()));
@@ -184,7 +177,7 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         }
         TSourceRow row = rowOf(table, *line);
         if (const QString reason = balanceReason(*line); !reason.isEmpty()) {
-            rows.push_back(skipped(row, reason));
+            rows.push_back(skippedRow(row, reason));
         } else if (line->type == QLatin1String("deposit") && line->amount > 0) {
             row.kind = TSourceRow::Deposit;
             row.get = {line->symbol, line->amount - line->fee};
@@ -197,10 +190,10 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             }
             rows.push_back(std::move(row));
         } else if (line->type == QLatin1String("deposit") || line->type == QLatin1String("withdrawal")) {
-            rows.push_back(skipped(
+            rows.push_back(skippedRow(
                 row, QStringLiteral("a %1 of %2 units: enter it by hand").arg(line->type).arg(line->amount)));
         } else {
-            rows.push_back(skipped(row, typeReason(line->type)));
+            rows.push_back(skippedRow(row, typeReason(line->type)));
         }
     }
 }
@@ -226,17 +219,17 @@ void readKrakenTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         bool staking = false;
         const QString pair = table.text(record, "pair");
         if (margin != 0) {
-            rows.push_back(skipped(row, QStringLiteral("margin trading")));
+            rows.push_back(skippedRow(row, QStringLiteral("margin trading")));
             continue;
         }
         if (!splitKrakenPair(pair, base, quote, &staking)) {
-            rows.push_back(skipped(
+            rows.push_back(skippedRow(
                 row, QStringLiteral("the pair \"%1\" is not one this program can split: enter it by hand")
                          .arg(pair)));
             continue;
         }
         if (staking) {
-            rows.push_back(skipped(row, QStringLiteral("staking or earn balance (%1)").arg(pair)));
+            rows.push_back(skippedRow(row, QStringLiteral("staking or earn balance (%1)").arg(pair)));
             continue;
         }
         if (type == QLatin1String("buy")) {
@@ -248,7 +241,7 @@ void readKrakenTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.give = {base, vol};
             row.get = {quote, cost - fee};
         } else {
-            rows.push_back(skipped(row, QStringLiteral("\"%1\" trades are not read").arg(type)));
+            rows.push_back(skippedRow(row, QStringLiteral("\"%1\" trades are not read").arg(type)));
             continue;
         }
         if (fee != 0) {

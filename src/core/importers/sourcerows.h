@@ -40,5 +40,8 @@ struct TSourceRow {
     QString skipReason;
 };
 
+// The row as one without a movement here, for the reason given.
+TSourceRow skippedRow(TSourceRow row, const QString& reason);
+
 // The exchange's name as the user reads it: "Kraken".
 QString exchangeTitle(const QString& exchange);
