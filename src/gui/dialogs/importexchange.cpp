@@ -26,33 +26,6 @@ std::function<QStringList(QWidget*)> TfImportExchange::chooseFiles = [](QWidget*
 
 namespace {
 
-// The rows grid in the colours of the program's other grids.
-void styleRowsView(QTableView* view) {
-    const TConfig& config = getConfig();
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::Base, toQColor(config.colorBackground()));
-    pal.setColor(QPalette::AlternateBase, toQColor(config.colorAlternate()));
-    pal.setColor(QPalette::Text, Qt::white);
-    view->setPalette(pal);
-    view->setAlternatingRowColors(true);
-    view->setShowGrid(false);
-    QFont font = view->font();
-    font.setPixelSize(13);
-    view->setFont(font);
-    view->horizontalHeader()->setFont(font);
-    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(22);
-    view->setStyleSheet(
-        QStringLiteral(
-            "QTableView { background-color: %1; alternate-background-color: %2; color: white; border: none; "
-            "selection-background-color: %4; selection-color: white; }"
-            "QHeaderView { background-color: %3; }"
-            "QHeaderView::section { background-color: %3; color: white; border: none; padding: 2px 4px; }")
-            .arg(toQColor(config.colorBackground()).name(), toQColor(config.colorAlternate()).name(),
-                 toQColor(config.colorFixed()).name(), QColor(81, 101, 162).name()));
-}
-
 void whiteText(QWidget* w) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -98,7 +71,9 @@ TfImportExchange::TfImportExchange(QWidget* parent)
 
     model_ = new TImportRowsModel(this);
     ui->tblRows->setModel(model_);
-    styleRowsView(ui->tblRows);
+    applyCatalogGridStyle(ui->tblRows, false);
+    ui->tblRows->verticalHeader()->hide();
+    ui->tblRows->verticalHeader()->setDefaultSectionSize(22);
     // The movements take what the other columns leave; their whole text is in the tooltip.
     const int widths[] = {150, 40, 150, 80, 100, 170, 120, 0, 300, 100};
     for (int c = 0; c < TImportRowsModel::columnCount_; ++c) {
@@ -293,12 +268,12 @@ void TfImportExchange::btnImportClick() {
             for (const TNewCoin& c : preview_.newCoins) {
                 coins << QStringLiteral("%1 (%2)").arg(c.name, c.symbol);
             }
-            const auto answer =
-                askUser(this, {QMessageBox::Question, windowTitle(),
-                               QStringLiteral("These coins are not in the catalog: %1.\n\nAdd them to the catalog "
-                                              "and import?")
-                                   .arg(coins.join(QStringLiteral(", "))),
-                               QMessageBox::Yes | QMessageBox::No});
+            const auto answer = askUser(
+                this, {QMessageBox::Question, windowTitle(),
+                       QStringLiteral("These coins are not in the catalog: %1.\n\nAdd them to the catalog "
+                                      "and import?")
+                           .arg(coins.join(QStringLiteral(", "))),
+                       QMessageBox::Yes | QMessageBox::No});
             if (answer != QMessageBox::Yes) {
                 return;
             }
