@@ -66,7 +66,7 @@ std::optional<double> TCsvTable::optionalNumber(const TCsvRecord& row, const cha
 
 QDateTime TCsvTable::dateTime(const TCsvRecord& row, const char* column) const {
     const QString cell = text(row, column);
-    const QDateTime when = parseFileDateTime(cell);
+    QDateTime when = parseFileDateTime(cell);
     if (!when.isValid()) {
         fail(row, QStringLiteral("\"%1\" in the column \"%2\" is not a date and time.")
                       .arg(cell, QLatin1String(column)));

@@ -58,9 +58,8 @@ std::optional<double> parseFileNumber(QStringView text, bool* ok) {
             }
         } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && s.empty() && !negative) {
             negative = c == QLatin1Char('-');
-        } else if (s.empty() && !c.isLetterOrNumber() && !c.isSpace()) {
-            // a currency sign before the number, before or after its sign
-        } else if (s.empty() && c.isSpace()) {
+        } else if (s.empty() && !c.isLetterOrNumber()) {
+            // a blank or a currency sign before the number, before or after its sign
         } else {
             if (ok != nullptr) {
                 *ok = false;
@@ -145,7 +144,7 @@ QDateTime plainUtcDateTime(QStringView t) {
 } // namespace
 
 QDateTime parseFileDateTime(QStringView text) {
-    if (const QDateTime plain = plainUtcDateTime(text); plain.isValid()) {
+    if (QDateTime plain = plainUtcDateTime(text); plain.isValid()) {
         return plain;
     }
     static const QRegularExpression pattern(QStringLiteral(
@@ -182,7 +181,7 @@ QDateTime parseFileDateTime(QStringView text) {
 }
 
 QString normalizeSymbol(const QString& name) {
-    const QString s = name.trimmed().toUpper();
+    QString s = name.trimmed().toUpper();
     if (s == QLatin1String("XBT")) {
         return QStringLiteral("BTC");
     }
