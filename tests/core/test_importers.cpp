@@ -701,3 +701,18 @@ TEST_F(ImportTest, CoinNamesAWalletCannotCarryAreSkipped) {
              "at most 10): enter it by hand: ",
              "4 buy new: B generic:1INCH 1.00 for 100.00 com 0.00"}));
 }
+
+TEST_F(ImportTest, ConceptsFitTheirColumn) {
+    const QString id = QString(60, QChar(0xE9)); // 120 bytes in UTF-8
+    writeFile(QStringLiteral("long.csv"),
+              QStringLiteral(
+                  "\"Transaction ID\",Timestamp,\"Transaction Type\",In/Out,\"Amount Fiat\",Fiat,\"Amount "
+                  "Asset\",Asset\n%1,2022-06-01T12:00:00+02:00,buy,incoming,100.00,EUR,0.05,ETH\n")
+                  .arg(id)
+                  .toUtf8());
+    const TImportPreview preview = previewOf({QStringLiteral("long.csv")});
+    ASSERT_EQ(preview.rows.size(), 1u);
+    const QString text = preview.rows[0].movements.at(0).move_concept;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Bitpanda buy ") + QChar(0xE9)));
+    EXPECT_EQ(text.toUtf8().size(), 99); // 13 bytes, then 43 whole characters of 2 bytes
+}

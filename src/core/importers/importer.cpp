@@ -7,16 +7,22 @@
 #include "app/services.h"
 #include "engine/replay.h"
 #include "settings/config.h"
+#include "storage/columns.h"
 #include "values.h"
 
 #include <QFile>
 #include <QSet>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 namespace {
+
+// move_concept is char(100): a longer text would read back cut.
+constexpr size_t conceptBytes = 100;
 
 // A withdrawal and a deposit this far apart can still be one transfer.
 constexpr qint64 transferWindowMs = 6LL * 3600 * 1000;
@@ -172,15 +178,14 @@ QString describe(const TMovement& m, const QString& money) {
     }
 }
 
+// "Kraken buy TBUY1-XXXXX", cut to what the concept column keeps whole.
 QString conceptOf(const TSourceRow& source, const QString& kind) {
-    QString id = source.externalIds.value(0);
-    if (id.size() > 40) {
-        id = id.left(40);
-    }
-    if (id.size() == 40 && !id.contains(QLatin1Char('-'))) {
-        id = id.left(12); // a content hash: its start is enough to tell rows apart
-    }
-    return QStringLiteral("%1 %2 %3").arg(exchangeTitle(source.exchange), kind, id).left(100);
+    const QByteArray text = QStringLiteral("%1 %2 %3")
+                                .arg(exchangeTitle(source.exchange), kind, source.externalIds.value(0))
+                                .toUtf8();
+    return QString::fromUtf8(
+        text.constData(),
+        static_cast<qsizetype>(cutUtf8(text.constData(), static_cast<size_t>(text.size()), conceptBytes)));
 }
 
 // A movement of a row, at the row's local date-time.
@@ -649,6 +654,9 @@ TImportResult storeRows(const TImportPreview& preview) {
                                 store[static_cast<size_t>(row.partner)]);
     }
     const double now = sqlNumberPrecision(nowDayCount());
+    SQLite::Statement& record = db.prepared("insert or replace into importedrows (import_source, "
+                                            "import_external_id, import_move_ids, import_datetime) "
+                                            "values (?, ?, ?, ?)");
     for (size_t i = 0; i < preview.rows.size(); ++i) {
         if (!store[i]) {
             continue;
@@ -656,10 +664,16 @@ TImportResult storeRows(const TImportPreview& preview) {
         const TPreviewRow& row = preview.rows[i];
         const QString& ids = row.partner >= 0 ? moveIds[static_cast<size_t>(row.partner)] : moveIds[i];
         for (const QString& id : row.externalIds) {
-            db.execSQL(
-                QStringLiteral("insert or replace into importedrows (import_source, import_external_id, "
-                               "import_move_ids, import_datetime) values (?, ?, ?, ?)"),
-                {row.exchange, id, ids, now});
+            try {
+                record.reset();
+                record.bind(1, row.exchange.toStdString());
+                record.bind(2, id.toStdString());
+                record.bind(3, ids.toStdString());
+                record.bind(4, now);
+                record.exec();
+            } catch (const SQLite::Exception& e) {
+                throw TDatabaseError(QString::fromUtf8(e.what()));
+            }
         }
         ++result.rows;
     }
