@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QStringBuilder>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -28,7 +29,7 @@ constexpr size_t conceptBytes = 100;
 constexpr qint64 transferWindowMs = 6LL * 3600 * 1000;
 
 QString joinKey(const QString& exchange, const QString& id) {
-    return exchange + QLatin1Char('\x1f') + id;
+    return exchange % QLatin1Char('\x1f') % id;
 }
 
 // Money as the database gives it back: to 4 decimals.
@@ -111,14 +112,13 @@ public:
 
     // The wallet that keeps a coin of an exchange: the user's mapping, else "<exchange>:<SYMBOL>".
     QString walletFor(const QString& exchange, const QString& symbol) {
-        QString key = options_.wallets.value(exchange + QLatin1Char(':') + symbol);
-        if (key.isEmpty()) {
-            key = options_.wallets.value(symbol);
+        QString key = exchange + QLatin1Char(':') + symbol;
+        if (!options_.wallets.isEmpty()) {
+            QString mapped = options_.wallets.value(key, options_.wallets.value(symbol));
+            if (!mapped.isEmpty()) {
+                return mapped;
+            }
         }
-        if (!key.isEmpty()) {
-            return key;
-        }
-        key = exchange + QLatin1Char(':') + symbol;
         if (const auto it = stored_.walletCoin.constFind(key); it != stored_.walletCoin.constEnd()) {
             if (stored_.symbolOfCoin.value(it.value()) != symbol) {
                 throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3: map %3 to another wallet.")
@@ -164,28 +164,31 @@ QString unitsText(const TAmount& a) {
 QString describe(const TMovement& m, const QString& money) {
     switch (m.move_type) {
     case TMovement::Buy:
-        return QStringLiteral("buy %1 into %2 for %3 %4, commission %5")
-            .arg(unitsShown(m.move_input_cryptos), m.move_wallet_input, moneyText(m.move_cefi_output), money,
-                 moneyText(m.move_comision_buy));
+        return QLatin1String("buy ") % unitsShown(m.move_input_cryptos) % QLatin1String(" into ") %
+               m.move_wallet_input % QLatin1String(" for ") % moneyText(m.move_cefi_output) %
+               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_buy);
     case TMovement::Sell:
-        return QStringLiteral("sale of %1 from %2 for %3 %4, commission %5")
-            .arg(unitsShown(m.move_output_cryptos), m.move_wallet_output, moneyText(m.move_cefi_input), money,
-                 moneyText(m.move_comision_shell));
+        return QLatin1String("sale of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
+               m.move_wallet_output % QLatin1String(" for ") % moneyText(m.move_cefi_input) %
+               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_shell);
     default:
-        return QStringLiteral("transfer of %1 from %2 to %3, fee %4")
-            .arg(unitsShown(m.move_output_cryptos), m.move_wallet_output, m.move_wallet_input,
-                 unitsShown(m.move_output_fee));
+        return QLatin1String("transfer of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
+               m.move_wallet_output % QLatin1String(" to ") % m.move_wallet_input % QLatin1String(", fee ") %
+               unitsShown(m.move_output_fee);
     }
 }
 
 // "Kraken buy TBUY1-XXXXX", cut to what the concept column keeps whole.
 QString conceptOf(const TSourceRow& source, const QString& kind) {
-    const QByteArray text = QStringLiteral("%1 %2 %3")
-                                .arg(exchangeTitle(source.exchange), kind, source.externalIds.value(0))
-                                .toUtf8();
+    const QString text = exchangeTitle(source.exchange) % QLatin1Char(' ') % kind % QLatin1Char(' ') %
+                         source.externalIds.value(0);
+    if (static_cast<size_t>(text.size()) * 3 <= conceptBytes) { // no character takes more than 3 bytes
+        return text;
+    }
+    const QByteArray utf8 = text.toUtf8();
     return QString::fromUtf8(
-        text.constData(),
-        static_cast<qsizetype>(cutUtf8(text.constData(), static_cast<size_t>(text.size()), conceptBytes)));
+        utf8.constData(),
+        static_cast<qsizetype>(cutUtf8(utf8.constData(), static_cast<size_t>(utf8.size()), conceptBytes)));
 }
 
 // A movement of a row, at the row's local date-time.

@@ -116,6 +116,7 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
 void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
     std::vector<TLedgerLine> lines;
     lines.reserve(table.rows().size());
+    QHash<QString, std::pair<QString, QString>> assets; // name in the file -> symbol, balance
     for (const TCsvRecord& record : table.rows()) {
         TLedgerLine line;
         line.record = &record;
@@ -124,7 +125,16 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         line.type = table.text(record, "type").toLower();
         line.subtype = table.text(record, "subtype").toLower();
         line.wallet = table.text(record, "wallet");
-        line.symbol = krakenSymbol(table.text(record, "asset"), &line.balance);
+        // A ledger names few assets: each is read once.
+        const QString asset = table.text(record, "asset");
+        auto known = assets.constFind(asset);
+        if (known == assets.constEnd()) {
+            QString balance;
+            const QString symbol = krakenSymbol(asset, &balance);
+            known = assets.insert(asset, {symbol, balance});
+        }
+        line.symbol = known->first;
+        line.balance = known->second;
         line.when = table.dateTime(record, "time");
         line.amount = table.number(record, "amount");
         line.fee = table.optionalNumber(record, "fee").value_or(0);
