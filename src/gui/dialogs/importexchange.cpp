@@ -1,7 +1,6 @@
 #include "importexchange.h"
 #include "ui_importexchange.h"
 
-#include "app/colors.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "app/services.h"
