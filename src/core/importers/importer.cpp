@@ -180,8 +180,8 @@ QString describe(const TMovement& m, const QString& money) {
 
 // "Kraken buy TBUY1-XXXXX", cut to what the concept column keeps whole.
 QString conceptOf(const TSourceRow& source, const QString& kind) {
-    const QString text = exchangeTitle(source.exchange) % QLatin1Char(' ') % kind % QLatin1Char(' ') %
-                         source.externalIds.value(0);
+    QString text = exchangeTitle(source.exchange) % QLatin1Char(' ') % kind % QLatin1Char(' ') %
+                   source.externalIds.value(0);
     if (static_cast<size_t>(text.size()) * 3 <= conceptBytes) { // no character takes more than 3 bytes
         return text;
     }
