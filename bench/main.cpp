@@ -6,6 +6,7 @@
 
 #include "generate.h"
 #include "gridbench.h"
+#include "importbench.h"
 #include "pricebench.h"
 #include "reportbench.h"
 #include "taxbench.h"
@@ -90,6 +91,10 @@ int main(int argc, char* argv[]) {
         benchTaxView();
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--import-only"))) {
+        benchExchangeImport();
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--grid-only"))) {
         benchLowerGrid();
         return 0;
@@ -148,6 +153,9 @@ int main(int argc, char* argv[]) {
     std::printf("\nTax view:\n");
     std::fflush(stdout);
     benchTaxView();
+    std::printf("\nExchange files:\n");
+    std::fflush(stdout);
+    benchExchangeImport();
     QDir::setCurrent(home);
 
     rusage usage{};

@@ -14,6 +14,8 @@ int reportCommand(const QStringList& arguments);
 int pricesCommand(const QStringList& arguments);
 // The Spanish tax view of one year, on the database file named by --db.
 int taxCommand(const QString& database, const QStringList& arguments);
+// Reads exchange history files into movements; prints its own usage errors (status 2).
+int importCsvCommand(const QStringList& arguments, const QString& database);
 
 // Opens the database named by --db (default "myfile.sql3" in the current directory). Only
 // the import may create it: for every other command a missing file is an error.

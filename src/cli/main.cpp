@@ -34,6 +34,8 @@ const char* usageText =
     "  prices [--refresh]  each coin's euro and dollar price, their age and source;\n"
     "                  --refresh asks the market-data service first\n"
     "  tax             the Spanish tax view of a year (tab-separated); 'tallvex-cli tax --help'\n"
+    "  import-csv FILE...  bring in the history files of exchanges (Kraken, Binance,\n"
+    "                  Coinbase, Bitpanda, generic); 'tallvex-cli import-csv --help'\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  work in DIR, creating it when missing\n"
@@ -159,6 +161,9 @@ int run(QStringList arguments) {
         const QString prefix = singleArgument(arguments, "PREFIX");
         openDatabase(database, TOpenMode::MustExist);
         return exportCommand({prefix});
+    }
+    if (command == QLatin1String("import-csv")) {
+        return importCsvCommand(arguments, database);
     }
     if (command == QLatin1String("recompute")) {
         noArguments(arguments);

@@ -35,19 +35,22 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
             expected << t;
         }
     }
-    created.removeAll(QString()); // automatic indexes of the primary keys have no text
-    qsizetype laterObjects = 0;   // what the later schema steps create after the version table
+    // Then the version table, then what the schema steps add.
+    QStringList migrated;
     for (const TMigration& step : schemaMigrations()) {
-        laterObjects += std::count_if(step.sql.begin(), step.sql.end(), [](const char* sql) {
-            return QString::fromLatin1(sql).trimmed().startsWith(QLatin1String("CREATE"),
-                                                                 Qt::CaseInsensitive);
-        });
+        for (const char* statement : step.sql) {
+            if (QLatin1String(statement).startsWith(QLatin1String("CREATE"))) {
+                migrated << QString::fromUtf8(statement).trimmed();
+            }
+        }
     }
-    ASSERT_EQ(created.size(), expected.size() + 1 + laterObjects);
+    created.removeAll(QString()); // automatic indexes of the primary keys have no text
+    ASSERT_EQ(created.size(), expected.size() + 1 + migrated.size());
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(created[i], expected[i]);
     }
     EXPECT_TRUE(created[expected.size()].startsWith(QLatin1String("CREATE TABLE dbversion(")));
+    EXPECT_EQ(created.mid(expected.size() + 1), migrated);
 
     TResultSet coins = db.openQuery(QStringLiteral("select * from cryptocurrency order by crypto_id"));
     ASSERT_EQ(coins.rowCount(), 24);

@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(lastModalAnswered());
         QCOMPARE(title, QStringLiteral("Settings"));
         QVERIFY(modal);
-        QCOMPARE(size, QSize(370, 57));
+        QCOMPARE(size, QSize(490, 57)); // with the button that opens the import from an exchange
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             QVERIFY(qobject_cast<TfSettings*>(w) == nullptr);

@@ -15,6 +15,9 @@ const std::vector<TMigration>& schemaMigrations() {
         {2,
          "the settings of the Spanish tax view",
          {R"sql(CREATE TABLE IF NOT EXISTS "taxsettings"( "tax_key" text not null PRIMARY KEY, "tax_value" text not null))sql"}},
+        {3,
+         "the rows brought in from exchange files",
+         {R"sql(CREATE TABLE "importedrows"( "import_source" text not null, "import_external_id" text not null, "import_move_ids" text not null default '', "import_datetime" numeric(18,6) not null default 0, PRIMARY KEY("import_source", "import_external_id")))sql"}},
     };
     return steps;
 }

@@ -2,6 +2,7 @@
 #include "ui_mainform.h"
 
 #include "dialogs/cryptomanager.h"
+#include "dialogs/importexchange.h"
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
 #include "dialogs/walletmanager.h"
@@ -124,6 +125,7 @@ Tmainform::Tmainform(const TServices& core, QWidget* parent)
     connectHandlers();
     setupMarketPrices();
     setupTaxButton();
+    setupImportButton();
     orderTabs();
     setupShortcuts();
 }
@@ -471,17 +473,8 @@ void Tmainform::setupMarketPrices() {
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, btnRefreshPrices, &QPushButton::click);
 
-    btnValueChart = new TMetroButton(ui->Panel1);
-    btnValueChart->setObjectName(QStringLiteral("btnValueChart"));
-    btnValueChart->setGeometry(903, 0, 129, 98);
-    btnValueChart->setText(QStringLiteral("Value over time"));
-    for (const char* property : {"MetroTextAlign", "MetroGlyphAlign", "MetroColorNormal", "MetroColorOver",
-                                 "MetroColorDown", "MetroColorDisabled"}) {
-        btnValueChart->setProperty(property, ui->MetroButton5->property(property));
-    }
-    whiteCaption(btnValueChart, topButtonPixels);
-    btnValueChart->setIcon(chartIcon(60));
-    btnValueChart->setIconSize(QSize(60, 60));
+    btnValueChart =
+        addTopButton(QStringLiteral("btnValueChart"), 903, QStringLiteral("Value over time"), chartIcon(60));
     connect(btnValueChart, &QToolButton::clicked, this, [this] { btnValueChartClick(); });
 }
 
@@ -752,21 +745,43 @@ void Tmainform::MenuItem1Click() {
 
 // --- "Taxes": the top bar's sixth button, which opens the window "Taxes (Spain)" ---
 
+TMetroButton* Tmainform::addTopButton(const QString& objectName, int x, const QString& text,
+                                      const QIcon& icon) {
+    // Made in code beside the five of the design, looking like them.
+    auto* button = new TMetroButton(ui->Panel1);
+    button->setObjectName(objectName);
+    button->setGeometry(x, 0, 129, 98);
+    button->setText(text);
+    for (const char* property : {"MetroTextAlign", "MetroGlyphAlign", "MetroColorNormal", "MetroColorOver",
+                                 "MetroColorDown", "MetroColorDisabled"}) {
+        button->setProperty(property, ui->MetroButton5->property(property));
+    }
+    whiteCaption(button, topButtonPixels);
+    button->setIcon(icon);
+    button->setIconSize(QSize(60, 60));
+    return button;
+}
+
 void Tmainform::setupTaxButton() {
-    MetroButton6 = new TMetroButton(ui->MetroButton5->parentWidget());
-    MetroButton6->setObjectName(QStringLiteral("MetroButton6"));
-    MetroButton6->setGeometry(645, 0, 129, 98);
-    MetroButton6->setText(QStringLiteral("Taxes"));
-    MetroButton6->setMetroTextAlign(TMetroButton::mtaBottomMiddle);
-    MetroButton6->setMetroGlyphAlign(TMetroButton::mgaTopMiddle);
-    MetroButton6->setMetroColorNormal(ui->MetroButton5->MetroColorNormal());
-    MetroButton6->setMetroColorOver(ui->MetroButton5->MetroColorOver());
-    MetroButton6->setMetroColorDown(ui->MetroButton5->MetroColorDown());
-    MetroButton6->setMetroColorDisabled(ui->MetroButton5->MetroColorDisabled());
-    whiteCaption(MetroButton6, topButtonPixels);
-    MetroButton6->setIcon(mainIcon(TMainIcon::Taxes, 60));
-    MetroButton6->setIconSize(QSize(60, 60));
+    MetroButton6 = addTopButton(QStringLiteral("MetroButton6"), 645, QStringLiteral("Taxes"),
+                                mainIcon(TMainIcon::Taxes, 60));
     connect(MetroButton6, &QToolButton::clicked, this, [this] { btn_taxesClick(); });
+}
+
+void Tmainform::setupImportButton() {
+    TMetroButton* button = addTopButton(QStringLiteral("btnImportExchange"), 774, QStringLiteral("Import"),
+                                        mainIcon(TMainIcon::Import, 60));
+    connect(button, &QToolButton::clicked, this, [this] { btn_importExchangeClick(); });
+}
+
+// "Import" (from an exchange)
+void Tmainform::btn_importExchangeClick() {
+    guarded(this, [this] {
+        if (showImportExchangeWindow(this) > 0) {
+            refreshWallets();
+            refreshDetailGrid();
+        }
+    });
 }
 
 void Tmainform::btn_taxesClick() {

@@ -74,8 +74,9 @@ public:
     void gridMovementsDblClick();
     void btnShowMovesClick(TMetroButton* sender); // "Movements" and "FIFO Values"
     void PopupMenu1Popup();
-    void MenuItem1Click(); // "Remove this movement"
-    void btn_taxesClick(); // "Taxes"
+    void MenuItem1Click();          // "Remove this movement"
+    void btn_taxesClick();          // "Taxes"
+    void btn_importExchangeClick(); // "Import"
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,7 +141,9 @@ private:
     // The heights Panel3 and Panel2 share Splitter1 in: the design's, or the user's last drag.
     std::pair<int, int> splitterHeights_;
 
-    // The top bar's "Taxes" button, made in code beside the five of the design.
+    // The top bar's buttons made in code beside the five of the design.
+    TMetroButton* addTopButton(const QString& objectName, int x, const QString& text, const QIcon& icon);
     void setupTaxButton();
+    void setupImportButton();
     TMetroButton* MetroButton6 = nullptr;
 };

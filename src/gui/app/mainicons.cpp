@@ -95,6 +95,31 @@ void drawTaxes(QPainter& p) {
     p.drawEllipse(QPointF(60, 66), 4.5, 4.5);
 }
 
+// A file coming down into a tray.
+void drawImport(QPainter& p) {
+    QPainterPath sheet;
+    sheet.moveTo(34, 10);
+    sheet.lineTo(58, 10);
+    sheet.lineTo(68, 20);
+    sheet.lineTo(68, 44);
+    sheet.moveTo(34, 44);
+    sheet.lineTo(34, 10);
+    p.drawPath(sheet);
+    p.drawLine(QPointF(40, 22), QPointF(56, 22));
+    p.drawLine(QPointF(40, 32), QPointF(60, 32));
+    p.drawLine(QPointF(51, 40), QPointF(51, 66));
+    p.drawLine(QPointF(40, 55), QPointF(51, 66));
+    p.drawLine(QPointF(62, 55), QPointF(51, 66));
+    QPainterPath tray;
+    tray.moveTo(16, 60);
+    tray.lineTo(16, 86);
+    tray.lineTo(86, 86);
+    tray.lineTo(86, 60);
+    p.drawPath(tray);
+    p.drawLine(QPointF(16, 72), QPointF(34, 72));
+    p.drawLine(QPointF(68, 72), QPointF(86, 72));
+}
+
 QPixmap drawIcon(TMainIcon icon, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -123,6 +148,9 @@ QPixmap drawIcon(TMainIcon icon, int size, qreal ratio) {
         break;
     case TMainIcon::Taxes:
         drawTaxes(p);
+        break;
+    case TMainIcon::Import:
+        drawImport(p);
         break;
     }
     return pixmap;

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ QString cssColor(int colorNumber) {
 
 } // namespace
 
-void applyCatalogGridStyle(QTableWidget* grid, bool horizontalLines) {
+void applyCatalogGridStyle(QTableView* grid, bool horizontalLines) {
     const TConfig& config = getConfig();
     QPalette pal = grid->palette();
     pal.setColor(QPalette::Base, toQColor(config.colorBackground()));
@@ -38,7 +38,7 @@ void applyCatalogGridStyle(QTableWidget* grid, bool horizontalLines) {
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     QString css =
-        QStringLiteral("QTableWidget { background-color: %1; alternate-background-color: %2; color: white; "
+        QStringLiteral("QTableView { background-color: %1; alternate-background-color: %2; color: white; "
                        "border: none; selection-background-color: %4; selection-color: white; }"
                        "QHeaderView { background-color: %3; }"
                        "QHeaderView::section { background-color: %3; color: white; border: none; "
@@ -47,7 +47,7 @@ void applyCatalogGridStyle(QTableWidget* grid, bool horizontalLines) {
             .arg(cssColor(config.colorBackground()), cssColor(config.colorAlternate()),
                  cssColor(config.colorFixed()), QColor(81, 101, 162).name());
     if (horizontalLines) {
-        css += QStringLiteral("QTableWidget::item { border-bottom: 1px solid %1; }")
+        css += QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }")
                    .arg(cssColor(config.colorFixed()));
     }
     grid->setStyleSheet(css);

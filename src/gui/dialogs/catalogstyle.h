@@ -6,14 +6,14 @@
 #include <initializer_list>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 class TMetroButton;
 class QWidget;
 
 // Paints a catalog grid in the configured colours: background `colorBackground`, every other
 // row `colorAlternate`, title cells `colorFixed`; white 13-pixel text. With horizontalLines a
 // thin line separates the rows; otherwise the grid has no lines.
-void applyCatalogGridStyle(QTableWidget* grid, bool horizontalLines);
+void applyCatalogGridStyle(QTableView* grid, bool horizontalLines);
 
 // A catalog button: white 13-pixel caption under a picture from the style.
 void styleMetroButton(TMetroButton* button, QStyle::StandardPixmap picture);

@@ -5,6 +5,7 @@
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "dialogs/catalogstyle.h"
+#include "dialogs/importexchange.h"
 #include "settings/cleardata.h"
 #include "settings/exchange.h"
 
@@ -49,6 +50,18 @@ TfSettings::TfSettings(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfSettings::SpeedButton1Click);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfSettings::SpeedButton2Click);
     connect(ui->SpeedButton3, &QToolButton::clicked, this, &TfSettings::SpeedButton3Click);
+
+    // --- Import from an exchange: a fourth button beside the three of the design. ---
+    {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("btnImportExchange"));
+        button->setGeometry(368, 8, 113, 41);
+        button->setText(QStringLiteral("Import from\nan exchange"));
+        button->setToolTip(QStringLiteral("Import from an exchange"));
+        setFixedSize(490, height());
+        connect(button, &QToolButton::clicked, this,
+                [this] { guarded(this, [this] { showImportExchangeWindow(this); }); });
+    }
 }
 
 TfSettings::~TfSettings() = default;

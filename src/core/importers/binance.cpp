@@ -1,0 +1,312 @@
+// Binance's trade history (one line per fill) and transaction history (one balance change a line).
+#include "formats.h"
+#include "table.h"
+#include "values.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QString binance = QStringLiteral("binance");
+
+// "43.7000000000VET" with the symbol it must end in: its number, or nothing when it does not.
+std::optional<double> amountIn(const QString& cell, const QString& symbol) {
+    if (symbol.isEmpty() || !cell.endsWith(symbol, Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const std::optional<double> v = parseFileNumber(QStringView(cell).left(cell.size() - symbol.size()), &ok);
+    return ok ? v : std::nullopt;
+}
+
+// "0.0000114300BNB": the number and the letters after it.
+bool splitSuffixed(const QString& cell, double& units, QString& symbol) {
+    qsizetype end = cell.size();
+    while (end > 0 && cell[end - 1].isLetter()) {
+        --end;
+    }
+    bool ok = false;
+    const std::optional<double> v = parseFileNumber(QStringView(cell).left(end), &ok);
+    if (!ok || !v || end == cell.size()) {
+        return false;
+    }
+    units = *v;
+    symbol = cell.mid(end).toUpper();
+    return true;
+}
+
+} // namespace
+
+void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
+    const bool older = table.has("market");
+    TContentIds ids;
+    for (const TCsvRecord& record : table.rows()) {
+        TSourceRow row;
+        row.file = table.file();
+        row.line = record.line;
+        row.exchange = binance;
+        row.externalIds = {ids.next(record.fields)};
+        row.when = table.dateTime(record, "date(utc)");
+        const QString side = table.text(record, older ? "type" : "side").toUpper();
+        row.label = side.toLower();
+        QString base, quote, feeSymbol;
+        double executed = 0, amount = 0, fee = 0;
+        if (older) {
+            const QString market = table.text(record, "market");
+            if (!splitMarket(market, base, quote)) {
+                rows.push_back(skippedRow(
+                    row,
+                    QStringLiteral("the market \"%1\" is not one this program can split: enter it by hand")
+                        .arg(market)));
+                continue;
+            }
+            executed = table.number(record, "amount");
+            amount = table.number(record, "total");
+            fee = table.optionalNumber(record, "fee").value_or(0);
+            feeSymbol = normalizeSymbol(table.text(record, "fee coin"));
+        } else {
+            // The values carry their symbol ("43.7000000000VET"); the pair says where base and
+            // quote part, even for symbols that begin with a digit.
+            const QString pair = table.text(record, "pair").toUpper();
+            const QString executedCell = table.text(record, "executed");
+            const QString amountCell = table.text(record, "amount");
+            bool found = false;
+            for (qsizetype cut = 1; cut < pair.size() && !found; ++cut) {
+                const auto e = amountIn(executedCell, pair.left(cut));
+                const auto a = amountIn(amountCell, pair.mid(cut));
+                if (e && a) {
+                    base = pair.left(cut);
+                    quote = pair.mid(cut);
+                    executed = *e;
+                    amount = *a;
+                    found = true;
+                }
+            }
+            if (!found) {
+                table.fail(record, QStringLiteral("\"%1\" and \"%2\" are not amounts of the pair \"%3\".")
+                                       .arg(executedCell, amountCell, pair));
+            }
+            const QString feeCell = table.text(record, "fee");
+            if (const auto f = amountIn(feeCell, base)) {
+                fee = *f;
+                feeSymbol = base;
+            } else if (const auto q = amountIn(feeCell, quote)) {
+                fee = *q;
+                feeSymbol = quote;
+            } else if (!feeCell.isEmpty() && !splitSuffixed(feeCell, fee, feeSymbol)) {
+                table.fail(
+                    record,
+                    QStringLiteral("\"%1\" in the column \"Fee\" is not an amount of a coin.").arg(feeCell));
+            }
+            base = normalizeSymbol(base);
+            quote = normalizeSymbol(quote);
+            feeSymbol = normalizeSymbol(feeSymbol);
+        }
+        row.kind = TSourceRow::Trade;
+        if (side == QLatin1String("BUY")) {
+            row.give = {quote, amount};
+            row.get = {base, executed - (feeSymbol == base ? fee : 0)};
+        } else if (side == QLatin1String("SELL")) {
+            row.give = {base, executed};
+            row.get = {quote, amount - (feeSymbol == quote ? fee : 0)};
+        } else {
+            rows.push_back(skippedRow(row, QStringLiteral("\"%1\" trades are not read").arg(side)));
+            continue;
+        }
+        if (fee != 0) {
+            row.fees.push_back({feeSymbol, fee});
+        }
+        rows.push_back(row);
+    }
+}
+
+namespace {
+
+enum class TOperation { Trade, Fee, Deposit, Withdraw, Skip };
+
+// What an operation of the transaction history is; `reason` for those without a movement.
+TOperation operationOf(const QString& operation, const QString& account, QString& reason) {
+    const QString op = operation.toLower();
+    const QString acc = account.toLower();
+    if (acc.contains(QLatin1String("margin")) || acc.contains(QLatin1String("futures"))) {
+        reason = QStringLiteral("margin or futures account (%1)").arg(account);
+        return TOperation::Skip;
+    }
+    if (acc.contains(QLatin1String("earn")) || acc.contains(QLatin1String("savings")) ||
+        acc.contains(QLatin1String("pool")) || acc.contains(QLatin1String("staking"))) {
+        reason = QStringLiteral("earn or staking account (%1)").arg(account);
+        return TOperation::Skip;
+    }
+    if (op == QLatin1String("deposit") || op == QLatin1String("fiat deposit")) {
+        return TOperation::Deposit;
+    }
+    if (op == QLatin1String("withdraw") || op == QLatin1String("withdrawal") ||
+        op == QLatin1String("fiat withdraw")) {
+        return TOperation::Withdraw;
+    }
+    if (op == QLatin1String("fee") || op == QLatin1String("transaction fee")) {
+        return TOperation::Fee;
+    }
+    static const char* const trades[] = {"buy",
+                                         "sell",
+                                         "transaction buy",
+                                         "transaction spend",
+                                         "transaction revenue",
+                                         "transaction sold",
+                                         "binance convert",
+                                         "large otc trading",
+                                         "small assets exchange bnb",
+                                         "auto-invest transaction"};
+    for (const char* t : trades) {
+        if (op == QLatin1String(t)) {
+            return TOperation::Trade;
+        }
+    }
+    static const std::pair<const char*, const char*> skips[] = {
+        {"margin", "margin trading"},
+        {"futures", "futures"},
+        {"loan", "loan"},
+        {"liquidation", "margin trading"},
+        {"funding fee", "futures"},
+        {"realize profit", "futures"},
+        {"staking", "staking"},
+        {"earn", "earn"},
+        {"savings", "earn"},
+        {"interest", "interest"},
+        {"launchpool", "launchpool reward"},
+        {"airdrop", "airdrop"},
+        {"distribution", "distribution or airdrop"},
+        {"reward", "reward"},
+        {"rebate", "commission rebate"},
+        {"kickback", "referral reward"},
+        {"commission", "referral reward"},
+        {"voucher", "voucher"},
+        {"transfer between", "moved between Binance accounts"},
+        {"transfer", "moved between Binance accounts"},
+    };
+    for (const auto& [word, why] : skips) {
+        if (op.contains(QLatin1String(word))) {
+            reason = QStringLiteral("%1 (%2)").arg(QLatin1String(why), operation);
+            return TOperation::Skip;
+        }
+    }
+    reason = QStringLiteral("\"%1\" lines are not read").arg(operation);
+    return TOperation::Skip;
+}
+
+struct TChange {
+    const TCsvRecord* record;
+    QDateTime when;
+    QString account, operation, coin;
+    double change;
+};
+
+} // namespace
+
+void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& rows) {
+    TContentIds ids;
+    const auto first = static_cast<std::ptrdiff_t>(rows.size());
+    // The lines of one trade share their second and their account.
+    std::map<std::pair<qint64, QString>, std::vector<TChange>> groups;
+    std::vector<std::pair<qint64, QString>> order;
+    for (const TCsvRecord& record : table.rows()) {
+        TChange c{&record,
+                  table.dateTime(record, "utc_time"),
+                  table.text(record, "account"),
+                  table.text(record, "operation"),
+                  normalizeSymbol(table.text(record, "coin")),
+                  table.number(record, "change")};
+        QString reason;
+        const TOperation op = operationOf(c.operation, c.account, reason);
+        if (op == TOperation::Trade || op == TOperation::Fee) {
+            const auto key = std::make_pair(c.when.toMSecsSinceEpoch(), c.account);
+            auto& group = groups[key];
+            if (group.empty()) {
+                order.push_back(key);
+            }
+            group.push_back(c);
+            continue;
+        }
+        TSourceRow row;
+        row.file = table.file();
+        row.line = record.line;
+        row.exchange = binance;
+        row.externalIds = {ids.next(record.fields)};
+        row.when = c.when;
+        row.label = c.operation;
+        if (op == TOperation::Deposit && c.change > 0) {
+            row.kind = TSourceRow::Deposit;
+            row.get = {c.coin, c.change};
+        } else if (op == TOperation::Withdraw && c.change < 0) {
+            row.kind = TSourceRow::Withdrawal;
+            row.give = {c.coin, -c.change};
+        } else {
+            row = skippedRow(row, reason.isEmpty() ? QStringLiteral("a %1 of %2 %3: enter it by hand")
+                                                         .arg(c.operation)
+                                                         .arg(c.change)
+                                                         .arg(c.coin)
+                                                   : reason);
+        }
+        rows.push_back(row);
+    }
+    for (const auto& key : order) {
+        std::vector<TChange>& group = groups[key];
+        TSourceRow row;
+        row.file = table.file();
+        row.line = group.front().record->line;
+        row.exchange = binance;
+        row.when = group.front().when;
+        row.label = group.front().operation;
+        QStringList content;
+        for (const TChange& c : group) {
+            content << c.record->fields.join(QLatin1Char('\x1e'));
+        }
+        content.sort();
+        row.externalIds = {ids.next(content)};
+        // Net change per coin, fees apart.
+        QHash<QString, double> net;
+        QStringList coins;
+        for (const TChange& c : group) {
+            QString reason;
+            if (operationOf(c.operation, c.account, reason) == TOperation::Fee) {
+                row.fees.push_back({c.coin, -c.change});
+                continue;
+            }
+            if (!net.contains(c.coin)) {
+                coins << c.coin;
+            }
+            net[c.coin] += c.change;
+        }
+        QStringList given, got;
+        for (const QString& coin : coins) {
+            if (net[coin] < 0) {
+                given << coin;
+            } else if (net[coin] > 0) {
+                got << coin;
+            }
+        }
+        if (given.size() != 1 || got.size() != 1) {
+            rows.push_back(skippedRow(
+                row,
+                QStringLiteral(
+                    "%1 lines at one second that are not one coin given and one received: enter them by hand")
+                    .arg(group.size())));
+            continue;
+        }
+        row.kind = TSourceRow::Trade;
+        row.give = {given.front(), -net[given.front()]};
+        double getUnits = net[got.front()];
+        for (const TAmount& fee : row.fees) {
+            if (fee.symbol == got.front()) {
+                getUnits -= fee.units;
+            }
+        }
+        row.get = {got.front(), getUnits};
+        rows.push_back(row);
+    }
+    std::stable_sort(rows.begin() + first, rows.end(),
+                     [](const TSourceRow& a, const TSourceRow& b) { return a.line < b.line; });
+}

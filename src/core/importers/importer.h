@@ -1,0 +1,112 @@
+#pragma once
+
+#include "formats.h"
+#include "storage/movements.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Bringing the history of an exchange in from the files it lets its users download: read the
+// files (readImportFiles), see what they would become (previewImport), store that
+// (storeImport). Reading and previewing change nothing.
+
+// The close of a coin on a day in a currency, when the price history knows it.
+using TCloseLookup =
+    std::function<std::optional<double>(const QString& symbol, const QString& currency, QDate day)>;
+// The lookup the window and the command line use.
+TCloseLookup defaultCloseLookup();
+
+struct TImportFile {
+    QString name;
+    TImportFormat format = TImportFormat::Generic;
+    QString formatName;
+    int rows = 0;
+};
+
+struct TImportBatch {
+    std::vector<TImportFile> files;
+    std::vector<TSourceRow> rows; // of every file, in date order
+    QStringList notes;            // what the user should know about the files as a whole
+};
+
+// Reads every file; with `format` given, every file is read as that format. Throws TError
+// naming the file (and the line) that cannot be read; then nothing has been read.
+TImportBatch readImportFiles(const QStringList& files, std::optional<TImportFormat> format = std::nullopt);
+
+struct TImportOptions {
+    QString money; // the currency that counts as money; empty: the configured one
+    // Coins kept in the user's own wallets: "BTC" (any exchange) or "kraken:BTC" -> wallet key.
+    QHash<QString, QString> wallets;
+    TCloseLookup closeLookup;
+    // Money values the user typed for trades that need one, by TPreviewRow::key.
+    QHash<QString, double> typedValues;
+};
+
+// Reads "SYMBOL=KEY" or "exchange:SYMBOL=KEY" into the options; throws TError when it is not
+// of that form.
+void addWalletMapping(TImportOptions& options, const QString& mapping);
+
+enum class TImportStatus { New, AlreadyImported, Skipped, NeedsPrice };
+
+// One row of the preview: what the file says and the movements it becomes.
+struct TPreviewRow {
+    QString file;
+    int line = 0;
+    QString exchange;
+    QStringList externalIds;
+    QString key;         // exchange and first id: where a typed value goes
+    double datetime = 0; // local day count
+    QString kind;        // buy, sale, swap, transfer, withdrawal, deposit, or the file's own word
+    QString coins, amounts, fee;
+    std::vector<TMovement> movements; // without ids until stored
+    QString movementsText;
+    TImportStatus status = TImportStatus::Skipped;
+    QString reason;   // why skipped, or what the row needs
+    int partner = -1; // a deposit that is the other end of a withdrawal's transfer: that row
+};
+
+struct TNewCoin {
+    QString symbol, name;
+};
+struct TNewWallet {
+    QString key, name, symbol;
+};
+
+struct TImportPreview {
+    std::vector<TImportFile> files;
+    std::vector<TPreviewRow> rows;
+    QStringList notes;
+    QString money;
+    std::vector<TNewCoin> newCoins;     // coins the catalog lacks
+    std::vector<TNewWallet> newWallets; // wallets registered when stored
+    int count(TImportStatus status) const;
+    // The movements of the new rows: what storeImport adds.
+    int movementCount() const;
+};
+
+// What the rows would become against the stored data: new rows with their movements, rows
+// imported before, skipped rows and trades that need a money value. Throws TError when a
+// wallet mapping names no wallet of that coin, or a wallet the import would register exists
+// with another coin.
+TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& options);
+
+struct TImportResult {
+    int rows = 0;
+    int movements = 0;
+    int wallets = 0;
+    int coins = 0;
+};
+
+// Adds the missing coins and wallets, the movements of every new row and the record of the
+// rows imported, in one transaction, then replays every movement. Rows recorded meanwhile are
+// left out. On any error nothing is stored.
+TImportResult storeImport(const TImportPreview& preview);
+
+// "new", "already imported", "skipped: <reason>", "needs a price".
+QString statusText(const TPreviewRow& row);

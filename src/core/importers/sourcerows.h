@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Coins (or money) of one symbol.
+struct TAmount {
+    QString symbol;
+    double units = 0;
+};
+
+// A money value that a file gives for a row, in the currency it names.
+struct TFileValue {
+    QString currency;
+    double amount = 0;
+};
+
+// One operation of an exchange file, as the exchange saw it: a trade, a deposit, a withdrawal,
+// or a row that has no movement here (with the reason). Read from one or more lines.
+struct TSourceRow {
+    enum Kind { Trade, Deposit, Withdrawal, Skipped };
+
+    QString file;            // the file as the user named it
+    int line = 0;            // its first line in the file
+    QString exchange;        // "kraken", "binance", "coinbase", "bitpanda", "generic"
+    QStringList externalIds; // the exchange's ids of the row, or the hash of its content
+    QDateTime when;          // UTC
+    Kind kind = Skipped;
+    QString label; // the file's own name of the operation ("trade", "Advanced Trade Buy")
+    // A trade gives `give` and gets `get`; a withdrawal only gives, a deposit only gets.
+    // `give` does not count the fees; `get` is what arrived, fees in that coin already off.
+    TAmount give;
+    TAmount get;
+    std::vector<TAmount> fees;
+    // The money worth of the trade (what `give` was worth, fees left out) as the file states it.
+    std::vector<TFileValue> values;
+    QString skipReason;
+};
+
+// The row as one without a movement here, for the reason given.
+TSourceRow skippedRow(TSourceRow row, const QString& reason);
+
+// The exchange's name as the user reads it: "Kraken".
+QString exchangeTitle(const QString& exchange);

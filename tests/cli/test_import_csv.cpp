@@ -1,0 +1,146 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+class ImportCsvCli : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    Result run(const QStringList& arguments) {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.start(QStringLiteral(TALLVEX_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    void copyFixture(const char* name) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TALLVEX_TEST_DATA "/importers/") + QLatin1String(name),
+                                dir_.filePath(QLatin1String(name))));
+    }
+    bool exists(const char* name) { return QFile::exists(dir_.filePath(QLatin1String(name))); }
+
+    QTemporaryDir dir_;
+};
+
+const char* const genericTable =
+    "file\tline\tdate\tkind\tcoins\tamounts\tfee\tmovements\tstatus\n"
+    "generic.csv\t2\t2023-05-01 12:00:00\tbuy\tEUR → BTC\t1000.00 → 0.04\t2.50 EUR\t"
+    "buy 0.04 into generic:BTC for 1000.00 EUR, commission 2.50\tnew\n"
+    "generic.csv\t3\t2023-05-02 12:00:00\tswap\tBTC → ETH\t0.01 → 0.15\t0.0001 BTC\t"
+    "sale of 0.0101 from generic:BTC for 272.70 EUR, commission 2.70; buy 0.15 into generic:ETH for 270.00 "
+    "EUR, "
+    "commission 0.00\tnew\n"
+    "generic.csv\t4\t2023-05-03 12:00:00\tstaking\t\t\t\t\tskipped: staking\n"
+    "generic.csv\t5\t2023-05-04 12:00:00\twithdrawal\tETH →\t0.05 →\t0.001 ETH\t"
+    "transfer of 0.05 from generic:ETH to external:generic, fee 0.001\tnew\n"
+    "generic.csv\t6\t2023-05-05 12:00:00\tsale\tBTC → EUR\t0.005 → 150.00\t0.30 EUR\t"
+    "sale of 0.005 from generic:BTC for 150.30 EUR, commission 0.30\tnew\n"
+    "generic.csv\t7\t2023-05-06 12:00:00\tdeposit\t→ ETH\t→ 0.10\t\t"
+    "transfer of 0.10 from external:generic to generic:ETH, fee 0.00\tnew\n"
+    "total\trows\t6\n"
+    "total\tnew\t5\n"
+    "total\talready imported\t0\n"
+    "total\tskipped\t1\n"
+    "total\tneeds a price\t0\n"
+    "total\tmovements\t6\n";
+
+} // namespace
+
+TEST_F(ImportCsvCli, DryRunPrintsTheTableAndStoresNothing) {
+    copyFixture("generic.csv");
+    const Result r =
+        run({QStringLiteral("import-csv"), QStringLiteral("generic.csv"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8(genericTable));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("generic.csv: Generic, 6 rows")));
+    EXPECT_FALSE(exists("myfile.sql3"));
+}
+
+TEST_F(ImportCsvCli, ImportsOnceAndReplays) {
+    copyFixture("generic.csv");
+    copyFixture("kraken_ledgers_2024.csv");
+    const Result first = run({QStringLiteral("import-csv"), QStringLiteral("generic.csv")});
+    EXPECT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QString::fromUtf8(genericTable));
+    EXPECT_TRUE(
+        first.err.contains(QStringLiteral("stored 6 movements of 5 rows; 2 wallets and 0 coins added")));
+    // The deposit from outside takes the lots that the withdrawal left outside (the replay keeps
+    // one queue for every key that is not registered): 0.05 of its 0.1 ether, at their cost.
+    EXPECT_EQ(run({QStringLiteral("balances")}).out,
+              QStringLiteral("generic:BTC\tGeneric BTC\tBTC\t0.0249\t622.50\n"
+                             "generic:ETH\tGeneric ETH\tETH\t0.149\t268.20\n"));
+
+    // Again, with one more file: the rows seen before add nothing.
+    const Result second =
+        run({QStringLiteral("--db"), QStringLiteral("myfile.sql3"), QStringLiteral("import-csv"),
+             QStringLiteral("generic.csv"), QStringLiteral("kraken_ledgers_2024.csv")});
+    EXPECT_EQ(second.code, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains(QStringLiteral("total\talready imported\t5\n")));
+    EXPECT_TRUE(second.out.contains(QStringLiteral("total\tmovements\t3\n")));
+    EXPECT_TRUE(
+        second.err.contains(QStringLiteral("stored 3 movements of 3 rows; 2 wallets and 0 coins added")));
+}
+
+TEST_F(ImportCsvCli, WalletOptionAndFormatOption) {
+    copyFixture("generic.csv");
+    // The wallet must exist: a first import registers generic:BTC.
+    ASSERT_EQ(run({QStringLiteral("import-csv"), QStringLiteral("generic.csv")}).code, 0);
+    QFile other(dir_.filePath(QStringLiteral("more.csv")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("Date,Sent Amount,Sent Currency,Received Amount,Received Currency\n"
+                "2023-06-01 10:00:00,50,EUR,0.002,XBT\n");
+    other.close();
+    const Result r = run({QStringLiteral("import-csv"), QStringLiteral("more.csv"),
+                          QStringLiteral("--format"), QStringLiteral("generic"), QStringLiteral("--wallet"),
+                          QStringLiteral("BTC=generic:BTC"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("buy 0.002 into generic:BTC for 50.00 EUR")));
+}
+
+TEST_F(ImportCsvCli, ErrorsAndUsage) {
+    copyFixture("generic.csv");
+    copyFixture("kraken_malformed.csv");
+    const struct {
+        std::vector<const char*> arguments;
+        int code;
+        const char* err;
+    } cases[] = {
+        {{"import-csv", "generic.csv", "kraken_malformed.csv"},
+         1,
+         "import-csv: kraken_malformed.csv, line 3: \"0.0O25\" in the column \"amount\" is not a number."},
+        {{"import-csv"}, 2, "import-csv: no file given"},
+        {{"import-csv", "generic.csv", "--format", "mtgox"}, 2, "import-csv: unknown format \"mtgox\""},
+        {{"import-csv", "generic.csv", "--format"}, 2, "import-csv: --format needs a value"},
+        {{"import-csv", "generic.csv", "--wallet", "BTC"},
+         2,
+         "import-csv: \"BTC\" is not of the form SYMBOL=KEY."},
+        {{"import-csv", "generic.csv", "--wallet=BTC=nowhere"},
+         1,
+         "import-csv: There is no wallet with the key \"nowhere\" (given for BTC)."},
+        {{"import-csv", "generic.csv", "--verbose"}, 2, "import-csv: unknown option \"--verbose\""},
+    };
+    for (const auto& c : cases) {
+        QStringList arguments;
+        for (const char* a : c.arguments) {
+            arguments << QString::fromLatin1(a);
+        }
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Result r = run(arguments);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+    }
+    // Nothing was stored by any of them.
+    const Result balances = run({QStringLiteral("balances")});
+    EXPECT_EQ(balances.out, QString());
+}
