@@ -111,7 +111,8 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
         const TImportBatch batch = readImportFiles(files, format);
         // A dry run against a database that does not exist yet looks at an empty one and
         // creates no file.
-        openDatabase(dryRun && !QFileInfo::exists(database) ? QStringLiteral(":memory:") : database);
+        openDatabase(dryRun && !QFileInfo::exists(database) ? QStringLiteral(":memory:") : database,
+                     TOpenMode::CreateIfMissing);
         const TImportPreview preview = previewImport(batch, options);
         for (const TImportFile& f : preview.files) {
             std::fprintf(stderr, "%s: %s, %d rows\n", qPrintable(f.name), qPrintable(f.formatName), f.rows);
