@@ -40,7 +40,9 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
     for (const TMigration& step : schemaMigrations()) {
         for (const char* statement : step.sql) {
             if (QLatin1String(statement).startsWith(QLatin1String("CREATE"))) {
-                migrated << QString::fromUtf8(statement).trimmed();
+                // The schema keeps a statement's text without its IF NOT EXISTS.
+                migrated << QString::fromUtf8(statement).trimmed().replace(QStringLiteral(" IF NOT EXISTS"),
+                                                                           QString());
             }
         }
     }

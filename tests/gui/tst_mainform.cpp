@@ -919,10 +919,10 @@ void MainformTest::topButtonsWorkFromTheKeyboard() {
     const struct {
         const char* name;
         const char* tooltip;
-    } buttons[] = {{"MetroButton3", "Wallets (Alt+W)"},         {"MetroButton2", "Cryptos (Alt+C)"},
-                   {"MetroButton1", "Movements (Alt+M)"},       {"MetroButton4", "Settings (Alt+S)"},
-                   {"MetroButton5", "Report (Alt+R)"},          {"MetroButton6", "Taxes (Alt+T)"},
-                   {"btnValueChart", "Value over time (Alt+V)"}};
+    } buttons[] = {{"MetroButton3", "Wallets (Alt+W)"},     {"MetroButton2", "Cryptos (Alt+C)"},
+                   {"MetroButton1", "Movements (Alt+M)"},   {"MetroButton4", "Settings (Alt+S)"},
+                   {"MetroButton5", "Report (Alt+R)"},      {"MetroButton6", "Taxes (Alt+T)"},
+                   {"btnImportExchange", "Import (Alt+I)"}, {"btnValueChart", "Value over time (Alt+V)"}};
     for (const auto& b : buttons) {
         TMetroButton* button = child<TMetroButton>(&form, b.name);
         QCOMPARE(button->toolTip(), QString::fromLatin1(b.tooltip));
@@ -931,15 +931,15 @@ void MainformTest::topButtonsWorkFromTheKeyboard() {
     // The keyboard starts in the wallets; Tab goes on in reading order and comes round.
     QCOMPARE(QApplication::focusWidget(), gridWallets(&form));
     QStringList order;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 15; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(order,
-             QStringLiteral(
-                 "btnShowMoves btnShowFifo gridMovements MetroButton3 MetroButton2 MetroButton1 "
-                 "MetroButton4 MetroButton5 MetroButton6 btnValueChart edit_filter_name btnRefreshPrices "
-                 "edit_filter_pk gridWallets")
+             QStringLiteral("btnShowMoves btnShowFifo gridMovements MetroButton3 MetroButton2 MetroButton1 "
+                            "MetroButton4 MetroButton5 MetroButton6 btnImportExchange btnValueChart "
+                            "edit_filter_name btnRefreshPrices "
+                            "edit_filter_pk gridWallets")
                  .split(u' '));
 
     // Enter on a focused button opens its window, and so does Alt with its letter.
