@@ -8,6 +8,7 @@
 #include "gridbench.h"
 #include "importbench.h"
 #include "pricebench.h"
+#include "replaybench.h"
 #include "reportbench.h"
 #include "taxbench.h"
 
@@ -62,6 +63,28 @@ void print(const char* what, int movements, const Figures& f) {
     std::fflush(stdout);
 }
 
+// The replay's cost per movement from 1k to 1M movements (the queues grow to thousands of lots
+// per wallet), and how the cost at 1M compares with the cost at 100k.
+void growth(bool quick) {
+    double at100k = 0;
+    for (int n : {1000, 10000, 100000, 1000000}) {
+        if (quick && n > 100000) {
+            break;
+        }
+        const Figures f = measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1);
+        print(QStringLiteral("%1 movements").arg(n).toUtf8().constData(), n, f);
+        const double perMove = f.replay / n * 1e6;
+        std::printf("%-34s replay %.2f us per movement", "", perMove);
+        if (n == 100000) {
+            at100k = perMove;
+        } else if (n > 100000 && at100k > 0) {
+            std::printf(" (%.2f x the cost at 100k)", perMove / at100k);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -99,6 +122,14 @@ int main(int argc, char* argv[]) {
         benchLowerGrid();
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--replay-ratio"))) {
+        benchReplayRatio(5);
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--growth-only"))) {
+        growth(quick);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--replay-only"))) {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -129,18 +160,15 @@ int main(int argc, char* argv[]) {
     print("100k movements, 50 wallets", 100000,
           measure([](const QString& p) { writeMixedHistory(p, 100000, 50, 1); }, 3));
 
+    std::printf("\nReplay beside a bare SQLite writer of the same rows (interleaved, best of 5):\n");
+    benchReplayRatio(5);
+
     std::printf("\nLong queue: one wallet, purchases then small sales (median of 3 runs):\n");
     print("20k buys + 20k sales, 1 wallet", 40000,
           measure([](const QString& p) { writeLongQueue(p, 20000, 20000); }, 3));
 
     std::printf("\nGrowth with the number of movements (50 wallets, one run each):\n");
-    for (int n : {1000, 10000, 100000, 1000000}) {
-        if (quick && n > 100000) {
-            break;
-        }
-        print(QStringLiteral("%1 movements").arg(n).toUtf8().constData(), n,
-              measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1));
-    }
+    growth(quick);
     std::printf("\nMain window, lower grid:\n");
     std::fflush(stdout);
     benchLowerGrid();
