@@ -16,6 +16,7 @@
 #include "app/format.h"
 #include "app/services.h"
 #include "descriptions.h"
+#include "settings/config.h"
 
 #include <QElapsedTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -37,6 +38,14 @@ struct TLot {
 // One wallet key's stored lots, oldest first.
 class TLotQueue {
 public:
+    // The UTF-8 of the key the queue's lines and lots are stored under, made once.
+    const std::string& utf8Key(const QString& key) {
+        if (utf8Key_.empty() && !key.isEmpty()) {
+            utf8Key_ = key.toStdString();
+        }
+        return utf8Key_;
+    }
+
     size_t size() const { return lots_.size() - head_; }
     const TLot& at(size_t i) const { return lots_[head_ + i]; }
 
@@ -165,6 +174,7 @@ private:
         }
     }
 
+    std::string utf8Key_;
     std::vector<TLot> lots_;
     size_t head_ = 0;
     std::vector<size_t> fresh_; // lots whose stored money differs from what reads back
@@ -213,7 +223,7 @@ struct TWalletRecord {
 };
 
 struct TLine {
-    QString description;
+    const std::string* description = nullptr;
     double import = 0;
     double importValue = 0;
     double importBuyfee = 0;
@@ -224,7 +234,7 @@ struct TLine {
 
 class TReplay {
 public:
-    explicit TReplay(TDatabaseConnector& db) : db_(db) {}
+    explicit TReplay(TDatabaseConnector& db) : db_(db), currency_(currencySymbol().toStdString()) {}
 
     void run() {
         // Registered keys as stored: a movement's key names a wallet only when equal to one.
@@ -303,11 +313,17 @@ private:
         st.tryReset();
         int& lastId = lastLineId_[wallet.pk];
         ++lastId;
-        st.bind(1, wallet.pk.toStdString());
+        // the texts stay in place until the insert has run, so SQLite need not copy them
+        if (!conceptRead_ || m.move_id != conceptMoveId_) {
+            concept_ = m.move_concept.toStdString();
+            conceptMoveId_ = m.move_id;
+            conceptRead_ = true;
+        }
+        st.bindNoCopy(1, wallet.queue->utf8Key(wallet.pk));
         st.bind(2, lastId);
         st.bind(3, sqlNumberPrecision(m.move_datetime));
-        st.bind(4, line.description.toStdString());
-        st.bind(5, m.move_concept.toStdString());
+        st.bindNoCopy(4, *line.description);
+        st.bindNoCopy(5, concept_);
         st.bind(6, amountPrecision(line.shellPrice));
         st.bind(7, amountPrecision(line.import));
         st.bind(8, amountPrecision(line.importValue));
@@ -324,7 +340,8 @@ private:
         TWalletRecord wallet = load(m.move_wallet_input);
         wallet.addLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
         TLine line;
-        line.description = buyDescription(m);
+        appendBuyDescription(describe(), m, currency_);
+        line.description = &description_;
         line.import = m.move_input_cryptos;
         line.importValue = m.move_cefi_output;
         line.importBuyfee = m.move_comision_buy;
@@ -335,20 +352,23 @@ private:
         TWalletRecord origin = load(m.move_wallet_output);
         origin.consume(m.move_output_fee);
         TLine fee;
-        fee.description = feeDescription(m);
+        appendFeeDescription(describe(), m);
+        fee.description = &description_;
         fee.import = -m.move_output_fee;
         writeLine(origin, m, fee);
 
         const TFifoMovement sent = origin.consume(m.move_output_cryptos);
         TLine send;
-        send.description = sendDescription(m);
+        appendSendDescription(describe(), m, utf8(m.move_wallet_input));
+        send.description = &description_;
         send.import = -m.move_output_cryptos;
         writeLine(origin, m, send);
 
         TWalletRecord destination = load(m.move_wallet_input);
         destination.addLot(sent.amount, sent.value, sent.buyfee);
         TLine input;
-        input.description = inputDescription(m);
+        appendInputDescription(describe(), m, utf8(m.move_wallet_output));
+        input.description = &description_;
         input.import = sent.amount;
         input.importValue = sent.value;
         input.importBuyfee = sent.buyfee;
@@ -360,7 +380,8 @@ private:
         const TFifoMovement sold = wallet.consume(m.move_output_cryptos);
         const double profit = m.move_cefi_input - sold.value;
         TLine line;
-        line.description = sellDescription(m, sold.value, profit);
+        appendSellDescription(describe(), m, sold.value, profit, currency_);
+        line.description = &description_;
         line.profit = profit;
         line.import = -m.move_output_cryptos;
         line.importValue = sold.value;
@@ -390,7 +411,23 @@ private:
         }
     }
 
+    // The text of the next line's description, built in place.
+    std::string& describe() {
+        description_.clear();
+        return description_;
+    }
+    const std::string& utf8(const QString& text) {
+        utf8_ = text.toStdString();
+        return utf8_;
+    }
+
     TDatabaseConnector& db_;
+    const std::string currency_;
+    std::string description_;
+    std::string utf8_;
+    std::string concept_;
+    int conceptMoveId_ = 0; // the movement whose concept concept_ holds, once conceptRead_
+    bool conceptRead_ = false;
     std::unordered_set<QString> registered_;
     std::unordered_map<QString, TLotQueue> queues_;
     std::unordered_map<QString, int> lastLineId_;
