@@ -16,6 +16,7 @@
 #include "app/format.h"
 #include "app/services.h"
 #include "descriptions.h"
+#include "settings/config.h"
 
 #include <QElapsedTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -42,6 +43,14 @@ struct TLot {
 // One wallet key's stored lots, oldest first.
 class TLotQueue {
 public:
+    // The UTF-8 of the key the queue's lines and lots are stored under, made once.
+    const std::string& utf8Key(const QString& key) {
+        if (utf8Key_.empty() && !key.isEmpty()) {
+            utf8Key_ = key.toStdString();
+        }
+        return utf8Key_;
+    }
+
     size_t size() const { return lots_.size() - head_; }
     const TLot& at(size_t i) const { return lots_[head_ + i]; }
 
@@ -170,6 +179,7 @@ private:
         }
     }
 
+    std::string utf8Key_;
     std::vector<TLot> lots_;
     size_t head_ = 0;
     std::vector<size_t> fresh_; // lots whose stored money differs from what reads back
@@ -218,7 +228,7 @@ struct TWalletRecord {
 };
 
 struct TLine {
-    QString description;
+    const std::string* description = nullptr;
     double import = 0;
     double importValue = 0;
     double importBuyfee = 0;
@@ -281,7 +291,7 @@ qint64 dataVersion(TDatabaseConnector& db) {
 // lines of a live queue are written from its position `emitFrom` on.
 class TLedger {
 public:
-    TLedger() { empty_ = intern(QString()); }
+    TLedger() : currency_(currencySymbol().toStdString()) { empty_ = intern(QString()); }
 
     // Throws away the derived rows and replays every movement. With `keep`, the movements stay
     // in memory for update().
@@ -328,12 +338,15 @@ public:
 
     // True when the movements came in replay order, so that update() can find them.
     bool kept() const { return sorted_; }
+    // The lines it writes are in the configured currency.
+    bool currencyCurrent() const { return currency_ == currencySymbol().toStdString(); }
 
     // Replays what the logged changes affect and rewrites those wallets' rows. Returns the
     // registered keys whose rows may have changed, or nothing when a full replay serves
     // better (most wallets affected, too many changes); then the ledger is spent.
     std::optional<QStringList> update(TDatabaseConnector& db, double fullShare) {
         db_ = &db;
+        conceptRead_ = false; // an edited movement keeps its id
         std::vector<int> ids;
         bool walletsChanged = false;
         TResultSet log = db.openQuery(QStringLiteral("select move_id, wallets from temp.replay_changes"));
@@ -629,11 +642,17 @@ private:
         const TLine line = makeLine();
         SQLite::Statement& st = *insertLine_;
         st.tryReset();
-        st.bind(1, wallet.pk.toStdString());
+        // the texts stay in place until the insert has run, so SQLite need not copy them
+        if (!conceptRead_ || m.move_id != conceptMoveId_) {
+            concept_ = m.move_concept.toStdString();
+            conceptMoveId_ = m.move_id;
+            conceptRead_ = true;
+        }
+        st.bindNoCopy(1, wallet.queue->utf8Key(wallet.pk));
         st.bind(2, id);
         st.bind(3, sqlNumberPrecision(m.move_datetime));
-        st.bind(4, line.description.toStdString());
-        st.bind(5, m.move_concept.toStdString());
+        st.bindNoCopy(4, *line.description);
+        st.bindNoCopy(5, concept_);
         st.bind(6, amountPrecision(line.shellPrice));
         st.bind(7, amountPrecision(line.import));
         st.bind(8, amountPrecision(line.importValue));
@@ -660,7 +679,8 @@ private:
             wallet.addLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
             writeLine(wallet, n, pos, m, [&] {
                 TLine line;
-                line.description = buyDescription(m);
+                appendBuyDescription(describe(), m, currency_);
+                line.description = &description_;
                 line.import = m.move_input_cryptos;
                 line.importValue = m.move_cefi_output;
                 line.importBuyfee = m.move_comision_buy;
@@ -675,14 +695,16 @@ private:
                 origin.consume(m.move_output_fee);
                 writeLine(origin, o, pos, m, [&] {
                     TLine fee;
-                    fee.description = feeDescription(m);
+                    appendFeeDescription(describe(), m);
+                    fee.description = &description_;
                     fee.import = -m.move_output_fee;
                     return fee;
                 });
                 e.sent = origin.consume(m.move_output_cryptos);
                 writeLine(origin, o, pos, m, [&] {
                     TLine send;
-                    send.description = sendDescription(m);
+                    appendSendDescription(describe(), m, utf8(m.move_wallet_input));
+                    send.description = &description_;
                     send.import = -m.move_output_cryptos;
                     return send;
                 });
@@ -696,7 +718,8 @@ private:
             destination.addLot(sent.amount, sent.value, sent.buyfee);
             writeLine(destination, d, pos, m, [&] {
                 TLine input;
-                input.description = inputDescription(m);
+                appendInputDescription(describe(), m, utf8(m.move_wallet_output));
+                input.description = &description_;
                 input.import = sent.amount;
                 input.importValue = sent.value;
                 input.importBuyfee = sent.buyfee;
@@ -714,7 +737,8 @@ private:
             const double profit = m.move_cefi_input - sold.value;
             writeLine(wallet, n, pos, m, [&] {
                 TLine line;
-                line.description = sellDescription(m, sold.value, profit);
+                appendSellDescription(describe(), m, sold.value, profit, currency_);
+                line.description = &description_;
                 line.profit = profit;
                 line.import = -m.move_output_cryptos;
                 line.importValue = sold.value;
@@ -758,8 +782,24 @@ private:
         }
     }
 
+    // The text of the next line's description, built in place.
+    std::string& describe() {
+        description_.clear();
+        return description_;
+    }
+    const std::string& utf8(const QString& text) {
+        utf8_ = text.toStdString();
+        return utf8_;
+    }
+
     TDatabaseConnector* db_ = nullptr;
     SQLite::Statement* insertLine_ = nullptr;
+    const std::string currency_;
+    std::string description_;
+    std::string utf8_;
+    std::string concept_;
+    int conceptMoveId_ = 0; // the movement whose concept concept_ holds, once conceptRead_
+    bool conceptRead_ = false;
     bool fullMode_ = false;
     bool sorted_ = true;
     int empty_ = 0;
@@ -794,7 +834,7 @@ double fullShare = 0.5;
 // (no transaction rolled back since), the log complete and no other program wrote meanwhile.
 bool keptIsCurrent(TDatabaseConnector& db) {
     const TKept& k = kept();
-    if (!k.ledger || k.db != &db) {
+    if (!k.ledger || k.db != &db || !k.ledger->currencyCurrent()) {
         return false;
     }
     const TResultSet objects = db.openQuery(
