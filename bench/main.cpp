@@ -122,8 +122,10 @@ int main(int argc, char* argv[]) {
         benchLowerGrid();
         return 0;
     }
-    if (app.arguments().contains(QStringLiteral("--replay-ratio"))) {
-        benchReplayRatio(5);
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--replay-ratio")); at > 0) {
+        // an optional number of rounds follows (1 under a profiler)
+        const int rounds = app.arguments().value(at + 1).toInt();
+        benchReplayRatio(rounds > 0 ? rounds : 5);
         return 0;
     }
     if (app.arguments().contains(QStringLiteral("--growth-only"))) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -143,21 +144,26 @@ bool scaledInteger(double x, int decimals, std::uint64_t& k) {
     if (decimals < 0 || decimals > maxFastDecimals) {
         return false;
     }
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(x), &exponent); // |x| = fraction * 2^exponent
-    const int shift = 53 - exponent;                             // |x| = m / 2^shift with m below 2^53
-    if (shift < 2 || shift > 120) {
-        return false; // at least 2^52, or so small that only the digits can tell
+    // |x| = m / 2^shift, m the significand with its hidden bit
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF) {
+        return false; // subnormal (far below any place we round to), infinite or not a number
     }
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased;
+    if (shift < 2 || shift > 120) {
+        return false; // at least 2^51, or so small that only the digits can tell
+    }
     const TUInt128 unit = powersOfTen[decimals];
     const TUInt128 scaled = TUInt128(m) * unit; // |x| * 10^decimals * 2^shift, exactly
     const TUInt128 whole = scaled >> shift;
     const TUInt128 rest = scaled - (whole << shift);
     const TUInt128 half = TUInt128(1) << (shift - 1);
-    // x's unit in the last place, scaled, is `unit`: the shortest form is within half of it
+    // x's unit in the last place, scaled, is `unit`: the shortest form is within half of it,
+    // so a half farther away than that lies on the same side of both
     const TUInt128 distance = rest > half ? rest - half : half - rest;
-    if (distance <= unit) {
+    if (2 * distance <= unit) {
         return false;
     }
     const TUInt128 rounded = whole + (rest > half ? 1 : 0);
@@ -252,6 +258,13 @@ double roundedValue(double x, int decimals, bool quick) {
         return x;
     }
     if (quick && decimals >= 0 && decimals <= maxFastDecimals) {
+        // x is the double nearest to a decimal with at most `decimals` places: then its
+        // shortest form has no more places, and rounding leaves it as it is
+        const auto scale = static_cast<double>(powersOfTen[decimals]);
+        const double scaled = std::nearbyint(x * scale);
+        if (std::fabs(scaled) < 9007199254740992.0 && scaled / scale == x) {
+            return x;
+        }
         // The shortest form has at most 17 significant digits: from 10^(16 - decimals) on it
         // has no more than `decimals` places, and rounding leaves x as it is.
         if (decimals <= 16 && std::fabs(x) >= static_cast<double>(powersOfTen[16 - decimals])) {

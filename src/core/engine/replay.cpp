@@ -41,6 +41,12 @@ struct TLot {
 };
 
 // One wallet key's stored lots, oldest first.
+//
+// A wallet's sums are the lots' amounts and values added one by one in queue order, and after
+// every consumption from the front they have to be added up again from the new first lot (an
+// addition in another order could differ in the last bit). That pass reads only the two
+// columns it adds, kept side by side apart from the rest of each lot, so it streams through
+// 16 bytes a lot; its cost grows with the length of the queue.
 class TLotQueue {
 public:
     // The UTF-8 of the key the queue's lines and lots are stored under, made once.
@@ -51,8 +57,12 @@ public:
         return utf8Key_;
     }
 
-    size_t size() const { return lots_.size() - head_; }
-    const TLot& at(size_t i) const { return lots_[head_ + i]; }
+    size_t size() const { return held_.size() - head_; }
+    TLot at(size_t i) const {
+        const THeld& h = held_[head_ + i];
+        const TMoney& m = money_[head_ + i];
+        return TLot{h.amount, m.storedValue, m.storedBuyfee, h.value, m.buyfee};
+    }
 
     // The sums a wallet record loads: each column added lot by lot in queue order. Kept
     // between calls while lots are only appended, which continues the same additions.
@@ -60,9 +70,11 @@ public:
         if (!sumsValid_) {
             double b = 0;
             double v = 0;
-            for (size_t i = head_; i < lots_.size(); ++i) {
-                b += lots_[i].amount;
-                v += lots_[i].value;
+            const THeld* h = held_.data() + head_;
+            const THeld* end = held_.data() + held_.size();
+            for (; h != end; ++h) {
+                b += h->amount;
+                v += h->value;
             }
             sumBalance_ = b;
             sumValue_ = v;
@@ -74,11 +86,12 @@ public:
 
     void addLot(double amount, double value, double buyfee) {
         save();
-        lots_.push_back(TLot{});
-        write(lots_.size() - 1, amount, value, buyfee);
+        held_.push_back(THeld{});
+        money_.push_back(TMoney{});
+        write(held_.size() - 1, amount, value, buyfee);
         if (sumsValid_) {
-            sumBalance_ += lots_.back().amount;
-            sumValue_ += lots_.back().value;
+            sumBalance_ += held_.back().amount;
+            sumValue_ += held_.back().value;
         }
     }
 
@@ -93,16 +106,17 @@ public:
         double pAmount = 0;
         double pValue = 0;
         double pBuyfee = 0;
-        for (; i < lots_.size() && r > 0; ++i) {
-            const TLot& lot = lots_[i];
-            const double a = lot.amount;
+        for (; i < held_.size() && r > 0; ++i) {
+            const double a = held_[i].amount;
+            const double lotValue = held_[i].value;
+            const double lotBuyfee = money_[i].buyfee;
             if (a > r) {
                 const double s = r / a;
-                taken.value += s * lot.value;
-                taken.buyfee += s * lot.buyfee;
+                taken.value += s * lotValue;
+                taken.buyfee += s * lotBuyfee;
                 taken.amount += r;
-                pValue = lot.value - s * lot.value;
-                pBuyfee = lot.buyfee - s * lot.buyfee;
+                pValue = lotValue - s * lotValue;
+                pBuyfee = lotBuyfee - s * lotBuyfee;
                 pAmount = a - r;
                 r = 0;
                 partial = true;
@@ -110,9 +124,9 @@ public:
             }
             if (a > 0) {
                 r -= a;
-                taken.value += lot.value;
-                taken.buyfee += lot.buyfee;
-                taken.amount += lot.amount;
+                taken.value += lotValue;
+                taken.buyfee += lotBuyfee;
+                taken.amount += a;
             }
         }
         // Lots before i were taken whole (or held 0 already): the save drops them.
@@ -130,39 +144,52 @@ public:
     }
 
 private:
+    struct THeld {
+        double amount; // as stored; amounts read back unrounded
+        double value;  // as read back (4 decimals)
+    };
+    struct TMoney {
+        double storedValue;  // as stored (12 decimals)
+        double storedBuyfee; // as stored (12 decimals)
+        double buyfee;       // as read back (4 decimals)
+    };
+
     // Stores a lot: 12 decimals in the file, 4 decimals of money read back.
     void write(size_t index, double amount, double value, double buyfee) {
-        TLot& lot = lots_[index];
-        lot.amount = amountPrecision(amount);
-        lot.storedValue = amountPrecision(value);
-        lot.storedBuyfee = amountPrecision(buyfee);
-        lot.value = roundDecimals(lot.storedValue, 4);
-        lot.buyfee = roundDecimals(lot.storedBuyfee, 4);
-        if (lot.storedValue != lot.value || lot.storedBuyfee != lot.buyfee) {
+        THeld& h = held_[index];
+        TMoney& m = money_[index];
+        h.amount = amountPrecision(amount);
+        m.storedValue = amountPrecision(value);
+        m.storedBuyfee = amountPrecision(buyfee);
+        h.value = roundDecimals(m.storedValue, 4);
+        m.buyfee = roundDecimals(m.storedBuyfee, 4);
+        if (m.storedValue != h.value || m.storedBuyfee != m.buyfee) {
             fresh_.push_back(index);
         }
-        zeroLots_ = zeroLots_ || lot.amount == 0;
+        zeroLots_ = zeroLots_ || h.amount == 0;
     }
 
     // A save rewrites every lot of the queue with what was read back, dropping those whose
     // amount is 0.
     void save() {
         for (size_t index : fresh_) {
-            if (index >= head_ && index < lots_.size()) {
-                lots_[index].storedValue = lots_[index].value;
-                lots_[index].storedBuyfee = lots_[index].buyfee;
+            if (index >= head_ && index < held_.size()) {
+                money_[index].storedValue = held_[index].value;
+                money_[index].storedBuyfee = money_[index].buyfee;
             }
         }
         fresh_.clear();
         if (zeroLots_) {
-            std::vector<TLot> kept;
-            kept.reserve(size());
-            for (size_t i = head_; i < lots_.size(); ++i) {
-                if (lots_[i].amount != 0) {
-                    kept.push_back(lots_[i]);
+            size_t kept = 0;
+            for (size_t i = head_; i < held_.size(); ++i) {
+                if (held_[i].amount != 0) {
+                    held_[kept] = held_[i];
+                    money_[kept] = money_[i];
+                    ++kept;
                 }
             }
-            lots_ = std::move(kept);
+            held_.resize(kept);
+            money_.resize(kept);
             head_ = 0;
             zeroLots_ = false;
             sumsValid_ = false;
@@ -170,8 +197,10 @@ private:
     }
 
     void compact() {
-        if (head_ > 4096 && head_ * 2 > lots_.size()) {
-            lots_.erase(lots_.begin(), lots_.begin() + static_cast<std::ptrdiff_t>(head_));
+        if (head_ > 4096 && head_ * 2 > held_.size()) {
+            const auto dropped = static_cast<std::ptrdiff_t>(head_);
+            held_.erase(held_.begin(), held_.begin() + dropped);
+            money_.erase(money_.begin(), money_.begin() + dropped);
             for (size_t& index : fresh_) {
                 index -= head_;
             }
@@ -180,7 +209,8 @@ private:
     }
 
     std::string utf8Key_;
-    std::vector<TLot> lots_;
+    std::vector<THeld> held_;   // the lots' amounts and values, which the sums add
+    std::vector<TMoney> money_; // the rest of each lot, at the same index
     size_t head_ = 0;
     std::vector<size_t> fresh_; // lots whose stored money differs from what reads back
     bool zeroLots_ = false;     // a lot is stored with amount 0
@@ -771,7 +801,7 @@ private:
             db_->prepared("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
                           "fifo_buyfee) values (?, ?, ?, ?, ?)");
         for (size_t i = 0; i < queue.size(); ++i) {
-            const TLot& lot = queue.at(i);
+            const TLot lot = queue.at(i);
             st.tryReset();
             st.bind(1, pk);
             st.bind(2, static_cast<int>(i + 1));
