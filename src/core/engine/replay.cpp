@@ -343,6 +343,12 @@ public:
         processPendingEvents();
         sorted_ = true;
         size_t pos = 0;
+        if (keep) {
+            const auto count = static_cast<size_t>(
+                db.openQuery(QStringLiteral("select count(*) from moves")).field(0).asInteger());
+            entries_.reserve(count);
+            ids_.reserve(count);
+        }
         movementsController->ForEach([&](const TMovement& m) {
             if (sinceEvents.elapsed() >= 50) {
                 processPendingEvents();
@@ -366,15 +372,45 @@ public:
         std::fill(emitFrom_.begin(), emitFrom_.end(), kNever);
     }
 
+    // The full replay again, from the movements kept in memory rather than from the file.
+    void replayEntries() {
+        fullMode_ = true;
+        std::fill(live_.begin(), live_.end(), 1);
+        std::fill(emitFrom_.begin(), emitFrom_.end(), 0);
+        std::fill(cleared_.begin(), cleared_.end(), 1);
+        std::fill(lineCount_.begin(), lineCount_.end(), 0);
+        for (TLotQueue& queue : queues_) {
+            queue = TLotQueue();
+        }
+        deleteDerivedRows();
+        insertLine_ = &db_->prepared(THistoryController::insertStatement());
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        processPendingEvents();
+        for (size_t pos = 0; pos < entries_.size(); ++pos) {
+            if (sinceEvents.elapsed() >= 50) {
+                processPendingEvents();
+                sinceEvents.restart();
+            }
+            apply(entries_[pos], pos);
+        }
+        for (size_t n = 0; n < queues_.size(); ++n) {
+            writeLots(static_cast<int>(n), false);
+        }
+        fullMode_ = false;
+        std::fill(live_.begin(), live_.end(), 0);
+        std::fill(emitFrom_.begin(), emitFrom_.end(), kNever);
+    }
+
     // True when the movements came in replay order, so that update() can find them.
     bool kept() const { return sorted_; }
     // The lines it writes are in the configured currency.
     bool currencyCurrent() const { return currency_ == currencySymbol().toStdString(); }
 
-    // Replays what the logged changes affect and rewrites those wallets' rows. Returns the
-    // registered keys whose rows may have changed, or nothing when a full replay serves
-    // better (most wallets affected, too many changes); then the ledger is spent.
-    std::optional<QStringList> update(TDatabaseConnector& db, double fullShare) {
+    // Replays what the logged changes affect and rewrites those wallets' rows; when they reach
+    // most wallets, replays every kept movement. Returns nothing when the full replay from the
+    // file is needed (too many changes, the kept movements out of step); then the ledger is spent.
+    std::optional<TBalanceUpdate> update(TDatabaseConnector& db, double fullShare) {
         db_ = &db;
         conceptRead_ = false; // an edited movement keeps its id
         std::vector<int> ids;
@@ -493,7 +529,8 @@ public:
             }
         }
         if (wallets > 0 && liveWallets > fullShare * wallets) {
-            return std::nullopt;
+            replayEntries();
+            return TBalanceUpdate{true, {}};
         }
 
         // Each live queue starts from its state at p: the state the last replay ended with when
@@ -553,7 +590,7 @@ public:
                        {keys_[static_cast<size_t>(k)]});
             affected << keys_[static_cast<size_t>(k)];
         }
-        return affected;
+        return TBalanceUpdate{false, affected};
     }
 
 private:
@@ -924,11 +961,11 @@ TBalanceUpdate UpdateBalances() {
     try {
         if (keptIsCurrent(db)) {
             TTransaction tx(db);
-            const std::optional<QStringList> wallets = k.ledger->update(db, fullShare);
-            if (wallets) {
+            const std::optional<TBalanceUpdate> update = k.ledger->update(db, fullShare);
+            if (update) {
                 db.execSQL(QStringLiteral("delete from temp.replay_changes"));
                 tx.commit();
-                return TBalanceUpdate{false, *wallets};
+                return *update;
             }
         }
         runFull(db, true);
