@@ -4,6 +4,8 @@
 #include "referencereplay.h"
 #include "replayhelpers.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <random>
 
 using ReplayEquivalenceTest = DbTest;
@@ -286,4 +288,51 @@ TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
     }
     setFullReplayShare(0.5);
     EXPECT_GT(partial, 500); // the partial replay did run
+}
+
+// The kept state serves only while it describes the file: after another program wrote to it,
+// or after a transaction that held a replay rolled back, the next update replays everything.
+TEST_F(ReplayEquivalenceTest, WhatTheKeptStateCannotSeeIsReplayedInFull) {
+    for (const char* key : {"W1", "W2"}) { // a change that reaches one of two is replayed alone
+        TWallet w;
+        w.wallet_pk = QString::fromLatin1(key);
+        w.wallet_crypto = 1;
+        w.Save();
+    }
+    const auto buy = [](double day, double coins) {
+        TMovement m;
+        m.move_datetime = day;
+        m.move_wallet_input = QStringLiteral("W1");
+        m.move_input_cryptos = coins;
+        m.move_cefi_output = coins * 100;
+        m.Save();
+    };
+    buy(45000, 1);
+    EXPECT_TRUE(UpdateBalances().full); // the first one
+    buy(45001, 2);
+    const TBalanceUpdate partial = UpdateBalances();
+    EXPECT_FALSE(partial.full);
+    EXPECT_EQ(partial.wallets, QStringList{QStringLiteral("W1")});
+
+    {
+        SQLite::Database other("myfile.sql3", SQLite::OPEN_READWRITE);
+        other.exec(
+            "insert into moves (move_id, move_type, move_datetime, move_wallet_input, move_input_cryptos) "
+            "values (50, 0, 45000.5, 'W1', 4)");
+    }
+    EXPECT_TRUE(UpdateBalances().full);
+    QStringList rows = derivedRows();
+    RecomputeBalances();
+    EXPECT_EQ(derivedRows(), rows);
+
+    {
+        TTransaction tx(db());
+        RecomputeBalances();
+    } // rolled back
+    buy(44999, 8);
+    EXPECT_TRUE(UpdateBalances().full);
+    rows = derivedRows();
+    RecomputeBalances();
+    EXPECT_EQ(derivedRows(), rows);
+    EXPECT_FALSE(UpdateBalances().full); // nothing changed, nothing to do
 }
