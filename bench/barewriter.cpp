@@ -93,7 +93,9 @@ const char* text(sqlite3_stmt* st, int column) {
 
 sqlite3* openBareWriter(const std::string& file, long long cacheSize) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // the flags the program's connection opens with
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         fail(db, "open");
     }
     exec(db, ("PRAGMA cache_size = " + std::to_string(cacheSize)).c_str());

@@ -13,7 +13,7 @@ struct TBareCounts {
     long long lots = 0;
 };
 
-// Opens the file with the page cache the program's connection uses (`cacheSize`, the value of
-// its PRAGMA cache_size).
+// Opens the file as the program's connection does (no locking by SQLite, one thread) and with
+// the page cache it uses (`cacheSize`, the value of its PRAGMA cache_size).
 sqlite3* openBareWriter(const std::string& file, long long cacheSize);
 TBareCounts bareReplay(sqlite3* db);

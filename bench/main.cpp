@@ -1,6 +1,7 @@
 // Prints the time of import, replay and export for generated histories, and how the replay
 // grows with the number of movements and with the length of a wallet's lot queue.
 #include "app/services.h"
+#include "barewriter.h"
 #include "engine/replay.h"
 #include "settings/exchange.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,12 +41,13 @@ double median(std::vector<double> v) {
 }
 
 struct Figures {
-    double import = 0, replay = 0, exported = 0;
+    double import = 0, replay = 0, exported = 0, bare = 0;
 };
 
-// Median of `runs` runs of import, replay and export on a fresh database.
-Figures measure(const std::function<void(const QString&)>& generate, int runs) {
-    std::vector<double> imports, replays, exports;
+// Median of `runs` runs of import, replay and export on a fresh database; with `bare`, the
+// bare SQLite writer of the same rows runs after them.
+Figures measure(const std::function<void(const QString&)>& generate, int runs, bool bare = false) {
+    std::vector<double> imports, replays, exports, bares;
     for (int r = 0; r < runs; ++r) {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -53,9 +56,17 @@ Figures measure(const std::function<void(const QString&)>& generate, int runs) {
         imports.push_back(seconds([] { ImportData(QStringLiteral("bench")); }));
         replays.push_back(seconds([] { RecomputeBalances(); }));
         exports.push_back(seconds([] { ExportData(QStringLiteral("out")); }));
+        if (bare) {
+            const long long cacheSize =
+                connector().openQuery(QStringLiteral("PRAGMA cache_size")).field(0).asInteger();
+            sqlite3* db =
+                openBareWriter(dir.filePath(QStringLiteral("myfile.sql3")).toStdString(), cacheSize);
+            bares.push_back(seconds([db] { bareReplay(db); }));
+            sqlite3_close(db);
+        }
         closeServices();
     }
-    return {median(imports), median(replays), median(exports)};
+    return {median(imports), median(replays), median(exports), bare ? median(bares) : 0};
 }
 
 void print(const char* what, int movements, const Figures& f) {
@@ -72,10 +83,11 @@ void growth(bool quick) {
         if (quick && n > 100000) {
             break;
         }
-        const Figures f = measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1);
+        const Figures f = measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1, true);
         print(QStringLiteral("%1 movements").arg(n).toUtf8().constData(), n, f);
         const double perMove = f.replay / n * 1e6;
-        std::printf("%-34s replay %.2f us per movement", "", perMove);
+        std::printf("%-34s replay %.2f us per movement (bare SQLite writer %.2f us)", "", perMove,
+                    f.bare / n * 1e6);
         if (n == 100000) {
             at100k = perMove;
         } else if (n > 100000 && at100k > 0) {

@@ -34,6 +34,9 @@ void benchReplayRatio(int rounds) {
         connector().openQuery(QStringLiteral("PRAGMA cache_size")).field(0).asInteger();
     sqlite3* bare = openBareWriter(dir.filePath(QStringLiteral("myfile.sql3")).toStdString(), cacheSize);
 
+    // Every timed run then finds the other's rows to delete, as a replay usually does.
+    bareReplay(bare);
+
     double bestReplay = std::numeric_limits<double>::max();
     double bestBare = std::numeric_limits<double>::max();
     TBareCounts counts;

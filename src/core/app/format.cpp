@@ -174,22 +174,51 @@ bool scaledInteger(double x, int decimals, std::uint64_t& k) {
     return true;
 }
 
+// When x is the double nearest to a decimal k / 10^places, with places at most `decimals`
+// (tried at the most places that keep k below 2^51), that decimal is x's shortest form: x's
+// unit in the last place is then below 10^-places, so no other decimal with so few places
+// reads back as x, and the shortest form has no more places than one that does. Typed and
+// stored amounts and money mostly are such decimals.
+bool shortDecimal(double x, int decimals, std::uint64_t& k, int& places) {
+    constexpr double limit = 2251799813685248.0; // 2^51
+    const double magnitude = std::fabs(x);
+    places = std::min(decimals, maxFastDecimals);
+    while (places > 0 && magnitude * static_cast<double>(powersOfTen[places]) >= limit) {
+        --places;
+    }
+    const auto scale = static_cast<double>(powersOfTen[places]);
+    const double scaled = std::nearbyint(magnitude * scale);
+    if (scaled >= limit || scaled / scale != magnitude) {
+        return false;
+    }
+    k = static_cast<std::uint64_t>(scaled);
+    return true;
+}
+
+TDecimal fromInteger(bool negative, std::uint64_t k, int places) {
+    TDecimal d;
+    d.negative = negative;
+    if (k == 0) {
+        d.digits[0] = '0';
+        d.count = 1;
+        d.point = 1;
+        return d;
+    }
+    d.count = static_cast<int>(std::to_chars(d.digits, d.digits + sizeof d.digits, k).ptr - d.digits);
+    d.point = d.count - places;
+    return d;
+}
+
 // x's shortest decimal form rounded half away from zero to `decimals` places; `quick` lets
-// the integer way above decide where it can.
+// the integer ways above decide where they can.
 TDecimal rounded(double x, int decimals, bool quick) {
     std::uint64_t k = 0;
+    int places = 0;
+    if (quick && decimals >= 0 && shortDecimal(x, decimals, k, places)) {
+        return fromInteger(std::signbit(x), k, places); // already within `decimals` places
+    }
     if (quick && scaledInteger(x, decimals, k)) {
-        TDecimal d;
-        d.negative = std::signbit(x);
-        if (k == 0) {
-            d.digits[0] = '0';
-            d.count = 1;
-            d.point = 1;
-            return d;
-        }
-        d.count = static_cast<int>(std::to_chars(d.digits, d.digits + sizeof d.digits, k).ptr - d.digits);
-        d.point = d.count - decimals;
-        return d;
+        return fromInteger(std::signbit(x), k, decimals);
     }
     TDecimal d = toDecimal(x);
     roundTo(d, decimals);
@@ -258,19 +287,16 @@ double roundedValue(double x, int decimals, bool quick) {
         return x;
     }
     if (quick && decimals >= 0 && decimals <= maxFastDecimals) {
-        // x is the double nearest to a decimal with at most `decimals` places: then its
-        // shortest form has no more places, and rounding leaves it as it is
-        const auto scale = static_cast<double>(powersOfTen[decimals]);
-        const double scaled = std::nearbyint(x * scale);
-        if (std::fabs(scaled) < 9007199254740992.0 && scaled / scale == x) {
-            return x;
+        std::uint64_t k = 0;
+        int places = 0;
+        if (shortDecimal(x, decimals, k, places)) {
+            return x; // its shortest form already fits
         }
         // The shortest form has at most 17 significant digits: from 10^(16 - decimals) on it
         // has no more than `decimals` places, and rounding leaves x as it is.
         if (decimals <= 16 && std::fabs(x) >= static_cast<double>(powersOfTen[16 - decimals])) {
             return x;
         }
-        std::uint64_t k = 0;
         if (scaledInteger(x, decimals, k)) {
             if (k == 0) {
                 return 0;

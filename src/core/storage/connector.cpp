@@ -162,9 +162,11 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName, TOpenMode mode)
         throw TDatabaseError(QStringLiteral("The database \"%1\" does not exist.").arg(databaseName_));
     }
     try {
-        db_ = std::make_unique<SQLite::Database>(databaseName_.toStdString(),
-                                                 exists ? SQLite::OPEN_READWRITE
-                                                        : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // One thread uses the connection, so SQLite need not lock it around every call.
+        db_ = std::make_unique<SQLite::Database>(
+            databaseName_.toStdString(),
+            SQLite::OPEN_NOMUTEX |
+                (exists ? SQLite::OPEN_READWRITE : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
         // Another program on the same file (tallvex-cli beside the window) holds its lock for
         // a moment; wait for it instead of failing at once.
         db_->setBusyTimeout(busyTimeoutMs);
