@@ -1,6 +1,7 @@
+#include "clirun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,12 +18,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     Result run(const QStringList& arguments) {
-        QProcess p;
-        p.setWorkingDirectory(dir_.path());
-        p.start(QStringLiteral(TALLVEX_CLI), arguments);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        const TCliRun r = runCli(dir_.path(), arguments);
+        return {r.exitCode, r.outText(), r.err};
     }
     void copyFixture(const char* name) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(TALLVEX_TEST_DATA "/importers/") + QLatin1String(name),

@@ -546,11 +546,11 @@ void MainformTest::withoutAPriceBothGridsShowDashes_data() {
     QTest::newRow("coin that takes no market prices")
         << euroConfig << false << QList<int>{1} << QStringLiteral("250,00 €");
     QTest::newRow("market prices off")
-        << QByteArray("useMarketSync=false\n") << false << QList<int>{0, 1, 2} << QStringLiteral("0,00 €");
+        << QByteArray("useMarketSync=false\n") << false << QList<int>{0, 1, 2} << QStringLiteral("---- €");
     // No price received and 0 in the coin's row: a market value of 0 would read as a loss of
     // the whole book value.
     QTest::newRow("never had a price")
-        << euroConfig << true << QList<int>{0, 1, 2} << QStringLiteral("0,00 €");
+        << euroConfig << true << QList<int>{0, 1, 2} << QStringLiteral("---- €");
 }
 
 void MainformTest::withoutAPriceBothGridsShowDashes() {
@@ -571,9 +571,11 @@ void MainformTest::withoutAPriceBothGridsShowDashes() {
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(rowTexts(gridWallets(&form), row).mid(3, 3) == dashes, dashed.contains(row));
     }
-    // Book values count in the totals; a wallet without a price adds nothing to the others.
+    // Book values count in the totals; a wallet without a price adds nothing to the others,
+    // and with no price at all the totals have no market value or profit either.
     QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10192,50 €"));
     QCOMPARE(rowTexts(gridWallets(&form), 3).at(4), totalMarketValue);
+    QCOMPARE(rowTexts(gridWallets(&form), 3).at(5) == totalMarketValue, dashed.size() == 3);
 
     // The lots of a wallet without a price have no market value or profit either.
     clickButton(&form, "btnShowFifo");

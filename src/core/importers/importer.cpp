@@ -696,7 +696,7 @@ TImportResult storeImport(const TImportPreview& preview) {
     const TImportResult result = storeRows(preview);
     RecomputeBalances();
     tx.commit();
-    qCInfo(lcImport) << "stored" << result.rows << "rows," << result.movements << "movements,"
+    qCDebug(lcImport) << "stored" << result.rows << "rows," << result.movements << "movements,"
                      << result.wallets << "wallets," << result.coins << "coins";
     return result;
 }

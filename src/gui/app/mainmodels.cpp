@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <utility>
 
 // --- TWalletGridModel ---
@@ -53,8 +54,13 @@ TWalletGridModel::TRow TWalletGridModel::rowOf(const TWalletSummaryLine& line, c
 TWalletGridModel::TRow TWalletGridModel::totalsOf(const TWalletSummary& summary, const QString& symbol) {
     TRow totals;
     totals[colValue] = moneyText(summary.totalValue, symbol);
-    totals[colMarketValue] = moneyText(summary.totalMarketValue, symbol);
-    totals[colProfit] = moneyText(summary.totalProfit, symbol);
+    // Wallets but not one price: a market value of 0 would read as a loss of everything.
+    const bool priced = summary.lines.empty() ||
+                        std::any_of(summary.lines.begin(), summary.lines.end(),
+                                    [](const TWalletSummaryLine& line) { return line.hasMarketPrice; });
+    totals[colMarketValue] =
+        priced ? moneyText(summary.totalMarketValue, symbol) : QStringLiteral("----") + symbol;
+    totals[colProfit] = priced ? moneyText(summary.totalProfit, symbol) : QStringLiteral("----") + symbol;
     return totals;
 }
 

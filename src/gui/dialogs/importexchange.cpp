@@ -3,6 +3,7 @@
 
 #include "app/guard.h"
 #include "app/messageboxes.h"
+#include "app/screenfit.h"
 #include "app/services.h"
 #include "catalogstyle.h"
 #include "importers/values.h"
@@ -95,7 +96,8 @@ TfImportExchange::~TfImportExchange() = default;
 
 void TfImportExchange::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    centerOnScreen(this);
+    // Larger than a small screen: it then opens maximized rather than reaching past the edges.
+    fitToScreen(this);
 }
 
 void TfImportExchange::setFiles(const QStringList& files) {
