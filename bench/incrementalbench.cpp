@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -145,6 +146,9 @@ void benchIncremental(int movements) {
             wallets->viewport()->repaint();
         });
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("  peak memory of the process %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     closeServices();
     QDir::setCurrent(previous);
 }

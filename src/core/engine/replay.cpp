@@ -361,6 +361,9 @@ public:
                     sorted_ = false;
                 }
                 ids_[m.move_id] = m.move_datetime;
+                // the keys' texts shared with the ledger's, not held once per movement
+                e.m.move_wallet_output = keys_[static_cast<size_t>(e.out)];
+                e.m.move_wallet_input = keys_[static_cast<size_t>(e.in)];
                 entries_.push_back(std::move(e));
             }
         });
