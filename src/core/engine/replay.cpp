@@ -22,6 +22,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -368,7 +369,7 @@ public:
             }
         });
         for (size_t n = 0; n < queues_.size(); ++n) {
-            writeLots(static_cast<int>(n), false);
+            writeLots(static_cast<int>(n));
         }
         fullMode_ = false;
         std::fill(live_.begin(), live_.end(), 0);
@@ -398,7 +399,7 @@ public:
             apply(entries_[pos], pos);
         }
         for (size_t n = 0; n < queues_.size(); ++n) {
-            writeLots(static_cast<int>(n), false);
+            writeLots(static_cast<int>(n));
         }
         fullMode_ = false;
         std::fill(live_.begin(), live_.end(), 0);
@@ -536,6 +537,18 @@ public:
             return TBalanceUpdate{true, {}};
         }
 
+        // The lots stored now, to write only what changes.
+        std::vector<std::vector<TLot>> stored;
+        stored.reserve(liveNodes.size());
+        for (int n : liveNodes) {
+            const TLotQueue& queue = queues_[static_cast<size_t>(n)];
+            std::vector<TLot>& lots = stored.emplace_back();
+            lots.reserve(queue.size());
+            for (size_t i = 0; i < queue.size(); ++i) {
+                lots.push_back(queue.at(i));
+            }
+        }
+
         // Each live queue starts from its state at p: the state the last replay ended with when
         // no movement at or after p touched it then, else replayed from the first movement.
         std::vector<char> oldTouched(keys_.size(), 0);
@@ -576,12 +589,13 @@ public:
             }
         }
         QStringList affected;
-        for (int n : liveNodes) {
+        for (size_t i = 0; i < liveNodes.size(); ++i) {
+            const int n = liveNodes[i];
             const auto k = static_cast<size_t>(n);
             if (cleared_[k] == 0) {
                 clearLines(n, lineCount_[k]);
             }
-            writeLots(n, true);
+            rewriteLots(n, stored[i]);
             if (registered_[k] != 0 && !keys_[k].isEmpty()) {
                 affected << keys_[k];
             }
@@ -589,6 +603,7 @@ public:
             emitFrom_[k] = kNever;
         }
         for (int k : removed) {
+            queues_[static_cast<size_t>(k)] = TLotQueue(); // its lots are stored under the empty key now
             db.execSQL(QStringLiteral("delete from fifowallet where fifo_pk = ?"),
                        {keys_[static_cast<size_t>(k)]});
             affected << keys_[static_cast<size_t>(k)];
@@ -824,23 +839,40 @@ private:
         }
     }
 
-    // A queue's lots as its last save left them, numbered from 1; `replace` deletes the
-    // stored ones first.
-    void writeLots(int n, bool replace) {
+    // A queue's lots where they differ from `stored`, the lots stored before: those after the
+    // first that differs are deleted and written again.
+    void rewriteLots(int n, const std::vector<TLot>& stored) {
         const TLotQueue& queue = queues_[static_cast<size_t>(n)];
-        const std::string pk = keys_[static_cast<size_t>(n)].toStdString();
-        if (replace) {
-            SQLite::Statement& del = db_->prepared("delete from fifowallet where fifo_pk = ?");
-            del.bind(1, pk);
+        const auto same = [](const TLot& a, const TLot& b) {
+            return std::memcmp(&a.amount, &b.amount, sizeof(double)) == 0 &&
+                   std::memcmp(&a.storedValue, &b.storedValue, sizeof(double)) == 0 &&
+                   std::memcmp(&a.storedBuyfee, &b.storedBuyfee, sizeof(double)) == 0;
+        };
+        size_t first = 0;
+        while (first < stored.size() && first < queue.size() && same(stored[first], queue.at(first))) {
+            ++first;
+        }
+        if (first < stored.size()) {
+            SQLite::Statement& del =
+                db_->prepared("delete from fifowallet where fifo_pk = ? and fifo_id > ?");
+            del.bind(1, keys_[static_cast<size_t>(n)].toStdString());
+            del.bind(2, static_cast<int>(first));
             del.exec();
         }
-        if (queue.size() == 0) {
+        writeLots(n, first);
+    }
+
+    // A queue's lots as its last save left them, numbered from 1, from the lot `from` on.
+    void writeLots(int n, size_t from = 0) {
+        const TLotQueue& queue = queues_[static_cast<size_t>(n)];
+        if (queue.size() <= from) {
             return;
         }
+        const std::string pk = keys_[static_cast<size_t>(n)].toStdString();
         SQLite::Statement& st =
             db_->prepared("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, "
                           "fifo_buyfee) values (?, ?, ?, ?, ?)");
-        for (size_t i = 0; i < queue.size(); ++i) {
+        for (size_t i = from; i < queue.size(); ++i) {
             const TLot lot = queue.at(i);
             st.tryReset();
             st.bind(1, pk);
