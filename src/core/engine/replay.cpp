@@ -347,8 +347,9 @@ public:
         if (keep) {
             const auto count = static_cast<size_t>(
                 db.openQuery(QStringLiteral("select count(*) from moves")).field(0).asInteger());
-            entries_.reserve(count);
-            ids_.reserve(count);
+            // room for the changes to come: growing the vector moves every movement
+            entries_.reserve(count + count / 8 + 64);
+            ids_.reserve(count + count / 8 + 64);
         }
         movementsController->ForEach([&](const TMovement& m) {
             if (sinceEvents.elapsed() >= 50) {
