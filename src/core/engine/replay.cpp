@@ -309,11 +309,13 @@ private:
             keys.insert(wallet->wallet_pk);
         }
         bool onlyRegistered = true;
-        TResultSet stored =
-            db_.openQuery(QStringLiteral("select distinct hist_pk || '' from walletshistory"));
-        for (; !stored.eof() && onlyRegistered; stored.next()) {
-            onlyRegistered = keys.count(stored.field(0).asString()) != 0;
-        }
+        // The keys whole, as stored (read past the column's cut); the index gives each once.
+        db_.forEachRow("select distinct hist_pk from walletshistory", {}, [&](const SQLite::Statement& st) {
+            const SQLite::Column key = st.getColumn(0);
+            onlyRegistered =
+                onlyRegistered &&
+                keys.count(textFromUtf8(static_cast<const char*>(key.getBlob()), key.getBytes())) != 0;
+        });
         if (onlyRegistered) {
             db_.execSQL(QStringLiteral("delete from walletshistory"));
         } else {
