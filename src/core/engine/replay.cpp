@@ -336,11 +336,11 @@ private:
     }
 
     void writeLine(TWalletRecord& wallet, const TMovement& m, const TLine& line) {
+        if (wallet.pk.isEmpty()) {
+            return; // a key that is not registered keeps no history (nor needs its sums)
+        }
         const double balance = wallet.Balance();
         const double value = wallet.Value();
-        if (wallet.pk.isEmpty()) {
-            return; // a key that is not registered keeps no history
-        }
         SQLite::Statement& st = *insertLine_;
         st.tryReset();
         int& lastId = lastLineId_[wallet.pk];
