@@ -246,20 +246,26 @@ void appendPattern(std::string& out, double x, const TNumberPattern& pattern, ch
     while (decimals > pattern.minDecimals && digitAt(d.point + decimals - 1) == '0') {
         --decimals;
     }
-    if (d.negative && !isZero(d)) {
-        out.push_back('-');
+    const bool minus = d.negative && !isZero(d);
+    const int groups = pattern.grouping ? (shownInt - 1) / 3 : 0;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(minus) + static_cast<size_t>(shownInt + groups) +
+               (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0));
+    char* p = out.data() + start;
+    if (minus) {
+        *p++ = '-';
     }
     for (int i = 0; i < shownInt; ++i) {
         const int pos = d.point - shownInt + i; // digit position of this place
         if (pattern.grouping && i > 0 && (shownInt - i) % 3 == 0) {
-            out.push_back(group);
+            *p++ = group;
         }
-        out.push_back(digitAt(pos));
+        *p++ = digitAt(pos);
     }
     if (decimals > 0) {
-        out.push_back('.');
+        *p++ = '.';
         for (int i = 0; i < decimals; ++i) {
-            out.push_back(digitAt(d.point + i));
+            *p++ = digitAt(d.point + i);
         }
     }
 }

@@ -22,6 +22,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -69,16 +72,8 @@ public:
     // between calls while lots are only appended, which continues the same additions.
     void sums(double& balance, double& value) {
         if (!sumsValid_) {
-            double b = 0;
-            double v = 0;
-            const THeld* h = held_.data() + head_;
-            const THeld* end = held_.data() + held_.size();
-            for (; h != end; ++h) {
-                b += h->amount;
-                v += h->value;
-            }
-            sumBalance_ = b;
-            sumValue_ = v;
+            sumBalance_ = fold(&THeld::amount, 0);
+            sumValue_ = fold(&THeld::value, 1);
             sumsValid_ = true;
         }
         balance = sumBalance_;
@@ -155,8 +150,111 @@ private:
         double buyfee;       // as read back (4 decimals)
     };
 
+    // Whole blocks of lots, counted from the start of held_, let the sums skip ahead.
+    static constexpr size_t blockSize = 32;
+
+    // A block's lots rounded to the spacing of doubles at one binary exponent and added as
+    // whole numbers of that spacing; the last two exponents asked for are kept.
+    struct TBlockSum {
+        int exponent = 0;
+        bool valid = false;
+        bool usable = false; // no lot below 0, none too large, none exactly half a spacing
+        std::int64_t units = 0;
+    };
+    struct TBlock {
+        TBlockSum column[2][2]; // [amount, value][the two kept]
+    };
+
+    // The left-to-right sum of one column from the first lot, exactly as adding the lots one
+    // by one gives it. While the running sum stays between two powers of two, every addition
+    // rounds to the same spacing: adding a lot then adds that lot rounded to the spacing (a
+    // lot of exactly half a spacing excepted, which rounds to the even neighbour). A block of
+    // lots that leaves the sum below the next power of two is therefore added at once, as
+    // the sum of its lots rounded to that spacing; the block where the sum crosses into the
+    // next power of two, and every lot the blocks do not cover, are added one by one.
+    double fold(double THeld::*column, int which) {
+        const size_t n = held_.size();
+        size_t i = head_;
+        double sum = 0;
+        const size_t firstWhole = std::min(n, (head_ + blockSize - 1) / blockSize * blockSize);
+        for (; i < firstWhole; ++i) {
+            sum += held_[i].*column;
+        }
+        while (i + blockSize <= n) {
+            // sum lies in [2^(e - 1023), 2^(e - 1022)), e its biased exponent, where doubles
+            // are 2^(e - 1075) apart; both scale factors below are then normal doubles
+            const int e = static_cast<int>(std::bit_cast<std::uint64_t>(sum) >> 52);
+            if (sum > 0 && e >= 53 && e <= 2046) {
+                const double up = std::bit_cast<double>(std::uint64_t(2098 - e) << 52); // 2^(1075 - e)
+                const double down = std::bit_cast<double>(std::uint64_t(e - 52) << 52); // 2^(e - 1075)
+                auto units = static_cast<std::int64_t>(sum * up);                       // whole, below 2^53
+                size_t j = i;
+                for (; j + blockSize <= n; j += blockSize) {
+                    const TBlockSum& b = blockSum(j / blockSize, column, which, e, up);
+                    if (!b.usable || units + b.units >= (std::int64_t(1) << 53)) {
+                        break;
+                    }
+                    units += b.units;
+                }
+                if (j != i) {
+                    sum = static_cast<double>(units) * down;
+                    i = j;
+                    continue;
+                }
+            }
+            for (const size_t end = i + blockSize; i < end; ++i) {
+                sum += held_[i].*column;
+            }
+        }
+        for (; i < n; ++i) {
+            sum += held_[i].*column;
+        }
+        return sum;
+    }
+
+    const TBlockSum& blockSum(size_t block, double THeld::*column, int which, int exponent, double up) {
+        if (blocks_.size() <= block) {
+            blocks_.resize(block + 1);
+        }
+        TBlockSum* kept = blocks_[block].column[which];
+        for (int k = 1; k >= 0; --k) {
+            if (kept[k].valid && kept[k].exponent == exponent) {
+                return kept[k];
+            }
+        }
+        kept[0] = kept[1]; // the older one goes
+        TBlockSum fresh;
+        fresh.exponent = exponent;
+        fresh.valid = true;
+        fresh.usable = true;
+        for (size_t k = block * blockSize; k < (block + 1) * blockSize; ++k) {
+            const double lot = held_[k].*column;
+            const double scaled = lot * up; // exact, or too large, or far below one spacing
+            if (!(lot >= 0) || !(scaled < 9007199254740992.0)) {
+                fresh.usable = false;
+                break;
+            }
+            const double rounded = std::nearbyint(scaled);
+            if (std::fabs(scaled - rounded) == 0.5) {
+                fresh.usable = false;
+                break;
+            }
+            fresh.units += static_cast<std::int64_t>(rounded);
+        }
+        kept[1] = fresh;
+        return kept[1];
+    }
+
+    // A lot changed: what its block kept no longer holds.
+    void forget(size_t index) {
+        if (index / blockSize < blocks_.size()) {
+            blocks_[index / blockSize] = TBlock{};
+        }
+    }
+
     // Stores a lot: 12 decimals in the file, 4 decimals of money read back.
     void write(size_t index, double amount, double value, double buyfee) {
+        forget(index);
         THeld& h = held_[index];
         TMoney& m = money_[index];
         h.amount = amountPrecision(amount);
@@ -191,6 +289,7 @@ private:
             }
             held_.resize(kept);
             money_.resize(kept);
+            blocks_.clear();
             head_ = 0;
             zeroLots_ = false;
             sumsValid_ = false;
@@ -202,6 +301,7 @@ private:
             const auto dropped = static_cast<std::ptrdiff_t>(head_);
             held_.erase(held_.begin(), held_.begin() + dropped);
             money_.erase(money_.begin(), money_.begin() + dropped);
+            blocks_.clear();
             for (size_t& index : fresh_) {
                 index -= head_;
             }
@@ -210,8 +310,9 @@ private:
     }
 
     std::string utf8Key_;
-    std::vector<THeld> held_;   // the lots' amounts and values, which the sums add
-    std::vector<TMoney> money_; // the rest of each lot, at the same index
+    std::vector<THeld> held_;    // the lots' amounts and values, which the sums add
+    std::vector<TMoney> money_;  // the rest of each lot, at the same index
+    std::vector<TBlock> blocks_; // what the sums know of each whole block of held_
     size_t head_ = 0;
     std::vector<size_t> fresh_; // lots whose stored money differs from what reads back
     bool zeroLots_ = false;     // a lot is stored with amount 0
@@ -682,11 +783,13 @@ private:
             keys.insert(wallet->wallet_pk);
         }
         bool onlyRegistered = true;
-        TResultSet stored =
-            db_->openQuery(QStringLiteral("select distinct hist_pk || '' from walletshistory"));
-        for (; !stored.eof() && onlyRegistered; stored.next()) {
-            onlyRegistered = keys.count(stored.field(0).asString()) != 0;
-        }
+        // The keys whole, as stored (read past the column's cut); the index gives each once.
+        db_->forEachRow("select distinct hist_pk from walletshistory", {}, [&](const SQLite::Statement& st) {
+            const SQLite::Column key = st.getColumn(0);
+            onlyRegistered =
+                onlyRegistered &&
+                keys.count(textFromUtf8(static_cast<const char*>(key.getBlob()), key.getBytes())) != 0;
+        });
         if (onlyRegistered) {
             db_->execSQL(QStringLiteral("delete from walletshistory"));
         } else {
@@ -712,11 +815,11 @@ private:
 
     template <typename MakeLine>
     void writeLine(TWalletRecord& wallet, int n, size_t pos, const TMovement& m, const MakeLine& makeLine) {
+        if (wallet.pk.isEmpty()) {
+            return; // a key that is not registered keeps no history (nor needs its sums)
+        }
         const double balance = wallet.Balance();
         const double value = wallet.Value();
-        if (wallet.pk.isEmpty()) {
-            return; // a key that is not registered keeps no history
-        }
         const auto k = static_cast<size_t>(n);
         const int id = ++lineCount_[k];
         if (pos < emitFrom_[k]) {
