@@ -10,6 +10,11 @@
 //    to 0 is stored with amount 0 and dropped at the next save of that queue;
 //  - a wallet record's sums are loaded from the stored lots on first read (summed in queue
 //    order) and then changed by exactly what each operation adds or takes.
+//
+// Between changes the program may keep the movements and the final queues (UpdateBalances):
+// a change then replays in memory only the queues it can reach, from the first movement it
+// changes, and rewrites only their rows. Both paths run the same TLedger, so each line and
+// lot comes out of the same code.
 #include "replay.h"
 
 #include "app/errors.h"
