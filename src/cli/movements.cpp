@@ -64,7 +64,7 @@ QString optional(const QCommandLineParser& parser, const char* name) {
 
 QDateTime dateOption(const QCommandLineParser& parser) {
     const QString text = required(parser, "date");
-    const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid()) {
         throw TCliUsageError(
             QStringLiteral("--date takes the form \"YYYY-MM-DD hh:mm:ss\", not \"%1\"").arg(text));
@@ -74,7 +74,7 @@ QDateTime dateOption(const QCommandLineParser& parser) {
 
 // A wallet the windows would offer in their lists.
 QString registeredWallet(const QCommandLineParser& parser, const char* name) {
-    const QString key = required(parser, name);
+    QString key = required(parser, name);
     if (walletController->Load(key).wallet_pk != key) {
         throw TError(
             QStringLiteral("no wallet is registered under the key \"%1\"").arg(valueForMessage(key)));

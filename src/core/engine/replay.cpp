@@ -30,7 +30,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -952,10 +951,11 @@ private:
     // first that differs are deleted and written again.
     void rewriteLots(int n, const std::vector<TLot>& stored) {
         const TLotQueue& queue = queues_[static_cast<size_t>(n)];
-        const auto same = [](const TLot& a, const TLot& b) {
-            return std::memcmp(&a.amount, &b.amount, sizeof(double)) == 0 &&
-                   std::memcmp(&a.storedValue, &b.storedValue, sizeof(double)) == 0 &&
-                   std::memcmp(&a.storedBuyfee, &b.storedBuyfee, sizeof(double)) == 0;
+        // bit for bit, as stored
+        const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+        const auto same = [&bits](const TLot& a, const TLot& b) {
+            return bits(a.amount) == bits(b.amount) && bits(a.storedValue) == bits(b.storedValue) &&
+                   bits(a.storedBuyfee) == bits(b.storedBuyfee);
         };
         size_t first = 0;
         while (first < stored.size() && first < queue.size() && same(stored[first], queue.at(first))) {
