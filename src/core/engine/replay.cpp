@@ -53,8 +53,9 @@ struct TLot {
 // A wallet's sums are the lots' amounts and values added one by one in queue order, and after
 // every consumption from the front they have to be added up again from the new first lot (an
 // addition in another order could differ in the last bit). That pass reads only the two
-// columns it adds, kept side by side apart from the rest of each lot, so it streams through
-// 16 bytes a lot; its cost grows with the length of the queue.
+// columns it adds, kept side by side apart from the rest of each lot, and goes through whole
+// blocks of lots at once where that gives the same bits (fold); its cost still grows with the
+// length of the queue, by about one step per block.
 class TLotQueue {
 public:
     // The UTF-8 of the key the queue's lines and lots are stored under, made once.
