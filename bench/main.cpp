@@ -1,6 +1,7 @@
 // Prints the time of import, replay and export for generated histories, and how the replay
 // grows with the number of movements and with the length of a wallet's lot queue.
 #include "app/services.h"
+#include "barewriter.h"
 #include "engine/replay.h"
 #include "settings/exchange.h"
 
@@ -8,6 +9,7 @@
 #include "gridbench.h"
 #include "importbench.h"
 #include "pricebench.h"
+#include "replaybench.h"
 #include "reportbench.h"
 #include "taxbench.h"
 
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,12 +40,13 @@ double median(std::vector<double> v) {
 }
 
 struct Figures {
-    double import = 0, replay = 0, exported = 0;
+    double import = 0, replay = 0, exported = 0, bare = 0;
 };
 
-// Median of `runs` runs of import, replay and export on a fresh database.
-Figures measure(const std::function<void(const QString&)>& generate, int runs) {
-    std::vector<double> imports, replays, exports;
+// Median of `runs` runs of import, replay and export on a fresh database; with `bare`, the
+// bare SQLite writer of the same rows runs after them.
+Figures measure(const std::function<void(const QString&)>& generate, int runs, bool bare = false) {
+    std::vector<double> imports, replays, exports, bares;
     for (int r = 0; r < runs; ++r) {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -51,15 +55,46 @@ Figures measure(const std::function<void(const QString&)>& generate, int runs) {
         imports.push_back(seconds([] { ImportData(QStringLiteral("bench")); }));
         replays.push_back(seconds([] { RecomputeBalances(); }));
         exports.push_back(seconds([] { ExportData(QStringLiteral("out")); }));
+        if (bare) {
+            const long long cacheSize =
+                connector().openQuery(QStringLiteral("PRAGMA cache_size")).field(0).asInteger();
+            sqlite3* db =
+                openBareWriter(dir.filePath(QStringLiteral("myfile.sql3")).toStdString(), cacheSize);
+            bares.push_back(seconds([db] { bareReplay(db); }));
+            sqlite3_close(db);
+        }
         closeServices();
     }
-    return {median(imports), median(replays), median(exports)};
+    return {median(imports), median(replays), median(exports), bare ? median(bares) : 0};
 }
 
 void print(const char* what, int movements, const Figures& f) {
     std::printf("%-34s %8d moves  import %7.3f s (%8.0f/s)  replay %7.3f s (%8.0f/s)  export %7.3f s\n", what,
                 movements, f.import, movements / f.import, f.replay, movements / f.replay, f.exported);
     std::fflush(stdout);
+}
+
+// The replay's cost per movement from 1k to 1M movements (the queues grow to thousands of lots
+// per wallet), and how the cost at 1M compares with the cost at 100k.
+void growth(bool quick) {
+    double at100k = 0;
+    for (int n : {1000, 10000, 100000, 1000000}) {
+        if (quick && n > 100000) {
+            break;
+        }
+        const Figures f = measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1, true);
+        print(QStringLiteral("%1 movements").arg(n).toUtf8().constData(), n, f);
+        const double perMove = f.replay / n * 1e6;
+        std::printf("%-34s replay %.2f us per movement (bare SQLite writer %.2f us)", "", perMove,
+                    f.bare / n * 1e6);
+        if (n == 100000) {
+            at100k = perMove;
+        } else if (n > 100000 && at100k > 0) {
+            std::printf(" (%.2f x the cost at 100k)", perMove / at100k);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -99,6 +134,16 @@ int main(int argc, char* argv[]) {
         benchLowerGrid();
         return 0;
     }
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--replay-ratio")); at > 0) {
+        // an optional number of rounds follows (1 under a profiler)
+        const int rounds = app.arguments().value(at + 1).toInt();
+        benchReplayRatio(rounds > 0 ? rounds : 5);
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--growth-only"))) {
+        growth(quick);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--replay-only"))) {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
@@ -129,18 +174,15 @@ int main(int argc, char* argv[]) {
     print("100k movements, 50 wallets", 100000,
           measure([](const QString& p) { writeMixedHistory(p, 100000, 50, 1); }, 3));
 
+    std::printf("\nReplay beside a bare SQLite writer of the same rows (interleaved, best of 5):\n");
+    benchReplayRatio(5);
+
     std::printf("\nLong queue: one wallet, purchases then small sales (median of 3 runs):\n");
     print("20k buys + 20k sales, 1 wallet", 40000,
           measure([](const QString& p) { writeLongQueue(p, 20000, 20000); }, 3));
 
     std::printf("\nGrowth with the number of movements (50 wallets, one run each):\n");
-    for (int n : {1000, 10000, 100000, 1000000}) {
-        if (quick && n > 100000) {
-            break;
-        }
-        print(QStringLiteral("%1 movements").arg(n).toUtf8().constData(), n,
-              measure([n](const QString& p) { writeMixedHistory(p, n, 50, 2); }, 1));
-    }
+    growth(quick);
     std::printf("\nMain window, lower grid:\n");
     std::fflush(stdout);
     benchLowerGrid();

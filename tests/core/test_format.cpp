@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -84,6 +87,124 @@ TEST(Format, PrecisionHelpersGiveTheNumberOfTheirText) {
     EXPECT_EQ(amountPrecision(4e-13), 0.0);
     EXPECT_EQ(roundDecimals(1.23456, 4), 1.2346);
     EXPECT_EQ(roundDecimals(1.00005, 4), 1.0001);
+}
+
+// The quick way of rounding and formatting must give what the digits of the shortest form
+// give, byte for byte: values on and beside halves, at the edges of its range, and plenty of
+// random ones of every size.
+namespace {
+
+void expectSameAsDigits(double x) {
+    static const TNumberPattern patterns[] = {
+        TNumberPattern::parse(QStringLiteral("##0.00##########")),
+        TNumberPattern::parse(QStringLiteral("###,##0.00")),
+        TNumberPattern::parse(QStringLiteral("###0.000000000000")),
+        TNumberPattern::parse(QStringLiteral("0.00")),
+        TNumberPattern::parse(QStringLiteral("#,##0.0000")),
+    };
+    for (const TNumberPattern& p : patterns) {
+        ASSERT_EQ(formatNumber(x, p, QLatin1Char('.'), QLatin1Char(',')),
+                  formatNumberByDigits(x, p, QLatin1Char('.'), QLatin1Char(',')))
+            << std::to_string(x) << " with " << p.maxDecimals << " decimals";
+    }
+    for (int decimals : {0, 2, 4, 8, 12, 16, 18}) {
+        const double quick = roundDecimals(x, decimals);
+        const double digits = roundDecimalsByDigits(x, decimals);
+        ASSERT_TRUE(quick == digits && std::signbit(quick) == std::signbit(digits))
+            << std::to_string(x) << " to " << decimals << " decimals: " << quick << " against " << digits;
+    }
+}
+
+} // namespace
+
+TEST(Format, QuickRoundingGivesWhatTheDigitsGive) {
+    const double tricky[] = {0.0,
+                             -0.0,
+                             1.005,
+                             2.675,
+                             0.145,
+                             1.0000000000005,
+                             -1.0000000000005,
+                             0.0000000000005,
+                             0.00000000000049999999,
+                             0.0000000000015,
+                             0.1234567890125,
+                             9007.1992547409915,
+                             9999.9999999999995,
+                             10000.000000000002,
+                             4503599627370495.5,
+                             4503599627370496.0,
+                             9007199254740993.0,
+                             18446744073709551615.0,
+                             0.1 + 0.2,
+                             1e-300,
+                             -1e-300,
+                             5e-324,
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             999999999999.995,
+                             0.5,
+                             -0.5,
+                             1.5,
+                             2.5,
+                             0.05,
+                             0.005,
+                             123456.785,
+                             0.9999999999995,
+                             0.9999999999994999};
+    for (double x : tricky) {
+        expectSameAsDigits(x);
+        expectSameAsDigits(std::nextafter(x, 1e300));
+        expectSameAsDigits(std::nextafter(x, -1e300));
+    }
+    EXPECT_EQ(formatAmount(std::numeric_limits<double>::quiet_NaN()), QStringLiteral("NAN"));
+    EXPECT_EQ(formatMoney(-std::numeric_limits<double>::infinity()), QStringLiteral("-INF"));
+
+    std::mt19937_64 rng(20261215);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> magnitude(-16, 17);
+    std::uniform_int_distribution<int> places(0, 14);
+    std::uniform_int_distribution<std::int64_t> whole(0, 99'999'999'999'999);
+    for (int i = 0; i < 50'000; ++i) {
+        const double sign = unit(rng) < 0.5 ? -1 : 1;
+        switch (i % 4) {
+        case 0: // any value of any size
+            expectSameAsDigits(sign * unit(rng) * std::pow(10.0, magnitude(rng)));
+            break;
+        case 1: { // a short decimal, as typed amounts and money are
+            const int d = places(rng);
+            expectSameAsDigits(sign * static_cast<double>(whole(rng) % 100'000'000) / std::pow(10.0, d));
+            break;
+        }
+        case 2: { // a half at some place, and its neighbours
+            const int d = places(rng);
+            const double half = (static_cast<double>(whole(rng) % 1'000'000) + 0.5) / std::pow(10.0, d);
+            expectSameAsDigits(sign * half);
+            expectSameAsDigits(sign * std::nextafter(half, 0.0));
+            expectSameAsDigits(sign * std::nextafter(half, 1e300));
+            break;
+        }
+        default: { // sums and shares as the replay makes them
+            const double a = static_cast<double>(whole(rng) % 1'000'000) / 1e8;
+            const double b = static_cast<double>(whole(rng) % 100'000'000) / 100;
+            expectSameAsDigits(sign * (a + b));
+            expectSameAsDigits(sign * (a / (a + 1.7) * b));
+            break;
+        }
+        }
+    }
+}
+
+TEST(Format, AppendedAmountsAndMoneyAreTheFormattedTexts) {
+    for (double x : {0.0, -2.5, 1234.5, 999.999, 1.0 / 3.0, 1234567.891, 1e20, -0.0000000000001}) {
+        std::string amount = "x";
+        appendAmount(amount, x);
+        EXPECT_EQ(amount, "x" + formatAmount(x).toStdString());
+        std::string money;
+        appendMoney(money, x);
+        EXPECT_EQ(money, formatMoney(x).toStdString());
+    }
 }
 
 TEST(Format, ParseNumberReadsPointAndCommaOnEveryLocale) {

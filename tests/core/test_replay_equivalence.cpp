@@ -126,3 +126,45 @@ TEST_F(ReplayEquivalenceTest, LongQueueWithSmallSales) {
     RecomputeBalances();
     EXPECT_EQ(derivedRows(), expected);
 }
+
+// Queues longer than the blocks the sums skip through, with lots of every size, worthless and
+// negative ones among them, eaten from the front while new ones arrive.
+TEST_F(ReplayEquivalenceTest, LongQueuesOfMixedLots) {
+    for (const char* key : {"A", "B"}) {
+        TWallet w;
+        w.wallet_pk = QString::fromLatin1(key);
+        w.wallet_crypto = 1;
+        w.Save();
+    }
+    std::mt19937_64 rng(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 260; ++i) {
+        TMovement m;
+        m.move_datetime = 1 + i;
+        const double kind = unit(rng);
+        if (kind < 0.7 || i < 120) {
+            m.move_wallet_input = QStringLiteral("A");
+            m.move_input_cryptos = randomAmount(rng) + 0.001;
+            const double value = randomAmount(rng) * 1000;
+            m.move_cefi_output = unit(rng) < 0.1 ? -value : unit(rng) < 0.1 ? 0 : value;
+            m.move_comision_buy = randomAmount(rng);
+        } else if (kind < 0.85) {
+            m.move_type = TMovement::Sell;
+            m.move_wallet_output = QStringLiteral("A");
+            m.move_output_cryptos = randomAmount(rng) / 10;
+            m.move_cefi_input = 50;
+        } else {
+            m.move_type = TMovement::Transfer;
+            m.move_wallet_output = QStringLiteral("A");
+            m.move_wallet_input = QStringLiteral("B");
+            m.move_output_fee = 0.0001;
+            m.move_output_cryptos = randomAmount(rng) / 10;
+            m.move_input_cryptos = m.move_output_cryptos;
+        }
+        m.Save();
+    }
+    replayByStatements();
+    const QStringList expected = derivedRows();
+    RecomputeBalances();
+    EXPECT_EQ(derivedRows(), expected);
+}

@@ -7,8 +7,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -108,6 +110,218 @@ double toDouble(const TDecimal& d) {
     return v;
 }
 
+constexpr std::uint64_t powersOfTen[] = {1ULL,
+                                         10ULL,
+                                         100ULL,
+                                         1000ULL,
+                                         10000ULL,
+                                         100000ULL,
+                                         1000000ULL,
+                                         10000000ULL,
+                                         100000000ULL,
+                                         1000000000ULL,
+                                         10000000000ULL,
+                                         100000000000ULL,
+                                         1000000000000ULL,
+                                         10000000000000ULL,
+                                         100000000000000ULL,
+                                         1000000000000000ULL,
+                                         10000000000000000ULL,
+                                         100000000000000000ULL,
+                                         1000000000000000000ULL};
+constexpr int maxFastDecimals = 18;
+
+__extension__ using TUInt128 = unsigned __int128;
+
+// |x| * 10^decimals rounded half away from zero as its shortest decimal form rounds, worked
+// out on the exact binary value of x with integers instead of through its text.
+//
+// The shortest form lies within half a unit in the last place of x, so it rounds to the same
+// integer as x's exact value unless a boundary between two integers (a half) lies that close;
+// then, or when the result does not fit in 64 bits, or x is out of range, this gives up
+// (false) and the digits decide.
+bool scaledInteger(double x, int decimals, std::uint64_t& k) {
+    if (decimals < 0 || decimals > maxFastDecimals) {
+        return false;
+    }
+    // |x| = m / 2^shift, m the significand with its hidden bit
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF) {
+        return false; // subnormal (far below any place we round to), infinite or not a number
+    }
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int shift = 1075 - biased;
+    if (shift < 2 || shift > 120) {
+        return false; // at least 2^51, or so small that only the digits can tell
+    }
+    const TUInt128 unit = powersOfTen[decimals];
+    const TUInt128 scaled = TUInt128(m) * unit; // |x| * 10^decimals * 2^shift, exactly
+    const TUInt128 whole = scaled >> shift;
+    const TUInt128 rest = scaled - (whole << shift);
+    const TUInt128 half = TUInt128(1) << (shift - 1);
+    // x's unit in the last place, scaled, is `unit`: the shortest form is within half of it,
+    // so a half farther away than that lies on the same side of both
+    const TUInt128 distance = rest > half ? rest - half : half - rest;
+    if (2 * distance <= unit) {
+        return false;
+    }
+    const TUInt128 rounded = whole + (rest > half ? 1 : 0);
+    if (rounded > std::numeric_limits<std::uint64_t>::max()) {
+        return false;
+    }
+    k = static_cast<std::uint64_t>(rounded);
+    return true;
+}
+
+// When x is the double nearest to a decimal k / 10^places, with places at most `decimals`
+// (tried at the most places that keep k below 2^51), that decimal is x's shortest form: x's
+// unit in the last place is then below 10^-places, so no other decimal with so few places
+// reads back as x, and the shortest form has no more places than one that does. Typed and
+// stored amounts and money mostly are such decimals.
+bool shortDecimal(double x, int decimals, std::uint64_t& k, int& places) {
+    constexpr double limit = 2251799813685248.0; // 2^51
+    const double magnitude = std::fabs(x);
+    places = std::min(decimals, maxFastDecimals);
+    while (places > 0 && magnitude * static_cast<double>(powersOfTen[places]) >= limit) {
+        --places;
+    }
+    const auto scale = static_cast<double>(powersOfTen[places]);
+    const double scaled = std::nearbyint(magnitude * scale);
+    if (scaled >= limit || scaled / scale != magnitude) {
+        return false;
+    }
+    k = static_cast<std::uint64_t>(scaled);
+    return true;
+}
+
+TDecimal fromInteger(bool negative, std::uint64_t k, int places) {
+    TDecimal d;
+    d.negative = negative;
+    if (k == 0) {
+        d.digits[0] = '0';
+        d.count = 1;
+        d.point = 1;
+        return d;
+    }
+    d.count = static_cast<int>(std::to_chars(d.digits, d.digits + sizeof d.digits, k).ptr - d.digits);
+    d.point = d.count - places;
+    return d;
+}
+
+// x's shortest decimal form rounded half away from zero to `decimals` places; `quick` lets
+// the integer ways above decide where they can.
+TDecimal rounded(double x, int decimals, bool quick) {
+    std::uint64_t k = 0;
+    int places = 0;
+    if (quick && decimals >= 0 && shortDecimal(x, decimals, k, places)) {
+        return fromInteger(std::signbit(x), k, places); // already within `decimals` places
+    }
+    if (quick && scaledInteger(x, decimals, k)) {
+        return fromInteger(std::signbit(x), k, decimals);
+    }
+    TDecimal d = toDecimal(x);
+    roundTo(d, decimals);
+    return d;
+}
+
+// The text of x with the pattern, "." as the decimal point and `group` between thousands.
+void appendPattern(std::string& out, double x, const TNumberPattern& pattern, char group, bool quick) {
+    if (!std::isfinite(x)) {
+        out += std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF");
+        return;
+    }
+    const TDecimal d = rounded(x, pattern.maxDecimals, quick);
+    auto digitAt = [&d](int i) { return d.at(i); };
+
+    // integer digits stand at positions [0, point); decimals at [point, point + maxDecimals)
+    int intDigits = std::max(d.point, 0);
+    int firstInt = 0;
+    while (intDigits > 0 && digitAt(firstInt) == '0') {
+        ++firstInt;
+        --intDigits;
+    }
+    const int shownInt = std::max(intDigits, std::max(pattern.minIntDigits, 1));
+    int decimals = pattern.maxDecimals;
+    while (decimals > pattern.minDecimals && digitAt(d.point + decimals - 1) == '0') {
+        --decimals;
+    }
+    const bool minus = d.negative && !isZero(d);
+    const int groups = pattern.grouping ? (shownInt - 1) / 3 : 0;
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(minus) + static_cast<size_t>(shownInt + groups) +
+               (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0));
+    char* p = out.data() + start;
+    if (minus) {
+        *p++ = '-';
+    }
+    for (int i = 0; i < shownInt; ++i) {
+        const int pos = d.point - shownInt + i; // digit position of this place
+        if (pattern.grouping && i > 0 && (shownInt - i) % 3 == 0) {
+            *p++ = group;
+        }
+        *p++ = digitAt(pos);
+    }
+    if (decimals > 0) {
+        *p++ = '.';
+        for (int i = 0; i < decimals; ++i) {
+            *p++ = digitAt(d.point + i);
+        }
+    }
+}
+
+QString patternText(double x, const TNumberPattern& pattern, QChar decimalPoint, QChar groupSeparator,
+                    bool quick) {
+    // Built with '.' and ',' standing for the separators, which are put in at the end.
+    std::string out;
+    appendPattern(out, x, pattern, ',', quick);
+    QString text = QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+    if (decimalPoint != QLatin1Char('.') || groupSeparator != QLatin1Char(',')) {
+        for (QChar& c : text) {
+            if (c == QLatin1Char('.')) {
+                c = decimalPoint;
+            } else if (c == QLatin1Char(',')) {
+                c = groupSeparator;
+            }
+        }
+    }
+    return text;
+}
+
+double roundedValue(double x, int decimals, bool quick) {
+    if (x == 0 || !std::isfinite(x)) {
+        return x;
+    }
+    if (quick && decimals >= 0 && decimals <= maxFastDecimals) {
+        std::uint64_t k = 0;
+        int places = 0;
+        if (shortDecimal(x, decimals, k, places)) {
+            return x; // its shortest form already fits
+        }
+        // The shortest form has at most 17 significant digits: from 10^(16 - decimals) on it
+        // has no more than `decimals` places, and rounding leaves x as it is.
+        if (decimals <= 16 && std::fabs(x) >= static_cast<double>(powersOfTen[16 - decimals])) {
+            return x;
+        }
+        if (scaledInteger(x, decimals, k)) {
+            if (k == 0) {
+                return 0;
+            }
+            // both exact, so the quotient is the double nearest to k / 10^decimals, as
+            // reading the rounded digits back gives
+            if (k < (std::uint64_t(1) << 53) && decimals <= 22) {
+                return std::copysign(static_cast<double>(k) / static_cast<double>(powersOfTen[decimals]), x);
+            }
+        }
+    }
+    TDecimal d = toDecimal(x);
+    if (d.count - d.point <= decimals) {
+        return x; // its shortest form already fits
+    }
+    roundTo(d, decimals);
+    return toDouble(d);
+}
+
 } // namespace
 
 TNumberPattern TNumberPattern::parse(const QString& pattern) {
@@ -123,57 +337,16 @@ TNumberPattern TNumberPattern::parse(const QString& pattern) {
 }
 
 QString formatNumber(double x, const TNumberPattern& pattern, QChar decimalPoint, QChar groupSeparator) {
-    if (!std::isfinite(x)) {
-        return std::isnan(x) ? QStringLiteral("NAN")
-                             : (x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF"));
-    }
-    TDecimal d = toDecimal(x);
-    roundTo(d, pattern.maxDecimals);
-    auto digitAt = [&d](int i) { return d.at(i); };
+    return patternText(x, pattern, decimalPoint, groupSeparator, true);
+}
 
-    // integer digits stand at positions [0, point); decimals at [point, point + maxDecimals)
-    int intDigits = std::max(d.point, 0);
-    int firstInt = 0;
-    while (intDigits > 0 && digitAt(firstInt) == '0') {
-        ++firstInt;
-        --intDigits;
-    }
-    const int shownInt = std::max(intDigits, std::max(pattern.minIntDigits, 1));
-    int decimals = pattern.maxDecimals;
-    while (decimals > pattern.minDecimals && digitAt(d.point + decimals - 1) == '0') {
-        --decimals;
-    }
+QString formatNumberByDigits(double x, const TNumberPattern& pattern, QChar decimalPoint,
+                             QChar groupSeparator) {
+    return patternText(x, pattern, decimalPoint, groupSeparator, false);
+}
 
-    // Built with '.' and ',' standing for the separators, which are put in at the end.
-    std::string out;
-    out.reserve(static_cast<size_t>(shownInt) + static_cast<size_t>(decimals) + static_cast<size_t>(shownInt / 3) + 3);
-    if (d.negative && !isZero(d)) {
-        out.push_back('-');
-    }
-    for (int i = 0; i < shownInt; ++i) {
-        const int pos = d.point - shownInt + i; // digit position of this place
-        if (pattern.grouping && i > 0 && (shownInt - i) % 3 == 0) {
-            out.push_back(',');
-        }
-        out.push_back(digitAt(pos));
-    }
-    if (decimals > 0) {
-        out.push_back('.');
-        for (int i = 0; i < decimals; ++i) {
-            out.push_back(digitAt(d.point + i));
-        }
-    }
-    QString text = QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
-    if (decimalPoint != QLatin1Char('.') || groupSeparator != QLatin1Char(',')) {
-        for (QChar& c : text) {
-            if (c == QLatin1Char('.')) {
-                c = decimalPoint;
-            } else if (c == QLatin1Char(',')) {
-                c = groupSeparator;
-            }
-        }
-    }
-    return text;
+void appendNumber(std::string& out, double x, const TNumberPattern& pattern, char groupSeparator) {
+    appendPattern(out, x, pattern, groupSeparator, true);
 }
 
 QString formatLocal(double x, const QString& pattern) {
@@ -183,35 +356,41 @@ QString formatLocal(double x, const QString& pattern) {
 }
 
 double roundDecimals(double x, int decimals) {
-    if (x == 0 || !std::isfinite(x)) {
-        return x;
-    }
-    // Fast path: when x is the double nearest to a decimal with at most `decimals` places,
-    // its shortest form has no more places, and rounding leaves it as it is.
-    static constexpr double scales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
-    if (decimals >= 0 && decimals <= 12) {
-        const double scale = scales[decimals];
-        const double scaled = std::nearbyint(x * scale);
-        if (std::fabs(scaled) < 9007199254740992.0 && scaled / scale == x) {
-            return x;
-        }
-    }
-    TDecimal d = toDecimal(x);
-    if (d.count - d.point <= decimals) {
-        return x; // its shortest form already fits
-    }
-    roundTo(d, decimals);
-    return toDouble(d);
+    return roundedValue(x, decimals, true);
 }
 
-QString formatAmount(double x) {
+double roundDecimalsByDigits(double x, int decimals) {
+    return roundedValue(x, decimals, false);
+}
+
+namespace {
+
+const TNumberPattern& amountPattern() {
     static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("##0.00##########"));
-    return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char('.'));
+    return pattern;
+}
+
+const TNumberPattern& moneyPattern() {
+    static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("###,##0.00"));
+    return pattern;
+}
+
+} // namespace
+
+QString formatAmount(double x) {
+    return formatNumber(x, amountPattern(), QLatin1Char('.'), QLatin1Char('.'));
 }
 
 QString formatMoney(double x) {
-    static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("###,##0.00"));
-    return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char('.'));
+    return formatNumber(x, moneyPattern(), QLatin1Char('.'), QLatin1Char('.'));
+}
+
+void appendAmount(std::string& out, double x) {
+    appendNumber(out, x, amountPattern(), '.');
+}
+
+void appendMoney(std::string& out, double x) {
+    appendNumber(out, x, moneyPattern(), '.');
 }
 
 QString formatSqlNumber(double x) {

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+#include <string>
+
 // A digit pattern such as "##0.00##########" or "###,##0.00": '0' digits always print,
 // '#' digits only when significant, ',' in the integer part turns on grouping by thousands.
 struct TNumberPattern {
@@ -18,16 +20,28 @@ struct TNumberPattern {
 // form, grouping by three digits, with the given separators. A value that rounds to zero
 // prints without a minus sign.
 QString formatNumber(double x, const TNumberPattern& pattern, QChar decimalPoint, QChar groupSeparator);
+// Appends the same text with "." as the decimal point and `groupSeparator` between thousands.
+void appendNumber(std::string& out, double x, const TNumberPattern& pattern, char groupSeparator);
 // The same with the separators of the default QLocale.
 QString formatLocal(double x, const QString& pattern);
 
 // x rounded half away from zero to the given number of decimals, on its shortest decimal form.
 double roundDecimals(double x, int decimals);
 
+// The two above worked out from x's shortest decimal text alone, digit by digit. They give
+// the same results, slower: the quick way works on x's binary value with integers and leaves
+// to the digits only the values that lie too close to a half.
+QString formatNumberByDigits(double x, const TNumberPattern& pattern, QChar decimalPoint,
+                             QChar groupSeparator);
+double roundDecimalsByDigits(double x, int decimals);
+
 // "##0.00##########" with "." in every separator's place: 2 to 12 decimals, no grouping.
 QString formatAmount(double x);
 // "###,##0.00" with "." in both the decimal and the grouping place: 1234.5 -> "1.234.50".
 QString formatMoney(double x);
+// formatAmount and formatMoney appended to UTF-8 text.
+void appendAmount(std::string& out, double x);
+void appendMoney(std::string& out, double x);
 // "###0.000000000000" with "." as decimal point: exactly 12 decimals.
 QString formatSqlNumber(double x);
 // The number the formatAmount text of x stands for: x rounded to 12 decimals.

@@ -32,6 +32,52 @@ QString sellDescription(const TMovement& m, double soldValue, double profit) {
            formatMoney(m.move_comision_shell) + QStringLiteral(" ") + c;
 }
 
+void appendBuyDescription(std::string& out, const TMovement& m, std::string_view currency) {
+    out += "Buy ";
+    appendAmount(out, m.move_input_cryptos);
+    out += " coins by ";
+    appendAmount(out, m.move_cefi_output);
+    out += currency;
+}
+
+void appendFeeDescription(std::string& out, const TMovement& m) {
+    out += "Pay Fee ";
+    appendAmount(out, m.move_output_fee);
+}
+
+void appendSendDescription(std::string& out, const TMovement& m, std::string_view destination) {
+    out += "Send ";
+    appendAmount(out, m.move_output_cryptos);
+    out += " to ";
+    out += destination;
+}
+
+void appendInputDescription(std::string& out, const TMovement& m, std::string_view origin) {
+    out += "Input ";
+    appendAmount(out, m.move_input_cryptos);
+    out += " from ";
+    out += origin;
+}
+
+void appendSellDescription(std::string& out, const TMovement& m, double soldValue, double profit,
+                           std::string_view currency) {
+    out += "Shell ";
+    appendAmount(out, m.move_output_cryptos);
+    out += " (value: ";
+    appendMoney(out, soldValue);
+    out += currency;
+    out += ") for ";
+    appendAmount(out, m.move_cefi_input);
+    out += currency;
+    out += " (Profit: ";
+    appendMoney(out, profit);
+    out += currency;
+    out += "), Fee: ";
+    appendMoney(out, m.move_comision_shell);
+    out += ' ';
+    out += currency;
+}
+
 bool historyInOtherCurrency() {
     const QString other = getConfig().useCurrencyEuro() ? QStringLiteral(" $") : QStringLiteral(" \u20AC");
     // The purchase's line ends with the symbol and the sale's names it after the value taken out;

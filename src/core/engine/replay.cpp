@@ -16,10 +16,15 @@
 #include "app/format.h"
 #include "app/services.h"
 #include "descriptions.h"
+#include "settings/config.h"
 
 #include <QElapsedTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -35,23 +40,36 @@ struct TLot {
 };
 
 // One wallet key's stored lots, oldest first.
+//
+// A wallet's sums are the lots' amounts and values added one by one in queue order, and after
+// every consumption from the front they have to be added up again from the new first lot (an
+// addition in another order could differ in the last bit). That pass reads only the two
+// columns it adds, kept side by side apart from the rest of each lot, and goes through whole
+// blocks of lots at once where that gives the same bits (fold); its cost still grows with the
+// length of the queue, by about one step per block.
 class TLotQueue {
 public:
-    size_t size() const { return lots_.size() - head_; }
-    const TLot& at(size_t i) const { return lots_[head_ + i]; }
+    // The UTF-8 of the key the queue's lines and lots are stored under, made once.
+    const std::string& utf8Key(const QString& key) {
+        if (utf8Key_.empty() && !key.isEmpty()) {
+            utf8Key_ = key.toStdString();
+        }
+        return utf8Key_;
+    }
+
+    size_t size() const { return held_.size() - head_; }
+    TLot at(size_t i) const {
+        const THeld& h = held_[head_ + i];
+        const TMoney& m = money_[head_ + i];
+        return TLot{h.amount, m.storedValue, m.storedBuyfee, h.value, m.buyfee};
+    }
 
     // The sums a wallet record loads: each column added lot by lot in queue order. Kept
     // between calls while lots are only appended, which continues the same additions.
     void sums(double& balance, double& value) {
         if (!sumsValid_) {
-            double b = 0;
-            double v = 0;
-            for (size_t i = head_; i < lots_.size(); ++i) {
-                b += lots_[i].amount;
-                v += lots_[i].value;
-            }
-            sumBalance_ = b;
-            sumValue_ = v;
+            sumBalance_ = fold(&THeld::amount, 0);
+            sumValue_ = fold(&THeld::value, 1);
             sumsValid_ = true;
         }
         balance = sumBalance_;
@@ -60,11 +78,12 @@ public:
 
     void addLot(double amount, double value, double buyfee) {
         save();
-        lots_.push_back(TLot{});
-        write(lots_.size() - 1, amount, value, buyfee);
+        held_.push_back(THeld{});
+        money_.push_back(TMoney{});
+        write(held_.size() - 1, amount, value, buyfee);
         if (sumsValid_) {
-            sumBalance_ += lots_.back().amount;
-            sumValue_ += lots_.back().value;
+            sumBalance_ += held_.back().amount;
+            sumValue_ += held_.back().value;
         }
     }
 
@@ -79,16 +98,17 @@ public:
         double pAmount = 0;
         double pValue = 0;
         double pBuyfee = 0;
-        for (; i < lots_.size() && r > 0; ++i) {
-            const TLot& lot = lots_[i];
-            const double a = lot.amount;
+        for (; i < held_.size() && r > 0; ++i) {
+            const double a = held_[i].amount;
+            const double lotValue = held_[i].value;
+            const double lotBuyfee = money_[i].buyfee;
             if (a > r) {
                 const double s = r / a;
-                taken.value += s * lot.value;
-                taken.buyfee += s * lot.buyfee;
+                taken.value += s * lotValue;
+                taken.buyfee += s * lotBuyfee;
                 taken.amount += r;
-                pValue = lot.value - s * lot.value;
-                pBuyfee = lot.buyfee - s * lot.buyfee;
+                pValue = lotValue - s * lotValue;
+                pBuyfee = lotBuyfee - s * lotBuyfee;
                 pAmount = a - r;
                 r = 0;
                 partial = true;
@@ -96,9 +116,9 @@ public:
             }
             if (a > 0) {
                 r -= a;
-                taken.value += lot.value;
-                taken.buyfee += lot.buyfee;
-                taken.amount += lot.amount;
+                taken.value += lotValue;
+                taken.buyfee += lotBuyfee;
+                taken.amount += a;
             }
         }
         // Lots before i were taken whole (or held 0 already): the save drops them.
@@ -116,39 +136,156 @@ public:
     }
 
 private:
+    struct THeld {
+        double amount; // as stored; amounts read back unrounded
+        double value;  // as read back (4 decimals)
+    };
+    struct TMoney {
+        double storedValue;  // as stored (12 decimals)
+        double storedBuyfee; // as stored (12 decimals)
+        double buyfee;       // as read back (4 decimals)
+    };
+
+    // Whole blocks of lots, counted from the start of held_, let the sums skip ahead.
+    static constexpr size_t blockSize = 32;
+
+    // A block's lots rounded to the spacing of doubles at one binary exponent and added as
+    // whole numbers of that spacing; the last two exponents asked for are kept.
+    struct TBlockSum {
+        int exponent = 0;
+        bool valid = false;
+        bool usable = false; // no lot below 0, none too large, none exactly half a spacing
+        std::int64_t units = 0;
+    };
+    struct TBlock {
+        TBlockSum column[2][2]; // [amount, value][the two kept]
+    };
+
+    // The left-to-right sum of one column from the first lot, exactly as adding the lots one
+    // by one gives it. While the running sum stays between two powers of two, every addition
+    // rounds to the same spacing: adding a lot then adds that lot rounded to the spacing (a
+    // lot of exactly half a spacing excepted, which rounds to the even neighbour). A block of
+    // lots that leaves the sum below the next power of two is therefore added at once, as
+    // the sum of its lots rounded to that spacing; the block where the sum crosses into the
+    // next power of two, and every lot the blocks do not cover, are added one by one.
+    double fold(double THeld::*column, int which) {
+        const size_t n = held_.size();
+        size_t i = head_;
+        double sum = 0;
+        const size_t firstWhole = std::min(n, (head_ + blockSize - 1) / blockSize * blockSize);
+        for (; i < firstWhole; ++i) {
+            sum += held_[i].*column;
+        }
+        while (i + blockSize <= n) {
+            // sum lies in [2^(e - 1023), 2^(e - 1022)), e its biased exponent, where doubles
+            // are 2^(e - 1075) apart; both scale factors below are then normal doubles
+            const int e = static_cast<int>(std::bit_cast<std::uint64_t>(sum) >> 52);
+            if (sum > 0 && e >= 53 && e <= 2046) {
+                const double up = std::bit_cast<double>(std::uint64_t(2098 - e) << 52); // 2^(1075 - e)
+                const double down = std::bit_cast<double>(std::uint64_t(e - 52) << 52); // 2^(e - 1075)
+                auto units = static_cast<std::int64_t>(sum * up);                       // whole, below 2^53
+                size_t j = i;
+                for (; j + blockSize <= n; j += blockSize) {
+                    const TBlockSum& b = blockSum(j / blockSize, column, which, e, up);
+                    if (!b.usable || units + b.units >= (std::int64_t(1) << 53)) {
+                        break;
+                    }
+                    units += b.units;
+                }
+                if (j != i) {
+                    sum = static_cast<double>(units) * down;
+                    i = j;
+                    continue;
+                }
+            }
+            for (const size_t end = i + blockSize; i < end; ++i) {
+                sum += held_[i].*column;
+            }
+        }
+        for (; i < n; ++i) {
+            sum += held_[i].*column;
+        }
+        return sum;
+    }
+
+    const TBlockSum& blockSum(size_t block, double THeld::*column, int which, int exponent, double up) {
+        if (blocks_.size() <= block) {
+            blocks_.resize(block + 1);
+        }
+        TBlockSum* kept = blocks_[block].column[which];
+        for (int k = 1; k >= 0; --k) {
+            if (kept[k].valid && kept[k].exponent == exponent) {
+                return kept[k];
+            }
+        }
+        kept[0] = kept[1]; // the older one goes
+        TBlockSum fresh;
+        fresh.exponent = exponent;
+        fresh.valid = true;
+        fresh.usable = true;
+        for (size_t k = block * blockSize; k < (block + 1) * blockSize; ++k) {
+            const double lot = held_[k].*column;
+            const double scaled = lot * up; // exact, or too large, or far below one spacing
+            if (!(lot >= 0) || !(scaled < 9007199254740992.0)) {
+                fresh.usable = false;
+                break;
+            }
+            const double rounded = std::nearbyint(scaled);
+            if (std::fabs(scaled - rounded) == 0.5) {
+                fresh.usable = false;
+                break;
+            }
+            fresh.units += static_cast<std::int64_t>(rounded);
+        }
+        kept[1] = fresh;
+        return kept[1];
+    }
+
+    // A lot changed: what its block kept no longer holds.
+    void forget(size_t index) {
+        if (index / blockSize < blocks_.size()) {
+            blocks_[index / blockSize] = TBlock{};
+        }
+    }
+
     // Stores a lot: 12 decimals in the file, 4 decimals of money read back.
     void write(size_t index, double amount, double value, double buyfee) {
-        TLot& lot = lots_[index];
-        lot.amount = amountPrecision(amount);
-        lot.storedValue = amountPrecision(value);
-        lot.storedBuyfee = amountPrecision(buyfee);
-        lot.value = roundDecimals(lot.storedValue, 4);
-        lot.buyfee = roundDecimals(lot.storedBuyfee, 4);
-        if (lot.storedValue != lot.value || lot.storedBuyfee != lot.buyfee) {
+        forget(index);
+        THeld& h = held_[index];
+        TMoney& m = money_[index];
+        h.amount = amountPrecision(amount);
+        m.storedValue = amountPrecision(value);
+        m.storedBuyfee = amountPrecision(buyfee);
+        h.value = roundDecimals(m.storedValue, 4);
+        m.buyfee = roundDecimals(m.storedBuyfee, 4);
+        if (m.storedValue != h.value || m.storedBuyfee != m.buyfee) {
             fresh_.push_back(index);
         }
-        zeroLots_ = zeroLots_ || lot.amount == 0;
+        zeroLots_ = zeroLots_ || h.amount == 0;
     }
 
     // A save rewrites every lot of the queue with what was read back, dropping those whose
     // amount is 0.
     void save() {
         for (size_t index : fresh_) {
-            if (index >= head_ && index < lots_.size()) {
-                lots_[index].storedValue = lots_[index].value;
-                lots_[index].storedBuyfee = lots_[index].buyfee;
+            if (index >= head_ && index < held_.size()) {
+                money_[index].storedValue = held_[index].value;
+                money_[index].storedBuyfee = money_[index].buyfee;
             }
         }
         fresh_.clear();
         if (zeroLots_) {
-            std::vector<TLot> kept;
-            kept.reserve(size());
-            for (size_t i = head_; i < lots_.size(); ++i) {
-                if (lots_[i].amount != 0) {
-                    kept.push_back(lots_[i]);
+            size_t kept = 0;
+            for (size_t i = head_; i < held_.size(); ++i) {
+                if (held_[i].amount != 0) {
+                    held_[kept] = held_[i];
+                    money_[kept] = money_[i];
+                    ++kept;
                 }
             }
-            lots_ = std::move(kept);
+            held_.resize(kept);
+            money_.resize(kept);
+            blocks_.clear();
             head_ = 0;
             zeroLots_ = false;
             sumsValid_ = false;
@@ -156,8 +293,11 @@ private:
     }
 
     void compact() {
-        if (head_ > 4096 && head_ * 2 > lots_.size()) {
-            lots_.erase(lots_.begin(), lots_.begin() + static_cast<std::ptrdiff_t>(head_));
+        if (head_ > 4096 && head_ * 2 > held_.size()) {
+            const auto dropped = static_cast<std::ptrdiff_t>(head_);
+            held_.erase(held_.begin(), held_.begin() + dropped);
+            money_.erase(money_.begin(), money_.begin() + dropped);
+            blocks_.clear();
             for (size_t& index : fresh_) {
                 index -= head_;
             }
@@ -165,7 +305,10 @@ private:
         }
     }
 
-    std::vector<TLot> lots_;
+    std::string utf8Key_;
+    std::vector<THeld> held_;    // the lots' amounts and values, which the sums add
+    std::vector<TMoney> money_;  // the rest of each lot, at the same index
+    std::vector<TBlock> blocks_; // what the sums know of each whole block of held_
     size_t head_ = 0;
     std::vector<size_t> fresh_; // lots whose stored money differs from what reads back
     bool zeroLots_ = false;     // a lot is stored with amount 0
@@ -213,7 +356,7 @@ struct TWalletRecord {
 };
 
 struct TLine {
-    QString description;
+    const std::string* description = nullptr;
     double import = 0;
     double importValue = 0;
     double importBuyfee = 0;
@@ -224,7 +367,7 @@ struct TLine {
 
 class TReplay {
 public:
-    explicit TReplay(TDatabaseConnector& db) : db_(db) {}
+    explicit TReplay(TDatabaseConnector& db) : db_(db), currency_(currencySymbol().toStdString()) {}
 
     void run() {
         // Registered keys as stored: a movement's key names a wallet only when equal to one.
@@ -269,11 +412,13 @@ private:
             keys.insert(wallet->wallet_pk);
         }
         bool onlyRegistered = true;
-        TResultSet stored =
-            db_.openQuery(QStringLiteral("select distinct hist_pk || '' from walletshistory"));
-        for (; !stored.eof() && onlyRegistered; stored.next()) {
-            onlyRegistered = keys.count(stored.field(0).asString()) != 0;
-        }
+        // The keys whole, as stored (read past the column's cut); the index gives each once.
+        db_.forEachRow("select distinct hist_pk from walletshistory", {}, [&](const SQLite::Statement& st) {
+            const SQLite::Column key = st.getColumn(0);
+            onlyRegistered =
+                onlyRegistered &&
+                keys.count(textFromUtf8(static_cast<const char*>(key.getBlob()), key.getBytes())) != 0;
+        });
         if (onlyRegistered) {
             db_.execSQL(QStringLiteral("delete from walletshistory"));
         } else {
@@ -294,20 +439,26 @@ private:
     }
 
     void writeLine(TWalletRecord& wallet, const TMovement& m, const TLine& line) {
+        if (wallet.pk.isEmpty()) {
+            return; // a key that is not registered keeps no history (nor needs its sums)
+        }
         const double balance = wallet.Balance();
         const double value = wallet.Value();
-        if (wallet.pk.isEmpty()) {
-            return; // a key that is not registered keeps no history
-        }
         SQLite::Statement& st = *insertLine_;
         st.tryReset();
         int& lastId = lastLineId_[wallet.pk];
         ++lastId;
-        st.bind(1, wallet.pk.toStdString());
+        // the texts stay in place until the insert has run, so SQLite need not copy them
+        if (!conceptRead_ || m.move_id != conceptMoveId_) {
+            concept_ = m.move_concept.toStdString();
+            conceptMoveId_ = m.move_id;
+            conceptRead_ = true;
+        }
+        st.bindNoCopy(1, wallet.queue->utf8Key(wallet.pk));
         st.bind(2, lastId);
         st.bind(3, sqlNumberPrecision(m.move_datetime));
-        st.bind(4, line.description.toStdString());
-        st.bind(5, m.move_concept.toStdString());
+        st.bindNoCopy(4, *line.description);
+        st.bindNoCopy(5, concept_);
         st.bind(6, amountPrecision(line.shellPrice));
         st.bind(7, amountPrecision(line.import));
         st.bind(8, amountPrecision(line.importValue));
@@ -324,7 +475,8 @@ private:
         TWalletRecord wallet = load(m.move_wallet_input);
         wallet.addLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
         TLine line;
-        line.description = buyDescription(m);
+        appendBuyDescription(describe(), m, currency_);
+        line.description = &description_;
         line.import = m.move_input_cryptos;
         line.importValue = m.move_cefi_output;
         line.importBuyfee = m.move_comision_buy;
@@ -335,20 +487,23 @@ private:
         TWalletRecord origin = load(m.move_wallet_output);
         origin.consume(m.move_output_fee);
         TLine fee;
-        fee.description = feeDescription(m);
+        appendFeeDescription(describe(), m);
+        fee.description = &description_;
         fee.import = -m.move_output_fee;
         writeLine(origin, m, fee);
 
         const TFifoMovement sent = origin.consume(m.move_output_cryptos);
         TLine send;
-        send.description = sendDescription(m);
+        appendSendDescription(describe(), m, utf8(m.move_wallet_input));
+        send.description = &description_;
         send.import = -m.move_output_cryptos;
         writeLine(origin, m, send);
 
         TWalletRecord destination = load(m.move_wallet_input);
         destination.addLot(sent.amount, sent.value, sent.buyfee);
         TLine input;
-        input.description = inputDescription(m);
+        appendInputDescription(describe(), m, utf8(m.move_wallet_output));
+        input.description = &description_;
         input.import = sent.amount;
         input.importValue = sent.value;
         input.importBuyfee = sent.buyfee;
@@ -360,7 +515,8 @@ private:
         const TFifoMovement sold = wallet.consume(m.move_output_cryptos);
         const double profit = m.move_cefi_input - sold.value;
         TLine line;
-        line.description = sellDescription(m, sold.value, profit);
+        appendSellDescription(describe(), m, sold.value, profit, currency_);
+        line.description = &description_;
         line.profit = profit;
         line.import = -m.move_output_cryptos;
         line.importValue = sold.value;
@@ -378,7 +534,7 @@ private:
         for (const auto& [key, queue] : queues_) {
             const std::string pk = key.toStdString();
             for (size_t i = 0; i < queue.size(); ++i) {
-                const TLot& lot = queue.at(i);
+                const TLot lot = queue.at(i);
                 st.tryReset();
                 st.bind(1, pk);
                 st.bind(2, static_cast<int>(i + 1));
@@ -390,7 +546,23 @@ private:
         }
     }
 
+    // The text of the next line's description, built in place.
+    std::string& describe() {
+        description_.clear();
+        return description_;
+    }
+    const std::string& utf8(const QString& text) {
+        utf8_ = text.toStdString();
+        return utf8_;
+    }
+
     TDatabaseConnector& db_;
+    const std::string currency_;
+    std::string description_;
+    std::string utf8_;
+    std::string concept_;
+    int conceptMoveId_ = 0; // the movement whose concept concept_ holds, once conceptRead_
+    bool conceptRead_ = false;
     std::unordered_set<QString> registered_;
     std::unordered_map<QString, TLotQueue> queues_;
     std::unordered_map<QString, int> lastLineId_;

@@ -161,10 +161,15 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName, TOpenMode mode)
     if (!exists && mode == TOpenMode::MustExist) {
         throw TDatabaseError(QStringLiteral("The database \"%1\" does not exist.").arg(databaseName_));
     }
+    // SQLite need not count the memory it takes (nothing here asks), which costs a lock on
+    // every allocation; this holds only when set before SQLite's first use in the process.
+    [[maybe_unused]] static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     try {
-        db_ = std::make_unique<SQLite::Database>(databaseName_.toStdString(),
-                                                 exists ? SQLite::OPEN_READWRITE
-                                                        : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // One thread uses the connection, so SQLite need not lock it around every call.
+        db_ = std::make_unique<SQLite::Database>(
+            databaseName_.toStdString(),
+            SQLite::OPEN_NOMUTEX |
+                (exists ? SQLite::OPEN_READWRITE : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE));
         // Another program on the same file (tallvex-cli beside the window) holds its lock for
         // a moment; wait for it instead of failing at once.
         db_->setBusyTimeout(busyTimeoutMs);
