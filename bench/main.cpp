@@ -8,6 +8,7 @@
 #include "generate.h"
 #include "gridbench.h"
 #include "importbench.h"
+#include "incrementalbench.h"
 #include "pricebench.h"
 #include "replaybench.h"
 #include "reportbench.h"
@@ -140,6 +141,12 @@ int main(int argc, char* argv[]) {
         benchReplayRatio(rounds > 0 ? rounds : 5);
         return 0;
     }
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--incremental")); at > 0) {
+        // an optional number of movements follows (100,000 by default)
+        const int n = app.arguments().value(at + 1).toInt();
+        benchIncremental(n > 0 ? n : 100000);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--growth-only"))) {
         growth(quick);
         return 0;
@@ -183,6 +190,9 @@ int main(int argc, char* argv[]) {
 
     std::printf("\nGrowth with the number of movements (50 wallets, one run each):\n");
     growth(quick);
+    std::printf("\nA saved change, from Save to the updated grid:\n");
+    std::fflush(stdout);
+    benchIncremental(100000);
     std::printf("\nMain window, lower grid:\n");
     std::fflush(stdout);
     benchLowerGrid();

@@ -14,6 +14,10 @@ int reportCommand(const QStringList& arguments);
 int pricesCommand(const QStringList& arguments);
 // The Spanish tax view of one year, on the database file named by --db.
 int taxCommand(const QString& database, const QStringList& arguments);
+// Stores a purchase, sale or transfer with the checks of its window and prints its id.
+int addCommand(const QString& database, const QStringList& arguments);
+// Removes a movement by its id.
+int removeCommand(const QString& database, const QStringList& arguments);
 // Reads exchange history files into movements; prints its own usage errors (status 2).
 int importCsvCommand(const QStringList& arguments, const QString& database);
 

@@ -34,6 +34,9 @@ const char* usageText =
     "  prices [--refresh]  each coin's euro and dollar price, their age and source;\n"
     "                  --refresh asks the market-data service first\n"
     "  tax             the Spanish tax view of a year (tab-separated); 'tallvex-cli tax --help'\n"
+    "  add buy|sell|transfer OPTIONS  store a movement and print its id;\n"
+    "                  'tallvex-cli add --help' for the options\n"
+    "  remove ID       remove a movement (a transfer with its fee)\n"
     "  import-csv FILE...  bring in the history files of exchanges (Kraken, Binance,\n"
     "                  Coinbase, Bitpanda, generic); 'tallvex-cli import-csv --help'\n"
     "\n"
@@ -181,6 +184,12 @@ int run(QStringList arguments) {
     }
     if (command == QLatin1String("tax")) {
         return taxCommand(database, arguments);
+    }
+    if (command == QLatin1String("add")) {
+        return addCommand(database, arguments);
+    }
+    if (command == QLatin1String("remove")) {
+        return removeCommand(database, arguments);
     }
     throw UsageError("unknown command: " + valueForMessage(command).toStdString());
 }

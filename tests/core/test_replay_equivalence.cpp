@@ -4,6 +4,8 @@
 #include "referencereplay.h"
 #include "replayhelpers.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <random>
 
 using ReplayEquivalenceTest = DbTest;
@@ -167,4 +169,212 @@ TEST_F(ReplayEquivalenceTest, LongQueuesOfMixedLots) {
     const QStringList expected = derivedRows();
     RecomputeBalances();
     EXPECT_EQ(derivedRows(), expected);
+}
+
+namespace {
+
+// A movement of any kind between the given keys, at one of a few instants so that ties occur.
+TMovement randomMovement(std::mt19937_64& rng, const QStringList& keys, int days) {
+    std::uniform_int_distribution<int> type(0, 12);
+    std::uniform_int_distribution<int> key(0, static_cast<int>(keys.size()) - 1);
+    std::uniform_int_distribution<int> day(0, days);
+    std::uniform_real_distribution<double> unit(0, 1);
+    TMovement m;
+    const int t = type(rng);
+    m.move_type = t < 5 ? TMovement::Buy : t < 8 ? TMovement::Sell : t < 12 ? TMovement::Transfer : 3 + t % 5;
+    m.move_datetime = 45000 + day(rng) + (unit(rng) < 0.5 ? 0.5 : unit(rng));
+    m.move_concept = QStringLiteral("r%1").arg(unit(rng));
+    m.move_wallet_input = keys[key(rng)];
+    m.move_wallet_output = keys[key(rng)];
+    m.move_input_cryptos = randomAmount(rng);
+    m.move_output_cryptos = randomAmount(rng);
+    m.move_output_fee = unit(rng) < 0.3 ? 0 : randomAmount(rng) / 100;
+    m.move_cefi_output = randomAmount(rng) * 1000;
+    m.move_cefi_input = randomAmount(rng) * 1000;
+    m.move_comision_buy = randomAmount(rng);
+    m.move_comision_shell = randomAmount(rng);
+    return m;
+}
+
+std::vector<int> storedIds() {
+    std::vector<int> ids;
+    for (TResultSet rs = connector().openQuery(QStringLiteral("select move_id from moves")); !rs.eof();
+         rs.next()) {
+        ids.push_back(static_cast<int>(rs.field(0).asInteger()));
+    }
+    return ids;
+}
+
+QStringList registeredKeys() {
+    QStringList keys;
+    for (TResultSet rs = connector().openQuery(QStringLiteral("select wallet_pk from wallets")); !rs.eof();
+         rs.next()) {
+        keys << rs.field(0).asString();
+    }
+    return keys;
+}
+
+// One random change of the kinds the windows make: a movement added, edited (any field, its
+// date and keys among them) or removed; a wallet registered, removed or given another key.
+void randomChange(std::mt19937_64& rng, const QStringList& keys) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> anyKey(0, static_cast<int>(keys.size()) - 1);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const std::vector<int> ids = storedIds();
+    const auto pickId = [&] { return ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rng)]; };
+    const QStringList registered = registeredKeys();
+    const int k = kind(rng);
+    if (k <= 2 || ids.empty()) {
+        TMovement m = randomMovement(rng, keys, 40);
+        if (unit(rng) < 0.4) {
+            m.move_datetime = 45100; // after everything: the usual case of a new movement
+        }
+        m.Save();
+    } else if (k <= 5) {
+        TMovement m = movementsController->Load(pickId());
+        TMovement other = randomMovement(rng, keys, 40);
+        switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+        case 0:
+            m.move_datetime = other.move_datetime;
+            break;
+        case 1:
+            m.move_wallet_input = other.move_wallet_input;
+            m.move_wallet_output = other.move_wallet_output;
+            break;
+        case 2:
+            m.move_type = other.move_type;
+            break;
+        default:
+            other.move_id = m.move_id;
+            m = other;
+            break;
+        }
+        m.Save();
+    } else if (k <= 7) {
+        movementsController->Delete(pickId());
+    } else if (k == 8 || registered.isEmpty()) {
+        TWallet w;
+        w.wallet_pk = keys[anyKey(rng)];
+        w.wallet_name = w.wallet_pk;
+        w.wallet_crypto = 1;
+        w.Save();
+    } else {
+        const QString pk =
+            registered[std::uniform_int_distribution<qsizetype>(0, registered.size() - 1)(rng)];
+        if (unit(rng) < 0.5) {
+            walletController->Delete(pk);
+        } else {
+            const QString other = keys[anyKey(rng)];
+            if (!other.isEmpty() && !registered.contains(other)) {
+                connector().execSQL(QStringLiteral("update wallets set wallet_pk = ? where wallet_pk = ?"),
+                                    {other, pk});
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Replaying only what a change reaches leaves every row exactly as replaying everything does:
+// random histories, random runs of changes, compared bit for bit after each run.
+TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
+    const QStringList keys = {QStringLiteral("W1"),
+                              QStringLiteral("W2"),
+                              QStringLiteral("W3"),
+                              QStringLiteral("W4"),
+                              QStringLiteral("W5"),
+                              QStringLiteral("free text"),
+                              QString()};
+    int partial = 0;
+    db().execSQL(QStringLiteral("pragma synchronous = off")); // thousands of small commits
+    for (unsigned seed = 1; seed <= 240; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937_64 rng(seed * 7919);
+        // most runs never fall back to the full replay, the rest with the usual share
+        setFullReplayShare(seed % 4 == 0 ? 0.5 : 2.0);
+        db().execSQL(QStringLiteral("delete from moves"));
+        db().execSQL(QStringLiteral("delete from wallets"));
+        for (int i = 0; i < 3; ++i) {
+            TWallet w;
+            w.wallet_pk = keys[i];
+            w.wallet_crypto = 1;
+            w.Save();
+        }
+        const int count = std::uniform_int_distribution<int>(0, 60)(rng);
+        {
+            TTransaction tx(db());
+            for (int i = 0; i < count; ++i) {
+                randomMovement(rng, keys, 30).Save();
+            }
+            tx.commit();
+        }
+        UpdateBalances();
+        const int runs = std::uniform_int_distribution<int>(1, 4)(rng);
+        for (int run = 0; run < runs; ++run) {
+            const int steps = std::uniform_int_distribution<int>(1, 5)(rng);
+            for (int step = 0; step < steps; ++step) {
+                const int together = std::uniform_int_distribution<int>(1, 3)(rng) == 1 ? 2 : 1;
+                for (int c = 0; c < together; ++c) {
+                    randomChange(rng, keys);
+                }
+                partial += UpdateBalances().full ? 0 : 1;
+            }
+            const QStringList afterPartial = derivedRows();
+            RecomputeBalances();
+            const QStringList full = derivedRows();
+            ASSERT_EQ(afterPartial.size(), full.size()) << "run " << run;
+            for (qsizetype i = 0; i < full.size(); ++i) {
+                ASSERT_EQ(afterPartial[i], full[i]) << "run " << run << " row " << i;
+            }
+        }
+    }
+    setFullReplayShare(0.5);
+    EXPECT_GT(partial, 500); // the partial replay did run
+}
+
+// The kept state serves only while it describes the file: after another program wrote to it,
+// or after a transaction that held a replay rolled back, the next update replays everything.
+TEST_F(ReplayEquivalenceTest, WhatTheKeptStateCannotSeeIsReplayedInFull) {
+    for (const char* key : {"W1", "W2"}) { // a change that reaches one of two is replayed alone
+        TWallet w;
+        w.wallet_pk = QString::fromLatin1(key);
+        w.wallet_crypto = 1;
+        w.Save();
+    }
+    const auto buy = [](double day, double coins) {
+        TMovement m;
+        m.move_datetime = day;
+        m.move_wallet_input = QStringLiteral("W1");
+        m.move_input_cryptos = coins;
+        m.move_cefi_output = coins * 100;
+        m.Save();
+    };
+    buy(45000, 1);
+    EXPECT_TRUE(UpdateBalances().full); // the first one
+    buy(45001, 2);
+    const TBalanceUpdate partial = UpdateBalances();
+    EXPECT_FALSE(partial.full);
+    EXPECT_EQ(partial.wallets, QStringList{QStringLiteral("W1")});
+
+    {
+        SQLite::Database other("myfile.sql3", SQLite::OPEN_READWRITE);
+        other.exec(
+            "insert into moves (move_id, move_type, move_datetime, move_wallet_input, move_input_cryptos) "
+            "values (50, 0, 45000.5, 'W1', 4)");
+    }
+    EXPECT_TRUE(UpdateBalances().full);
+    QStringList rows = derivedRows();
+    RecomputeBalances();
+    EXPECT_EQ(derivedRows(), rows);
+
+    {
+        TTransaction tx(db());
+        RecomputeBalances();
+    } // rolled back
+    buy(44999, 8);
+    EXPECT_TRUE(UpdateBalances().full);
+    rows = derivedRows();
+    RecomputeBalances();
+    EXPECT_EQ(derivedRows(), rows);
+    EXPECT_FALSE(UpdateBalances().full); // nothing changed, nothing to do
 }

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -178,6 +179,7 @@ private Q_SLOTS:
     void withoutAPriceBothGridsShowDashes_data();
     void withoutAPriceBothGridsShowDashes();
     void removeMovementRecomputesAndRefills();
+    void aSavedChangeUpdatesOnlyWhatItReaches();
     void removingAFeeLineSaysTheWholeTransferGoes();
     void removeDoesNothingInTheFifoViewOrWithoutASelection();
     void recomputeShowsTheLabelWhileItWorks();
@@ -619,6 +621,76 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     QVERIFY(gridMovements(&form)->isVisible());
     // The refill forgot the selected line.
     QVERIFY(!popupRemoveEnabled(&form));
+}
+
+// After the first change the replay keeps its state: a change updates the rows of the wallets it
+// reaches and the totals, and refills the lower grid only when its wallet is one of them.
+void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture();
+    Tmainform form(services());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickCell(gridWallets(&form), 1); // Cold Storage
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
+    form.updateAndRefresh(); // the first one replays everything
+    // with three wallets, a change that reaches two would otherwise replay everything
+    setFullReplayShare(1);
+    const std::unique_ptr<void, void (*)(void*)> restoreShare(&form, [](void*) { setFullReplayShare(0.5); });
+
+    QSignalSpy walletResets(gridWallets(&form)->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy walletChanges(gridWallets(&form)->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy detailResets(gridMovements(&form)->model(), &QAbstractItemModel::modelReset);
+    const QStringList coldRow = rowTexts(gridWallets(&form), 1);
+    const auto save = [](int type, const char* from, const char* to, double coins, double money) {
+        TMovement m;
+        m.move_type = type;
+        m.move_datetime = 45400;
+        m.move_wallet_output = QString::fromLatin1(from);
+        m.move_wallet_input = QString::fromLatin1(to);
+        m.move_input_cryptos = coins;
+        m.move_output_cryptos = coins;
+        m.move_cefi_output = money;
+        m.Save();
+    };
+
+    save(TMovement::Buy, "", "AbC-Savings-Key", 1, 120);
+    form.updateAndRefresh();
+    QCOMPARE(walletResets.count(), 0);
+    QList<int> changedRows;
+    for (const QList<QVariant>& args : walletChanges) {
+        changedRows << args.at(0).toModelIndex().row();
+    }
+    QCOMPARE(changedRows, QList<int>({0, 3})); // Savings and the totals
+    QCOMPARE(rowTexts(gridWallets(&form), 0).mid(0, 3),
+             QStringList({QStringLiteral("Savings"), QStringLiteral("3.00"), QStringLiteral("275,00 €")}));
+    QCOMPARE(rowTexts(gridWallets(&form), 1), coldRow);
+    QCOMPARE(detailResets.count(), 0);
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
+
+    // a transfer reaches its destination too
+    walletChanges.clear();
+    save(TMovement::Transfer, "AbC-Savings-Key", "xyz-trading", 0.5, 0);
+    form.updateAndRefresh();
+    changedRows.clear();
+    for (const QList<QVariant>& args : walletChanges) {
+        changedRows << args.at(0).toModelIndex().row();
+    }
+    QCOMPARE(changedRows, QList<int>({0, 2, 3}));
+    QCOMPARE(detailResets.count(), 0);
+
+    // the wallet shown below
+    save(TMovement::Buy, "", "COLD-btc-01", 0.25, 5000);
+    form.updateAndRefresh();
+    QVERIFY(detailResets.count() > 0);
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 2);
+    QCOMPARE(walletResets.count(), 0);
+
+    // what a full refill shows
+    const QList<QStringList> updated = allRows(gridWallets(&form));
+    form.recomputeAndRefresh();
+    QCOMPARE(allRows(gridWallets(&form)), updated);
+    QCOMPARE(gridMovements(&form)->model()->rowCount(), 2);
 }
 
 void MainformTest::removingAFeeLineSaysTheWholeTransferGoes() {

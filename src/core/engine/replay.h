@@ -1,6 +1,28 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 // Throws away the derived lots and history lines and replays every movement in date order.
 // Runs in one transaction: when it fails, the previous derived data stays as it was and the
 // error reaches the caller. Calls processPendingEvents() at most every ~50 ms.
 void RecomputeBalances();
+
+// What UpdateBalances() rewrote.
+struct TBalanceUpdate {
+    bool full = false;   // every wallet's rows were rebuilt
+    QStringList wallets; // otherwise the registered keys (and keys just removed) whose rows may have changed
+
+    bool affects(const QString& key) const { return full || wallets.contains(key); }
+};
+
+// Brings the derived rows up to date after changes to movements and wallets made through this
+// connection, leaving exactly what RecomputeBalances() would. The first call replays everything
+// and from then on keeps the movements and the lot queues in memory; later calls replay only
+// the wallets a change can reach (those it names and, from each transfer on, those receiving
+// coins from them) and rewrite only their rows, in one transaction. Falls back to the full
+// replay when the kept state may not describe the file (another program wrote to it, a
+// transaction rolled back, too many changes) or when most wallets are affected.
+TBalanceUpdate UpdateBalances();
+// The share of the registered wallets above which UpdateBalances() replays everything (0.5).
+void setFullReplayShare(double share);

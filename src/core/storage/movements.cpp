@@ -171,9 +171,15 @@ TMovement TMovementsController::Load(int id) {
     return found;
 }
 
+std::optional<TMovement> TMovementsController::Find(int id) {
+    std::optional<TMovement> found;
+    read("where move_id = ?", {id}, [&found](const TMovement& m) { found = m; });
+    return found;
+}
+
 // Histories run to hundreds of thousands of movements, so they are read one at a time.
 void TMovementsController::ForEach(const std::function<void(const TMovement&)>& each) {
-    read("order by move_datetime", {}, each);
+    read("order by move_datetime, move_id", {}, each);
 }
 
 TMovementList TMovementsController::List() {

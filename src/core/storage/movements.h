@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class TDatabaseConnector;
 
@@ -54,7 +55,9 @@ public:
     void DeleteAll();
     void Save(TMovement* movement);
     TMovement Load(int id);
-    // Every movement in replay order: ascending move_datetime, ties as the database lists them.
+    // The stored movement with this id, read as List() reads it; none when there is no such row.
+    std::optional<TMovement> Find(int id);
+    // Every movement in replay order: ascending move_datetime, ties by ascending move_id.
     TMovementList List();
     // The same movements in the same order, one at a time, without holding them all. The
     // callback may list movements itself.

@@ -508,10 +508,10 @@ void Tmainform::refreshWalletPrices() {
     for (int row = 0; row + 1 < walletModel_->rowCount(); ++row) {
         shown.insert(walletModel_->cell(row, TWalletGridModel::colPk));
     }
-    walletModel_->updateMarketCells(
-        walletSummary(TSummaryPrices::Market,
-                      [&shown](const TWallet& w) { return shown.contains(w.wallet_pk); }),
-        currencySymbol());
+    auto summary = std::make_unique<TWalletSummary>(walletSummary(
+        TSummaryPrices::Market, [&shown](const TWallet& w) { return shown.contains(w.wallet_pk); }));
+    walletModel_->updateMarketCells(*summary, currencySymbol());
+    walletSummary_ = std::move(summary);
     if (ui->btnShowFifo->Selected()) {
         fillFifoView();
     }
@@ -544,18 +544,20 @@ void Tmainform::restoreWalletSelection() {
     restoringSelection_ = false;
 }
 
+bool Tmainform::passesFilters(const TWallet& wallet) const {
+    const QString pkFilter = lowerAscii(trimControl(ui->edit_filter_pk->text()));
+    const QString nameFilter = lowerAscii(trimControl(ui->edit_filter_name->text()));
+    return (pkFilter.isEmpty() || lowerAscii(wallet.wallet_pk).contains(pkFilter)) &&
+           (nameFilter.isEmpty() || lowerAscii(wallet.wallet_name).contains(nameFilter));
+}
+
 void Tmainform::refreshWallets() {
     const QString symbol = currencySymbol();
     walletModel_->clear();
-
-    const QString pkFilter = lowerAscii(trimControl(ui->edit_filter_pk->text()));
-    const QString nameFilter = lowerAscii(trimControl(ui->edit_filter_name->text()));
-    const auto passesFilters = [&](const TWallet& wallet) {
-        return (pkFilter.isEmpty() || lowerAscii(wallet.wallet_pk).contains(pkFilter)) &&
-               (nameFilter.isEmpty() || lowerAscii(wallet.wallet_name).contains(nameFilter));
-    };
     // The stored prices only: a refill never asks the market.
-    walletModel_->setSummary(walletSummary(TSummaryPrices::Market, passesFilters), symbol);
+    walletSummary_ = std::make_unique<TWalletSummary>(
+        walletSummary(TSummaryPrices::Market, [this](const TWallet& w) { return passesFilters(w); }));
+    walletModel_->setSummary(*walletSummary_, symbol);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     // The selection stays on the wallet (or the totals row) it was on, wherever the refill put
     // it; while a filter hides the wallet no row is selected, and it comes back with it.
@@ -637,12 +639,81 @@ void Tmainform::recomputeAndRefresh() {
     }
 }
 
+void Tmainform::updateAndRefresh(bool walletRows) {
+    // A full replay (the first change after the start, or one that reaches most wallets) shows
+    // "Recomputing balances" while it works, as recomputeAndRefresh does; a partial one is over
+    // before a repaint could show it.
+    const QPointer<QWidget> focused = focusWidget();
+    const auto hideGrids = [this] {
+        ui->gridWallets->hide();
+        ui->gridMovements->hide();
+    };
+    setProcessEventsCallback([hideGrids] {
+        hideGrids();
+        repaintWithoutInput();
+    });
+    TBalanceUpdate update;
+    try {
+        update = UpdateBalances();
+    } catch (...) {
+        setProcessEventsCallback(repaintWithoutInput);
+        hideGrids();
+        throw;
+    }
+    setProcessEventsCallback(repaintWithoutInput);
+    refreshAfter(update, walletRows);
+    if (ui->gridWallets->isHidden()) {
+        ui->gridWallets->show();
+        ui->gridMovements->show();
+        if (focused && focused->isVisible()) {
+            focused->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void Tmainform::refreshAfter(const TBalanceUpdate& update, bool walletRows) {
+    if (update.full || walletRows || !walletSummary_) {
+        refreshWallets();
+        refreshDetailGrid();
+        return;
+    }
+    if (!update.wallets.isEmpty()) {
+        // The rows of the wallets the change reached, then the totals over every row shown.
+        const TWalletSummary changed = walletSummary(TSummaryPrices::Market, [&](const TWallet& w) {
+            return update.wallets.contains(w.wallet_pk) && passesFilters(w);
+        });
+        TWalletSummary& summary = *walletSummary_;
+        size_t next = 0;
+        summary.totalValue = 0;
+        summary.totalMarketValue = 0;
+        summary.totalProfit = 0;
+        for (TWalletSummaryLine& line : summary.lines) {
+            if (next < changed.lines.size() && changed.lines[next].wallet_pk == line.wallet_pk) {
+                line = changed.lines[next++];
+            }
+            summary.totalValue += line.value;
+            summary.totalMarketValue += line.marketValue;
+            summary.totalProfit += line.profit;
+        }
+        if (next != changed.lines.size()) {
+            // a wallet shown now was not shown before
+            refreshWallets();
+            refreshDetailGrid();
+            return;
+        }
+        walletModel_->updateWalletRows(summary, update.wallets, currencySymbol());
+    }
+    if (selectedWalletKey_ && update.affects(*selectedWalletKey_)) {
+        refreshDetailGrid();
+    }
+}
+
 // --- Handlers ---
 
 void Tmainform::btn_register_walletClick() {
     guarded(this, [this] {
         openWalletManager();
-        recomputeAndRefresh();
+        updateAndRefresh(true);
     });
 }
 
@@ -653,7 +724,7 @@ void Tmainform::btn_admin_cryptosClick() {
 void Tmainform::btn_add_movementClick() {
     guarded(this, [this] {
         openMovementChooser();
-        recomputeAndRefresh();
+        updateAndRefresh();
     });
 }
 
@@ -699,7 +770,7 @@ void Tmainform::gridMovementsDblClick() {
         }
         const int id = parseInteger(text);
         if (editMovementDialog(this, id) == kModalSave) {
-            recomputeAndRefresh();
+            updateAndRefresh();
         }
     });
 }
@@ -739,7 +810,7 @@ void Tmainform::MenuItem1Click() {
             return;
         }
         core_.movements.Delete(id);
-        recomputeAndRefresh();
+        updateAndRefresh();
     });
 }
 

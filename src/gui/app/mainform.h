@@ -22,6 +22,8 @@ class QPushButton;
 class QTimer;
 class TPriceService;
 struct TRefreshOutcome;
+struct TWalletSummary;
+struct TBalanceUpdate;
 class QTableView;
 class TDetailGridModel;
 class TMetroButton;
@@ -55,6 +57,11 @@ public:
     // refills and shows both grids. When the rebuild fails the grids stay hidden and the error
     // reaches the caller. Every handler that changed the data ends with it.
     void recomputeAndRefresh();
+    // After movements or wallets changed: replays what the change reaches (UpdateBalances),
+    // then updates the rows of the wallets whose rows changed and the totals, and refills the
+    // lower grid only when its wallet is one of them. With `walletRows`, every wallet row is
+    // refilled (a wallet added, removed or renamed).
+    void updateAndRefresh(bool walletRows = false);
     // Applies the configured colours to the window and its two grids.
     void formatColors();
     // The second step of the first showing.
@@ -93,6 +100,10 @@ private:
     void setupShortcuts();
     // Row count of the wallets grid, its header row included.
     int walletGridRowCount() const;
+    // The grids after UpdateBalances(): see updateAndRefresh().
+    void refreshAfter(const TBalanceUpdate& update, bool walletRows);
+    // Whether a wallet passes both filters.
+    bool passesFilters(const TWallet& wallet) const;
     // Puts the highlight back on selectedWalletRow after a refill, without running the handler.
     void restoreWalletSelection();
 
@@ -121,6 +132,8 @@ private:
 
     std::unique_ptr<Ui::Tmainform> ui;
     TWalletGridModel* walletModel_ = nullptr;
+    // The figures the wallets grid shows, as its last refill computed them.
+    std::unique_ptr<TWalletSummary> walletSummary_;
     TDetailGridModel* detailModel_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
     // The windows kept after their first showing.

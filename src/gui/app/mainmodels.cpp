@@ -114,6 +114,31 @@ void TWalletGridModel::updateMarketCells(const TWalletSummary& summary, const QS
     Q_EMIT dataChanged(index(0, colMarketPrice), index(static_cast<int>(rows_.size()) - 1, colProfit));
 }
 
+void TWalletGridModel::updateWalletRows(const TWalletSummary& summary, const QStringList& keys,
+                                        const QString& symbol) {
+    bool sameRows = rows_.size() == summary.lines.size() + 1;
+    for (size_t i = 0; sameRows && i < summary.lines.size(); ++i) {
+        sameRows = rows_[i][colPk] == summary.lines[i].wallet_pk;
+    }
+    if (!sameRows) {
+        setSummary(summary, symbol);
+        return;
+    }
+    const double now = nowDayCount();
+    const auto changed = [this](size_t row) {
+        Q_EMIT dataChanged(index(static_cast<int>(row), 0), index(static_cast<int>(row), ColumnCount - 1));
+    };
+    for (size_t i = 0; i < summary.lines.size(); ++i) {
+        if (keys.contains(summary.lines[i].wallet_pk)) {
+            rows_[i] = rowOf(summary.lines[i], symbol);
+            notes_[i] = noteOf(summary.lines[i], now);
+            changed(i);
+        }
+    }
+    rows_.back() = totalsOf(summary, symbol);
+    changed(rows_.size() - 1);
+}
+
 void TWalletGridModel::clear() {
     beginResetModel();
     rows_.clear();

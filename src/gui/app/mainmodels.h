@@ -33,6 +33,9 @@ public:
     // The market cells of every row in place, when the summary has the rows shown (same
     // wallets, same order); otherwise every row is replaced.
     void updateMarketCells(const TWalletSummary& summary, const QString& symbol);
+    // The rows of the wallets `keys` names and the totals row in place, when the summary has the
+    // rows shown (same wallets, same order); otherwise every row is replaced.
+    void updateWalletRows(const TWalletSummary& summary, const QStringList& keys, const QString& symbol);
     // No row at all.
     void clear();
     // The text of a cell; empty outside the grid.
