@@ -32,6 +32,29 @@ double randomAmount(std::mt19937_64& rng) {
     }
 }
 
+// A movement of any kind between the given keys, at one of a few instants so that ties occur.
+TMovement randomMovement(std::mt19937_64& rng, const QStringList& keys, int days) {
+    std::uniform_int_distribution<int> type(0, 12);
+    std::uniform_int_distribution<int> key(0, static_cast<int>(keys.size()) - 1);
+    std::uniform_int_distribution<int> day(0, days);
+    std::uniform_real_distribution<double> unit(0, 1);
+    TMovement m;
+    const int t = type(rng);
+    m.move_type = t < 5 ? TMovement::Buy : t < 8 ? TMovement::Sell : t < 12 ? TMovement::Transfer : 3 + t % 5;
+    m.move_datetime = 45000 + day(rng) + (unit(rng) < 0.5 ? 0.5 : unit(rng));
+    m.move_concept = QStringLiteral("r%1").arg(unit(rng));
+    m.move_wallet_input = keys[key(rng)];
+    m.move_wallet_output = keys[key(rng)];
+    m.move_input_cryptos = randomAmount(rng);
+    m.move_output_cryptos = randomAmount(rng);
+    m.move_output_fee = unit(rng) < 0.3 ? 0 : randomAmount(rng) / 100;
+    m.move_cefi_output = randomAmount(rng) * 1000;
+    m.move_cefi_input = randomAmount(rng) * 1000;
+    m.move_comision_buy = randomAmount(rng);
+    m.move_comision_shell = randomAmount(rng);
+    return m;
+}
+
 void insertRandomHistory(unsigned seed, int count) {
     std::mt19937_64 rng(seed);
     const QStringList registered = {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")};
@@ -43,29 +66,9 @@ void insertRandomHistory(unsigned seed, int count) {
         w.wallet_crypto = 1;
         w.Save();
     }
-    std::uniform_int_distribution<int> type(0, 12);
-    std::uniform_int_distribution<int> key(0, static_cast<int>(keys.size()) - 1);
-    std::uniform_int_distribution<int> day(0, count / 3 + 1);
-    std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < count; ++i) {
-        TMovement m;
-        const int t = type(rng);
-        m.move_type = t < 5    ? TMovement::Buy
-                      : t < 8  ? TMovement::Sell
-                      : t < 12 ? TMovement::Transfer
-                               : 3 + t % 5;
-        // repeated instants: ties are replayed as the database lists them
-        m.move_datetime = 45000 + day(rng) + (unit(rng) < 0.5 ? 0.5 : unit(rng));
+        TMovement m = randomMovement(rng, keys, count / 3 + 1);
         m.move_concept = QStringLiteral("c%1 'q'").arg(i);
-        m.move_wallet_input = keys[key(rng)];
-        m.move_wallet_output = keys[key(rng)];
-        m.move_input_cryptos = randomAmount(rng);
-        m.move_output_cryptos = randomAmount(rng);
-        m.move_output_fee = unit(rng) < 0.3 ? 0 : randomAmount(rng) / 100;
-        m.move_cefi_output = randomAmount(rng) * 1000;
-        m.move_cefi_input = randomAmount(rng) * 1000;
-        m.move_comision_buy = randomAmount(rng);
-        m.move_comision_shell = randomAmount(rng);
         m.Save();
     }
 }
@@ -172,29 +175,6 @@ TEST_F(ReplayEquivalenceTest, LongQueuesOfMixedLots) {
 }
 
 namespace {
-
-// A movement of any kind between the given keys, at one of a few instants so that ties occur.
-TMovement randomMovement(std::mt19937_64& rng, const QStringList& keys, int days) {
-    std::uniform_int_distribution<int> type(0, 12);
-    std::uniform_int_distribution<int> key(0, static_cast<int>(keys.size()) - 1);
-    std::uniform_int_distribution<int> day(0, days);
-    std::uniform_real_distribution<double> unit(0, 1);
-    TMovement m;
-    const int t = type(rng);
-    m.move_type = t < 5 ? TMovement::Buy : t < 8 ? TMovement::Sell : t < 12 ? TMovement::Transfer : 3 + t % 5;
-    m.move_datetime = 45000 + day(rng) + (unit(rng) < 0.5 ? 0.5 : unit(rng));
-    m.move_concept = QStringLiteral("r%1").arg(unit(rng));
-    m.move_wallet_input = keys[key(rng)];
-    m.move_wallet_output = keys[key(rng)];
-    m.move_input_cryptos = randomAmount(rng);
-    m.move_output_cryptos = randomAmount(rng);
-    m.move_output_fee = unit(rng) < 0.3 ? 0 : randomAmount(rng) / 100;
-    m.move_cefi_output = randomAmount(rng) * 1000;
-    m.move_cefi_input = randomAmount(rng) * 1000;
-    m.move_comision_buy = randomAmount(rng);
-    m.move_comision_shell = randomAmount(rng);
-    return m;
-}
 
 std::vector<int> storedIds() {
     std::vector<int> ids;

@@ -93,12 +93,20 @@ void TWalletGridModel::setSummary(const TWalletSummary& summary, const QString& 
     endResetModel();
 }
 
-void TWalletGridModel::updateMarketCells(const TWalletSummary& summary, const QString& symbol) {
-    bool sameRows = rows_.size() == summary.lines.size() + 1;
-    for (size_t i = 0; sameRows && i < summary.lines.size(); ++i) {
-        sameRows = rows_[i][colPk] == summary.lines[i].wallet_pk;
+bool TWalletGridModel::showsWallets(const TWalletSummary& summary) const {
+    if (rows_.size() != summary.lines.size() + 1) {
+        return false;
     }
-    if (!sameRows) {
+    for (size_t i = 0; i < summary.lines.size(); ++i) {
+        if (rows_[i][colPk] != summary.lines[i].wallet_pk) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TWalletGridModel::updateMarketCells(const TWalletSummary& summary, const QString& symbol) {
+    if (!showsWallets(summary)) {
         setSummary(summary, symbol);
         return;
     }
@@ -116,11 +124,7 @@ void TWalletGridModel::updateMarketCells(const TWalletSummary& summary, const QS
 
 void TWalletGridModel::updateWalletRows(const TWalletSummary& summary, const QStringList& keys,
                                         const QString& symbol) {
-    bool sameRows = rows_.size() == summary.lines.size() + 1;
-    for (size_t i = 0; sameRows && i < summary.lines.size(); ++i) {
-        sameRows = rows_[i][colPk] == summary.lines[i].wallet_pk;
-    }
-    if (!sameRows) {
+    if (!showsWallets(summary)) {
         setSummary(summary, symbol);
         return;
     }

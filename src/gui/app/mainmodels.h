@@ -55,6 +55,8 @@ private:
     static TRow rowOf(const TWalletSummaryLine& line, const QString& symbol);
     static TRow totalsOf(const TWalletSummary& summary, const QString& symbol);
     static TPriceNote noteOf(const TWalletSummaryLine& line, double now);
+    // The rows show the summary's wallets, in its order, and the totals.
+    bool showsWallets(const TWalletSummary& summary) const;
 
     std::vector<TRow> rows_;
     std::vector<TPriceNote> notes_;
