@@ -122,16 +122,22 @@ private Q_SLOTS:
     void eachButtonOpensItsDialogForANewMovement_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<bool>("byEnter"); // Enter on the focused button instead of a click
         QTest::newRow("buy") << "SpeedButton1"
-                             << "Tfbuycrypto";
+                             << "Tfbuycrypto" << false;
         QTest::newRow("transfer") << "SpeedButton2"
-                                  << "Tftransfercrytps";
+                                  << "Tftransfercrytps" << false;
         QTest::newRow("sell") << "SpeedButton3"
-                              << "Tfshellcryptos";
+                              << "Tfshellcryptos" << false;
+        QTest::newRow("buy by Enter") << "SpeedButton1"
+                                      << "Tfbuycrypto" << true;
+        QTest::newRow("sell by Enter") << "SpeedButton3"
+                                       << "Tfshellcryptos" << true;
     }
     void eachButtonOpensItsDialogForANewMovement() {
         QFETCH(QString, button);
         QFETCH(QString, dialogClass);
+        QFETCH(bool, byEnter);
         TfMovementsManager chooser;
         chooser.show();
         QString opened;
@@ -140,7 +146,13 @@ private Q_SLOTS:
             opened = QString::fromLatin1(modal->metaObject()->className());
             moveId = editMoveIdOf(modal);
         });
-        click(&chooser, button.toLatin1().constData());
+        if (byEnter) {
+            auto* target = child<QToolButton>(&chooser, button.toLatin1().constData());
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+        } else {
+            click(&chooser, button.toLatin1().constData());
+        }
         QVERIFY(lastModalAnswered());
         QCOMPARE(opened, dialogClass);
         QCOMPARE(moveId, 0);

@@ -8,6 +8,9 @@
 #include "shellcryptos.h"
 #include "transfercrytos.h"
 
+#include <QKeyEvent>
+#include <QToolButton>
+
 TfMovementsManager::TfMovementsManager(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfMovementsManager>()) {
     ui->setupUi(this);
@@ -25,6 +28,17 @@ TfMovementsManager::TfMovementsManager(QWidget* parent)
 }
 
 TfMovementsManager::~TfMovementsManager() = default;
+
+void TfMovementsManager::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button that has the focus, as Space does: the three are tool buttons,
+    // which a dialog's Enter leaves alone.
+    auto* button = qobject_cast<QToolButton*>(focusWidget());
+    if (button != nullptr && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 // Each dialog is made for one showing as a new movement; whatever it returns, the chooser
 // stays open for the next one.

@@ -18,6 +18,9 @@ public:
     explicit TfMovementsManager(QWidget* parent = nullptr);
     ~TfMovementsManager() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void SpeedButton1Click();
     void SpeedButton2Click();
