@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int textPixels = 13;
 // The colour of the main window's selected view button ("Movements"), for the tab on show.
 constexpr int selectedColor = 3434298;
 
@@ -80,36 +79,15 @@ QString reasonText(const QString& reason) {
     return reason;
 }
 
-// The grids of this window: the catalog's colours on a table view, rows that fit the text.
+// The grids of this window: the catalog's grids, whole rows selected, rows that fit the text.
 void styleGrid(QTableView* grid) {
-    const TConfig& config = getConfig();
-    QPalette pal = grid->palette();
-    pal.setColor(QPalette::Base, toQColor(config.colorBackground()));
-    pal.setColor(QPalette::AlternateBase, toQColor(config.colorAlternate()));
-    pal.setColor(QPalette::Text, Qt::white);
-    grid->setPalette(pal);
-    grid->setAlternatingRowColors(true);
-    grid->setShowGrid(false);
+    applyCatalogGridStyle(grid, false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setWordWrap(false);
-    QFont font = grid->font();
-    font.setPixelSize(textPixels);
-    grid->setFont(font);
-    grid->horizontalHeader()->setFont(font);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->horizontalHeader()->setHighlightSections(false);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->setStyleSheet(
-        QStringLiteral(
-            "QTableView { background-color: %1; alternate-background-color: %2; color: white; border: none; "
-            "selection-background-color: %4; selection-color: white; }"
-            "QHeaderView { background-color: %3; }"
-            "QHeaderView::section { background-color: %3; color: white; border: none; padding: 2px 4px; }"
-            "QTableCornerButton::section { background-color: %3; border: none; }")
-            .arg(cssColor(config.colorBackground()), cssColor(config.colorAlternate()),
-                 cssColor(config.colorFixed()), QColor(81, 101, 162).name()));
 }
 
 void setColumnWidths(QTableView* grid, const QList<int>& widths) {
