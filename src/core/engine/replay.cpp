@@ -526,7 +526,10 @@ public:
         conceptRead_ = false; // an edited movement keeps its id
         std::vector<int> ids;
         bool walletsChanged = false;
-        TResultSet log = db.openQuery(QStringLiteral("select move_id, wallets from temp.replay_changes"));
+        // one row past the limit tells that there are too many, without reading them all
+        TResultSet log =
+            db.openQuery(QStringLiteral("select move_id, wallets from temp.replay_changes limit ?"),
+                         {kMaxLoggedChanges + 1});
         if (log.rowCount() > kMaxLoggedChanges) {
             return std::nullopt;
         }
