@@ -1,7 +1,7 @@
 #include "balanceat.h"
 
 #include "app/format.h"
-#include "app/services.h"
+#include "storage/stores.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,8 +12,8 @@ namespace {
 // Coins held per key, as the replay's lot queues hold them.
 class THoldings {
 public:
-    THoldings() {
-        for (const auto& wallet : walletController->List()) {
+    explicit THoldings(TWalletController& wallets) {
+        for (const auto& wallet : wallets.List()) {
             registered_.insert(wallet->wallet_pk);
         }
     }
@@ -43,10 +43,10 @@ private:
 
 } // namespace
 
-double walletBalanceAt(const QString& pk, double dayCount, int exceptMoveId) {
-    THoldings holdings;
+double walletBalanceAt(TStores& stores, const QString& pk, double dayCount, int exceptMoveId) {
+    THoldings holdings(stores.wallets);
     const double until = sqlNumberPrecision(dayCount);
-    movementsController->ForEach([&](const TMovement& m) {
+    stores.movements.ForEach([&](const TMovement& m) {
         if (m.move_id == exceptMoveId || sqlNumberPrecision(m.move_datetime) > until) {
             return;
         }
@@ -78,4 +78,21 @@ double coinsLeaving(const TMovement& movement) {
     default:
         return 0;
     }
+}
+
+bool takesMoreThanHeld(const TMovement& movement, double held) {
+    return amountPrecision(coinsLeaving(movement)) > amountPrecision(held);
+}
+
+std::optional<TOverdraw> overdrawOf(TStores& stores, const TMovement& movement) {
+    const double leaving = coinsLeaving(movement);
+    if (!(leaving > 0)) {
+        return std::nullopt;
+    }
+    const double held =
+        walletBalanceAt(stores, movement.move_wallet_output, movement.move_datetime, movement.move_id);
+    if (!takesMoreThanHeld(movement, held)) {
+        return std::nullopt;
+    }
+    return TOverdraw{held, leaving};
 }

@@ -1,7 +1,7 @@
 #include "descriptions.h"
 
 #include "app/format.h"
-#include "app/services.h"
+#include "storage/connector.h"
 #include "settings/config.h"
 #include "storage/movements.h"
 
@@ -78,11 +78,11 @@ void appendSellDescription(std::string& out, const TMovement& m, double soldValu
     out += currency;
 }
 
-bool historyInOtherCurrency() {
+bool historyInOtherCurrency(TDatabaseConnector& db) {
     const QString other = getConfig().useCurrencyEuro() ? QStringLiteral(" $") : QStringLiteral(" \u20AC");
     // The purchase's line ends with the symbol and the sale's names it after the value taken out;
     // neither holds a key or a concept, so nothing typed can look like them.
-    TResultSet found = connector().openQuery(
+    TResultSet found = db.openQuery(
         QStringLiteral(
             "select 1 from walletshistory where hist_description like ? or hist_description like ? "
             "limit 1"),

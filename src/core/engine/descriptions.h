@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+class TDatabaseConnector;
 class TMovement;
 
 // The texts of the history lines the replay writes.
@@ -26,4 +27,4 @@ void appendSellDescription(std::string& out, const TMovement& m, double soldValu
 
 // True when a stored history line speaks of money in the currency that is not the configured
 // one (the configuration changed since the last replay): a replay writes them all again.
-bool historyInOtherCurrency();
+bool historyInOtherCurrency(TDatabaseConnector& db);

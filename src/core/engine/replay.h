@@ -2,11 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
-// Throws away the derived lots and history lines and replays every movement in date order.
-// Runs in one transaction: when it fails, the previous derived data stays as it was and the
-// error reaches the caller. Calls processPendingEvents() at most every ~50 ms.
-void RecomputeBalances();
+#include <memory>
+
+class TStores;
+class TLedger;
 
 // What UpdateBalances() rewrote.
 struct TBalanceUpdate {
@@ -16,13 +17,40 @@ struct TBalanceUpdate {
     bool affects(const QString& key) const { return full || wallets.contains(key); }
 };
 
-// Brings the derived rows up to date after changes to movements and wallets made through this
-// connection, leaving exactly what RecomputeBalances() would. The first call replays everything
-// and from then on keeps the movements and the lot queues in memory; later calls replay only
-// the wallets a change can reach (those it names and, from each transfer on, those receiving
-// coins from them) and rewrite only their rows, in one transaction. Falls back to the full
-// replay when the kept state may not describe the file (another program wrote to it, a
-// transaction rolled back, too many changes) or when most wallets are affected.
-TBalanceUpdate UpdateBalances();
-// The share of the registered wallets above which UpdateBalances() replays everything (0.5).
-void setFullReplayShare(double share);
+// The replay of one open file, and what it keeps between changes: the movements and the lot
+// queues of the last replay, so that a change replays only the wallets it reaches.
+class TReplay {
+public:
+    explicit TReplay(TStores& stores);
+    ~TReplay();
+    TReplay(const TReplay&) = delete;
+    TReplay& operator=(const TReplay&) = delete;
+
+    // Throws away the derived lots and history lines and replays every movement in date order.
+    // Runs in one transaction: when it fails, the previous derived data stays as it was and the
+    // error reaches the caller. Calls processPendingEvents() at most every ~50 ms.
+    void RecomputeBalances();
+
+    // Brings the derived rows up to date after changes to movements and wallets made through
+    // this connection, leaving exactly what RecomputeBalances() would. The first call replays
+    // everything and from then on keeps the movements and the lot queues in memory; later calls
+    // replay only the wallets a change can reach (those it names and, from each transfer on,
+    // those receiving coins from them) and rewrite only their rows, in one transaction. Falls
+    // back to the full replay when the kept state may not describe the file (another program
+    // wrote to it, a transaction rolled back, too many changes) or when most wallets are affected.
+    TBalanceUpdate UpdateBalances();
+
+    // The share of the registered wallets above which UpdateBalances() replays everything (0.5).
+    void setFullReplayShare(double share) { fullShare_ = share; }
+
+private:
+    bool keptIsCurrent();
+    void runFull(bool keep);
+
+    TStores& stores_;
+    std::unique_ptr<TLedger> ledger_; // the kept state, when there is one
+    qint64 mark_ = 0;                 // of the last full replay that kept its state
+    qint64 version_ = 0;              // the file's data_version after it
+    qint64 marks_ = 0;
+    double fullShare_ = 0.5;
+};

@@ -1,6 +1,6 @@
 #include "walletsummary.h"
 
-#include "app/services.h"
+#include "storage/stores.h"
 #include "prices/marketprices.h"
 #include "settings/config.h"
 
@@ -9,11 +9,11 @@ namespace {
 // The price of one coin that holdings are valued at: none while market prices are off, for a
 // coin that takes none, or when none was ever had for it (no price received and none stored
 // in its row).
-std::optional<TCoinQuote> quoteOf(const TCrypto& crypto) {
+std::optional<TCoinQuote> quoteOf(TDatabaseConnector& db, const TCrypto& crypto) {
     if (!getConfig().useMarketSync() || !crypto.crypto_usesync) {
         return std::nullopt;
     }
-    TCoinQuote quote = CoinQuote(crypto);
+    TCoinQuote quote = CoinQuote(db, crypto);
     if (!quote.received && quote.price == 0) {
         return std::nullopt;
     }
@@ -22,21 +22,22 @@ std::optional<TCoinQuote> quoteOf(const TCrypto& crypto) {
 
 } // namespace
 
-TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(const TWallet&)>& include) {
+TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices, const std::function<bool(const TWallet&)>& include) {
     TWalletSummary summary;
-    TWalletList wallets = walletController->List();
+    TWalletList wallets = stores.wallets.List();
     for (const auto& wallet : wallets) {
         if (include && !include(*wallet)) {
             continue;
         }
-        const TCrypto crypto = cryptoController->Load(wallet->wallet_crypto);
+        const TCrypto crypto = stores.cryptos.Load(wallet->wallet_crypto);
         TWalletSummaryLine line;
         line.wallet_pk = wallet->wallet_pk;
         line.wallet_name = wallet->wallet_name;
-        line.balance = wallet->Balance();
-        line.value = wallet->Value();
+        const TLotSums sums = stores.fifo.Sums(wallet->wallet_pk);
+        line.balance = sums.balance;
+        line.value = sums.value;
         if (const std::optional<TCoinQuote> quote =
-                prices == TSummaryPrices::Market ? quoteOf(crypto) : std::nullopt) {
+                prices == TSummaryPrices::Market ? quoteOf(stores.connector, crypto) : std::nullopt) {
             line.hasMarketPrice = true;
             line.marketPrice = quote->price;
             line.marketValue = line.balance * line.marketPrice;
@@ -54,12 +55,12 @@ TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(con
     return summary;
 }
 
-TWalletLots walletLots(const QString& pk) {
+TWalletLots walletLots(TStores& stores, const QString& pk) {
     TWalletLots result;
-    const TWallet wallet = walletController->Load(pk);
-    const TCrypto crypto = cryptoController->Load(wallet.wallet_crypto);
-    result.lots = fifoController->ListWallet(pk);
-    if (const std::optional<TCoinQuote> quote = quoteOf(crypto)) {
+    const TWallet wallet = stores.wallets.Load(pk);
+    const TCrypto crypto = stores.cryptos.Load(wallet.wallet_crypto);
+    result.lots = stores.fifo.ListWallet(pk);
+    if (const std::optional<TCoinQuote> quote = quoteOf(stores.connector, crypto)) {
         result.hasMarketPrice = true;
         result.marketPrice = quote->price;
     }

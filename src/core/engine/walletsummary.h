@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class TStores;
 class TWallet;
 
 // What the user's wallets hold and are worth: the figures of the main window's wallet grid
@@ -50,7 +51,7 @@ enum class TSummaryPrices {
 // here): the last price received, or else the one stored in its row. It has none while market
 // prices are off in the configuration, or when none was ever had for it (none received and
 // none stored); the wallets of one coin all have its price or all have none.
-TWalletSummary walletSummary(TSummaryPrices prices, const std::function<bool(const TWallet&)>& include = {});
+TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices, const std::function<bool(const TWallet&)>& include = {});
 
 // A wallet's lots and the price of one coin they are valued at, by the same rule as the
 // summary: without one the lots have no market value.
@@ -59,7 +60,7 @@ struct TWalletLots {
     double marketPrice = 0;
     bool hasMarketPrice = false;
 };
-TWalletLots walletLots(const QString& pk);
+TWalletLots walletLots(TStores& stores, const QString& pk);
 
 // A lot valued at the price of one coin.
 double lotMarketValue(const TFifo& lot, double marketPrice);

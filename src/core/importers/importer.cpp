@@ -4,11 +4,11 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/logging.h"
-#include "app/services.h"
-#include "engine/replay.h"
+#include "app/events.h"
 #include "prices/pricestore.h"
 #include "settings/config.h"
 #include "storage/columns.h"
+#include "storage/stores.h"
 #include "values.h"
 
 #include <QFile>
@@ -75,26 +75,26 @@ struct TStored {
     QSet<QString> imported;           // joinKey of every row recorded whose movements are stored
 };
 
-TStored readStored() {
+TStored readStored(TStores& stores) {
     TStored s;
-    for (const auto& c : cryptoController->List()) {
+    for (const auto& c : stores.cryptos.List()) {
         const QString symbol = normalizeSymbol(c->crypto_short);
         s.symbolOfCoin.insert(c->crypto_id, symbol);
         if (!s.coinBySymbol.contains(symbol) || s.coinBySymbol.value(symbol) > c->crypto_id) {
             s.coinBySymbol.insert(symbol, c->crypto_id);
         }
     }
-    for (const auto& w : walletController->List()) {
+    for (const auto& w : stores.wallets.List()) {
         s.walletCoin.insert(w->wallet_pk, w->wallet_crypto);
     }
     // A row counts as imported while a movement it made is still stored: after the movements
     // were cleared (or replaced by an older export) the files can be imported again.
     QSet<int> moves;
-    for (TResultSet ids = connector().openQuery(QStringLiteral("select move_id from moves")); !ids.eof();
+    for (TResultSet ids = stores.connector.openQuery(QStringLiteral("select move_id from moves")); !ids.eof();
          ids.next()) {
         moves.insert(static_cast<int>(ids.field(0).asInteger()));
     }
-    TResultSet rs = connector().openQuery(
+    TResultSet rs = stores.connector.openQuery(
         QStringLiteral("select import_source, import_external_id, import_move_ids from importedrows"));
     for (; !rs.eof(); rs.next()) {
         const QStringList ids = rs.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -420,10 +420,10 @@ void checkMappings(const TImportOptions& options, const TStored& stored) {
 
 } // namespace
 
-TCloseLookup defaultCloseLookup() {
+TCloseLookup defaultCloseLookup(TDatabaseConnector& db) {
     // The closes the market-prices service stored; a day it never fetched has none.
-    return [](const QString& symbol, const QString& currency, QDate day) {
-        return DailyClose(symbol, currency, day);
+    return [&db](const QString& symbol, const QString& currency, QDate day) {
+        return DailyClose(db, symbol, currency, day);
     };
 }
 
@@ -485,7 +485,7 @@ int TImportPreview::movementCount() const {
     return n;
 }
 
-TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& options) {
+TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const TImportOptions& options) {
     TImportPreview preview;
     preview.files = batch.files;
     preview.notes = batch.notes;
@@ -493,7 +493,7 @@ TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& op
                         ? (getConfig().useCurrencyEuro() ? QStringLiteral("EUR") : QStringLiteral("USD"))
                         : normalizeSymbol(options.money);
     const QString& money = preview.money;
-    const TStored stored = readStored();
+    const TStored stored = readStored(stores);
     checkMappings(options, stored);
     TMapper mapper(options, stored, preview);
 
@@ -592,11 +592,11 @@ TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& op
 
 namespace {
 
-TImportResult storeRows(const TImportPreview& preview) {
+TImportResult storeRows(TStores& stores, const TImportPreview& preview) {
     TImportResult result;
-    TDatabaseConnector& db = connector();
+    TDatabaseConnector& db = stores.connector;
     TTransaction tx(db);
-    const TStored stored = readStored();
+    const TStored stored = readStored(stores);
 
     QHash<QString, int> coins = stored.coinBySymbol;
     for (const TNewCoin& c : preview.newCoins) {
@@ -606,7 +606,7 @@ TImportResult storeRows(const TImportPreview& preview) {
         TCrypto coin;
         coin.crypto_name = c.name;
         coin.crypto_short = c.symbol;
-        cryptoController->Save(&coin);
+        stores.cryptos.Save(coin);
         coins.insert(c.symbol, coin.crypto_id);
         ++result.coins;
     }
@@ -622,14 +622,14 @@ TImportResult storeRows(const TImportPreview& preview) {
         wallet.wallet_pk = w.key;
         wallet.wallet_name = w.name;
         wallet.wallet_crypto = coins.value(w.symbol);
-        walletController->Save(&wallet);
+        stores.wallets.Save(wallet);
         ++result.wallets;
     }
 
     // Movements first, so that a deposit can name the ids of its withdrawal's transfer.
     std::vector<QString> moveIds(preview.rows.size());
     std::vector<bool> store(preview.rows.size(), false);
-    int next = movementsController->NextId();
+    int next = stores.movements.NextId();
     for (size_t i = 0; i < preview.rows.size(); ++i) {
         const TPreviewRow& row = preview.rows[i];
         if (row.status != TImportStatus::New || row.partner >= 0) {
@@ -649,7 +649,7 @@ TImportResult storeRows(const TImportPreview& preview) {
                 processPendingEvents();
             }
             m.move_id = next++;
-            movementsController->Save(&m);
+            stores.movements.Save(m);
             ids << QString::number(m.move_id);
             ++result.movements;
         }
@@ -690,12 +690,8 @@ TImportResult storeRows(const TImportPreview& preview) {
 
 } // namespace
 
-TImportResult storeImport(const TImportPreview& preview) {
-    // The rows and the replay in one transaction: a replay that fails leaves nothing imported.
-    TTransaction tx(connector());
-    const TImportResult result = storeRows(preview);
-    RecomputeBalances();
-    tx.commit();
+TImportResult storeImport(TStores& stores, const TImportPreview& preview) {
+    const TImportResult result = storeRows(stores, preview);
     qCDebug(lcImport) << "stored" << result.rows << "rows," << result.movements << "movements,"
                      << result.wallets << "wallets," << result.coins << "coins";
     return result;

@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+class TDatabaseConnector;
+class TStores;
+
 // Bringing the history of an exchange in from the files it lets its users download: read the
 // files (readImportFiles), see what they would become (previewImport), store that
 // (storeImport). Reading and previewing change nothing.
@@ -20,7 +23,7 @@
 using TCloseLookup =
     std::function<std::optional<double>(const QString& symbol, const QString& currency, QDate day)>;
 // The lookup the window and the command line use.
-TCloseLookup defaultCloseLookup();
+TCloseLookup defaultCloseLookup(TDatabaseConnector& db);
 
 struct TImportFile {
     QString name;
@@ -94,7 +97,7 @@ struct TImportPreview {
 // imported before, skipped rows and trades that need a money value. Throws TError when a
 // wallet mapping names no wallet of that coin, or a wallet the import would register exists
 // with another coin.
-TImportPreview previewImport(const TImportBatch& batch, const TImportOptions& options);
+TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const TImportOptions& options);
 
 struct TImportResult {
     int rows = 0;
@@ -104,9 +107,9 @@ struct TImportResult {
 };
 
 // Adds the missing coins and wallets, the movements of every new row and the record of the
-// rows imported, in one transaction, then replays every movement. Rows recorded meanwhile are
-// left out. On any error nothing is stored.
-TImportResult storeImport(const TImportPreview& preview);
+// rows imported, in one transaction; the book's import replays them in it. Rows recorded
+// meanwhile are left out. On any error nothing is stored.
+TImportResult storeImport(TStores& stores, const TImportPreview& preview);
 
 // "new", "already imported", "skipped: <reason>", "needs a price".
 QString statusText(const TPreviewRow& row);

@@ -7,19 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-TCoinQuote CoinQuote(const TCrypto& crypto) {
+TCoinQuote CoinQuote(TDatabaseConnector& db, const TCrypto& crypto) {
     if (const std::optional<TStoredPrice> stored =
-            StoredPrice(marketSymbol(crypto.crypto_short), configuredCurrency())) {
+            StoredPrice(db, marketSymbol(crypto.crypto_short), configuredCurrency())) {
         return {stored->price, true, stored->pricedate, stored->source};
     }
     return {getConfig().useCurrencyEuro() ? crypto.crypto_marketvalueeuro : crypto.crypto_marketvaluedolar,
             false,
             0,
             {}};
-}
-
-double TCrypto::MarketPrice() const {
-    return CoinQuote(*this).price;
 }
 
 QString priceAgeText(double pricedate, double now) {

@@ -13,6 +13,7 @@ inline constexpr double priceRefreshInterval = 0.001;
 inline constexpr double stalePriceAge = 1.0;
 
 class TCrypto;
+class TDatabaseConnector;
 
 // The price a coin is shown with: the last price received for its symbol in the configured
 // currency, or, when none was ever received, the price stored in the coin's row.
@@ -24,7 +25,7 @@ struct TCoinQuote {
     // Not received, or received more than stalePriceAge before `now`.
     bool stale(double now) const { return !received || !(now - pricedate <= stalePriceAge); }
 };
-TCoinQuote CoinQuote(const TCrypto& crypto);
+TCoinQuote CoinQuote(TDatabaseConnector& db, const TCrypto& crypto);
 
 // How old a price received at day count `pricedate` is at `now`: "45 s", "12 min", "3 h",
 // "2 d".

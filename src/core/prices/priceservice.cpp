@@ -2,49 +2,32 @@
 
 #include "app/datetime.h"
 #include "app/logging.h"
-#include "app/services.h"
 #include "download.h"
 #include "marketprices.h"
 #include "pricestore.h"
 #include "settings/config.h"
+#include "storage/stores.h"
 
 #include <algorithm>
 
-namespace {
-TPriceService* shared = nullptr;
-} // namespace
-
-TPriceService* sharedPriceService() {
-    return shared;
-}
-
-void setSharedPriceService(TPriceService* service) {
-    shared = service;
-}
-
-TPriceService::TPriceService(QObject* parent) : QObject(parent), downloader_(new TDownloader(this)) {
+TPriceService::TPriceService(TStores& stores, TPriceSink sink, QObject* parent)
+    : QObject(parent), stores_(stores), sink_(std::move(sink)), downloader_(new TDownloader(this)) {
     changed_.setSingleShot(true);
     changed_.setInterval(0);
     connect(&changed_, &QTimer::timeout, this, &TPriceService::storeReceived);
 }
 
 TPriceService::~TPriceService() {
-    if (shared == this) {
-        shared = nullptr;
-    }
     // The requests under way go first: their callbacks reach the providers.
     delete downloader_;
-    if (cryptoController != nullptr && !received_.empty()) {
+    if (!received_.empty()) {
         try {
-            storeReceived();
+            // stored without telling anyone: whoever listened may be going too
+            StorePrices(stores_.connector, received_);
         } catch (const std::exception&) {
             // the database went first: nothing can be kept then
         }
     }
-}
-
-int TPriceService::requestsUnderWay() const {
-    return downloader_->pending();
 }
 
 void TPriceService::useConfiguredProviders() {
@@ -60,11 +43,11 @@ void TPriceService::useConfiguredProviders() {
 }
 
 void TPriceService::storeReceived() {
-    TTransaction transaction(connector());
-    for (const TReceived& r : received_) {
-        StorePrice(r.pair, r.price, r.when, r.source);
+    if (sink_) {
+        sink_(received_);
+    } else {
+        StorePrices(stores_.connector, received_);
     }
-    transaction.commit();
     received_.clear();
     Q_EMIT pricesChanged();
 }
@@ -76,7 +59,7 @@ bool TPriceService::refresh(bool force) {
     const double now = nowDayCount();
     std::set<QString> symbols;
     QList<int> attempted;
-    for (const auto& coin : cryptoController->List()) {
+    for (const auto& coin : stores_.cryptos.List()) {
         const QString symbol = marketSymbol(coin->crypto_short);
         // A date in the future or one that is not a number is not due either.
         if (!coin->crypto_usesync || symbol.isEmpty() ||
@@ -90,7 +73,7 @@ bool TPriceService::refresh(bool force) {
         return false;
     }
     // The attempt is recorded before any answer, so the interval holds whatever comes back.
-    cryptoController->SetUpdateDate(attempted, now);
+    stores_.cryptos.SetUpdateDate(attempted, now);
 
     useConfiguredProviders();
     QList<TPair> pairs;
@@ -146,7 +129,7 @@ void TPriceService::startFill(const TPair& pair, TFill fill) {
     const QDate today = currentDateTime().date();
     const QDate last = std::min(fill.to, today.addDays(-1));
     const QList<QDate> missing = fill.from.isValid() && fill.from <= last
-                                     ? MissingCloseDays(pair, fill.from, last, nowDayCount())
+                                     ? MissingCloseDays(stores_.connector, pair, fill.from, last, nowDayCount())
                                      : QList<QDate>();
     filling_.insert(pair);
     // With market prices turned off nothing is asked.
@@ -169,7 +152,7 @@ void TPriceService::startFill(const TPair& pair, TFill fill) {
     primary_->fetchCloses(pair, missing,
                           [this, pair, missing, today, unanswered, source = primary_->name(),
                            done = std::move(fill.done)](const TCloseAnswer& answer) {
-                              StoreDailyCloses(answer, source, nowDayCount(), today);
+                              StoreDailyCloses(stores_.connector, answer, source, nowDayCount(), today);
                               const QList<QDate> left = unanswered(missing, answer);
                               if (left.isEmpty() || !fallback_) {
                                   endFill(pair, left.isEmpty(), done);
@@ -179,7 +162,7 @@ void TPriceService::startFill(const TPair& pair, TFill fill) {
                                   pair, left,
                                   [this, pair, left, today, unanswered, name = fallback_->name(),
                                    done](const TCloseAnswer& next) {
-                                      StoreDailyCloses(next, name, nowDayCount(), today);
+                                      StoreDailyCloses(stores_.connector, next, name, nowDayCount(), today);
                                       endFill(pair, unanswered(left, next).isEmpty(), done);
                                   });
                           });

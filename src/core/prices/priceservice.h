@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pricestore.h"
 #include "providers.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <set>
 
 class TDownloader;
+class TStores;
 
 // How a refresh of the current prices went.
 struct TRefreshOutcome {
@@ -35,7 +37,10 @@ class TPriceService final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TPriceService)
 public:
-    explicit TPriceService(QObject* parent = nullptr);
+    // Where the prices received go: the book's operation that stores them and tells the
+    // windows. Without one they are stored in `stores` directly.
+    using TPriceSink = std::function<void(const std::vector<TReceivedPrice>&)>;
+    explicit TPriceService(TStores& stores, TPriceSink sink = {}, QObject* parent = nullptr);
     ~TPriceService() override;
 
     // Asks for the euro and dollar prices of every coin whose flag is set and, unless
@@ -52,8 +57,6 @@ public:
     // asked when useMarketSync is off.
     void fillDailyCloses(const TPair& pair, QDate from, QDate to, TFillDone done = {});
 
-    // Requests sent and not yet answered.
-    int requestsUnderWay() const;
 
 Q_SIGNALS:
     void refreshStarted(int pairs);
@@ -75,6 +78,8 @@ private:
     void startFill(const TPair& pair, TFill fill);
     void endFill(const TPair& pair, bool complete, const TFillDone& done);
 
+    TStores& stores_;
+    TPriceSink sink_;
     TDownloader* downloader_;
     std::unique_ptr<TPriceProvider> primary_;
     std::unique_ptr<TPriceProvider> fallback_; // Coinbase behind Kraken
@@ -82,18 +87,7 @@ private:
     int pendingPairs_ = 0;
     TRefreshOutcome outcome_;
     QTimer changed_;
-    struct TReceived {
-        TPair pair;
-        double price;
-        double when;
-        QString source;
-    };
-    std::vector<TReceived> received_;
+    std::vector<TReceivedPrice> received_;
     std::set<TPair> filling_;
     std::map<TPair, std::vector<TFill>> waitingFills_;
 };
-
-// The program's price service, which the windows that show market data share; null when
-// there is none (the main window installs its own).
-TPriceService* sharedPriceService();
-void setSharedPriceService(TPriceService* service);

@@ -2,7 +2,7 @@
 
 #include "app/datetime.h"
 #include "app/format.h"
-#include "app/services.h"
+#include "storage/connector.h"
 #include "settings/config.h"
 
 #include <QSet>
@@ -31,8 +31,8 @@ QString configuredCurrency() {
     return getConfig().useCurrencyEuro() ? euro : dollar;
 }
 
-std::optional<TStoredPrice> StoredPrice(const QString& symbol, const QString& currency) {
-    const TResultSet rs = connector().openQuery(
+std::optional<TStoredPrice> StoredPrice(TDatabaseConnector& db, const QString& symbol, const QString& currency) {
+    const TResultSet rs = db.openQuery(
         QStringLiteral("select * from marketprices where price_symbol = ? and price_currency = ?"),
         {symbol, currency});
     if (rs.eof()) {
@@ -41,20 +41,18 @@ std::optional<TStoredPrice> StoredPrice(const QString& symbol, const QString& cu
     return storedFrom(rs);
 }
 
-QHash<QString, TStoredPrice> StoredPrices(const QString& currency) {
-    TResultSet rs = connector().openQuery(
-        QStringLiteral("select * from marketprices where price_currency = ?"), {currency});
-    QHash<QString, TStoredPrice> prices;
-    for (; !rs.eof(); rs.next()) {
-        prices.insert(rs.fieldByName(QStringLiteral("price_symbol")).asString(), storedFrom(rs));
-    }
-    return prices;
-}
-
-void StorePrice(const TPair& pair, double price, double pricedate, const QString& source) {
-    connector().execSQL(QStringLiteral("insert or replace into marketprices (price_symbol, price_currency, "
+void StorePrice(TDatabaseConnector& db, const TPair& pair, double price, double pricedate, const QString& source) {
+    db.execSQL(QStringLiteral("insert or replace into marketprices (price_symbol, price_currency, "
                                        "price_value, price_date, price_source) values (?, ?, ?, ?, ?)"),
                         {pair.symbol, pair.currency, price, pricedate, source});
+}
+
+void StorePrices(TDatabaseConnector& db, const std::vector<TReceivedPrice>& prices) {
+    TTransaction transaction(db);
+    for (const TReceivedPrice& r : prices) {
+        StorePrice(db, r.pair, r.price, r.when, r.source);
+    }
+    transaction.commit();
 }
 
 int dayNumber(QDate day) {
@@ -65,8 +63,8 @@ QDate dayOfNumber(int number) {
     return QDate(1899, 12, 30).addDays(number);
 }
 
-std::optional<double> DailyClose(const QString& symbol, const QString& currency, QDate day) {
-    const TResultSet rs = connector().openQuery(
+std::optional<double> DailyClose(TDatabaseConnector& db, const QString& symbol, const QString& currency, QDate day) {
+    const TResultSet rs = db.openQuery(
         QStringLiteral("select close_value from dailycloses where close_symbol = ? and close_currency = ? "
                        "and close_day = ?"),
         {symbol, currency, dayNumber(day)});
@@ -76,8 +74,8 @@ std::optional<double> DailyClose(const QString& symbol, const QString& currency,
     return rs.field(0).asFloat();
 }
 
-std::map<QDate, double> DailyCloses(const TPair& pair, QDate from, QDate to) {
-    TResultSet rs = connector().openQuery(
+std::map<QDate, double> DailyCloses(TDatabaseConnector& db, const TPair& pair, QDate from, QDate to) {
+    TResultSet rs = db.openQuery(
         QStringLiteral("select close_day, close_value from dailycloses where close_symbol = ? and "
                        "close_currency = ? and close_day between ? and ? and close_value is not null"),
         {pair.symbol, pair.currency, dayNumber(from), dayNumber(to)});
@@ -88,8 +86,8 @@ std::map<QDate, double> DailyCloses(const TPair& pair, QDate from, QDate to) {
     return closes;
 }
 
-void StoreDailyCloses(const TCloseAnswer& answer, const QString& source, double fetched, QDate before) {
-    TTransaction transaction(connector());
+void StoreDailyCloses(TDatabaseConnector& db, const TCloseAnswer& answer, const QString& source, double fetched, QDate before) {
+    TTransaction transaction(db);
     for (const auto& [day, close] : answer.days) {
         if (day >= before) {
             continue;
@@ -101,13 +99,13 @@ void StoreDailyCloses(const TCloseAnswer& answer, const QString& source, double 
                                      source,
                                      fetched};
         if (close) {
-            connector().execSQL(
+            db.execSQL(
                 QStringLiteral("insert or replace into dailycloses (close_symbol, close_currency, "
                                "close_day, close_value, close_source, close_fetched) "
                                "values (?, ?, ?, ?, ?, ?)"),
                 values);
         } else {
-            connector().execSQL(
+            db.execSQL(
                 QStringLiteral(
                     "insert into dailycloses (close_symbol, close_currency, close_day, close_value, "
                     "close_source, close_fetched) values (?, ?, ?, ?, ?, ?) "
@@ -119,8 +117,8 @@ void StoreDailyCloses(const TCloseAnswer& answer, const QString& source, double 
     transaction.commit();
 }
 
-QList<QDate> MissingCloseDays(const TPair& pair, QDate from, QDate to, double now) {
-    TResultSet rs = connector().openQuery(
+QList<QDate> MissingCloseDays(TDatabaseConnector& db, const TPair& pair, QDate from, QDate to, double now) {
+    TResultSet rs = db.openQuery(
         QStringLiteral("select close_day from dailycloses where close_symbol = ? and close_currency = ? and "
                        "close_day between ? and ? and (close_value is not null or close_fetched > ?)"),
         {pair.symbol, pair.currency, dayNumber(from), dayNumber(to), now - 1});

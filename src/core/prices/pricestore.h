@@ -3,12 +3,14 @@
 #include "providers.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <map>
 #include <optional>
+#include <vector>
+
+class TDatabaseConnector;
 
 // What the program knows of market prices, kept in two tables of its database: the last
 // price received for each pair ("marketprices") and the daily closes ("dailycloses"). Both
@@ -31,22 +33,30 @@ struct TStoredPrice {
     QString source;
 };
 
-std::optional<TStoredPrice> StoredPrice(const QString& symbol, const QString& currency);
-// Every stored price in one currency, by symbol.
-QHash<QString, TStoredPrice> StoredPrices(const QString& currency);
-void StorePrice(const TPair& pair, double price, double pricedate, const QString& source);
+std::optional<TStoredPrice> StoredPrice(TDatabaseConnector& db, const QString& symbol, const QString& currency);
+void StorePrice(TDatabaseConnector& db, const TPair& pair, double price, double pricedate, const QString& source);
+
+// A price as a service gave it.
+struct TReceivedPrice {
+    TPair pair;
+    double price = 0;
+    double when = 0; // day count it was received
+    QString source;
+};
+// Stores the prices in one transaction.
+void StorePrices(TDatabaseConnector& db, const std::vector<TReceivedPrice>& prices);
 
 // Day numbers: the whole day count of the date's midnight (1899-12-30 is 0).
 int dayNumber(QDate day);
 QDate dayOfNumber(int number);
 
 // The close of the pair on the day, when it is known.
-std::optional<double> DailyClose(const QString& symbol, const QString& currency, QDate day);
+std::optional<double> DailyClose(TDatabaseConnector& db, const QString& symbol, const QString& currency, QDate day);
 // The known closes of the pair over the days [from, to].
-std::map<QDate, double> DailyCloses(const TPair& pair, QDate from, QDate to);
+std::map<QDate, double> DailyCloses(TDatabaseConnector& db, const TPair& pair, QDate from, QDate to);
 // Stores the days of an answer before `before`: their closes, and the days without a
 // market as such (a known close is never replaced by "no market").
-void StoreDailyCloses(const TCloseAnswer& answer, const QString& source, double fetched, QDate before);
+void StoreDailyCloses(TDatabaseConnector& db, const TCloseAnswer& answer, const QString& source, double fetched, QDate before);
 // The days of [from, to] to ask for: those without a row, and those recorded without a
 // market more than a day before `now`.
-QList<QDate> MissingCloseDays(const TPair& pair, QDate from, QDate to, double now);
+QList<QDate> MissingCloseDays(TDatabaseConnector& db, const TPair& pair, QDate from, QDate to, double now);

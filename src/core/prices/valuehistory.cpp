@@ -1,7 +1,7 @@
 #include "valuehistory.h"
 
 #include "app/datetime.h"
-#include "app/services.h"
+#include "storage/stores.h"
 #include "marketprices.h"
 #include "pricestore.h"
 
@@ -17,16 +17,16 @@ struct TWalletDays {
 
 } // namespace
 
-TValueHistory ValueOverTime(const QString& walletPk, const QString& currency, QDate today) {
+TValueHistory ValueOverTime(TStores& stores, const QString& walletPk, const QString& currency, QDate today) {
     std::vector<TWalletDays> wallets;
-    for (const auto& wallet : walletController->List()) {
+    for (const auto& wallet : stores.wallets.List()) {
         if (!walletPk.isEmpty() && wallet->wallet_pk != walletPk) {
             continue;
         }
         TWalletDays w;
-        w.pair = {marketSymbol(cryptoController->Load(wallet->wallet_crypto).crypto_short), currency};
+        w.pair = {marketSymbol(stores.cryptos.Load(wallet->wallet_crypto).crypto_short), currency};
         // In replay order, so the last line of a day is that day's end.
-        for (const auto& line : historyController->List(wallet->wallet_pk)) {
+        for (const auto& line : stores.history.List(wallet->wallet_pk)) {
             w.days[dayCountToDateTime(line->hist_datetime).date()] = {line->hist_balance, line->hist_value};
         }
         if (!w.days.empty()) {
@@ -64,8 +64,8 @@ TValueHistory ValueOverTime(const QString& walletPk, const QString& currency, QD
         }
     }
     for (const auto& [pair, range] : held) {
-        closes[pair] = DailyCloses(pair, range.first, std::min(range.second, yesterday));
-        if (const auto stored = StoredPrice(pair.symbol, pair.currency)) {
+        closes[pair] = DailyCloses(stores.connector, pair, range.first, std::min(range.second, yesterday));
+        if (const auto stored = StoredPrice(stores.connector, pair.symbol, pair.currency)) {
             current[pair] = stored->price;
         }
         if (range.first <= yesterday) {

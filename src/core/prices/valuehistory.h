@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class TStores;
+
 // One day of the value chart: what the holdings cost (book value) and what they were worth
 // at the day's close (market value), at the end of the day.
 struct TValuePoint {
@@ -31,4 +33,4 @@ struct TValueHistory {
 // The value over time of one wallet (its key), or of every registered wallet (an empty key),
 // read from the replayed history lines and the stored daily closes in `currency`. Today's
 // market value uses the current price of each coin instead of a close.
-TValueHistory ValueOverTime(const QString& walletPk, const QString& currency, QDate today);
+TValueHistory ValueOverTime(TStores& stores, const QString& walletPk, const QString& currency, QDate today);

@@ -5,8 +5,7 @@
 #include "app/errors.h"
 #include "app/filewriter.h"
 #include "app/format.h"
-#include "app/services.h"
-#include "engine/replay.h"
+#include "storage/stores.h"
 #include "settings/config.h"
 #include "taxsection.h"
 
@@ -62,9 +61,9 @@ private:
 // The history lines that may appear in the profit section, by wallet key. The query keeps
 // the lines with a stored profit in the period; the caller applies the exact rule to the
 // values as read back (a profit stored as 0.00001 reads back as 0).
-QHash<QString, THistoryLines> readProfitLines(const TReportPeriod& period) {
+QHash<QString, THistoryLines> readProfitLines(TStores& stores, const TReportPeriod& period) {
     TByWallet<THistoryLine> lines;
-    historyController->ForEachProfit(period.first, period.last,
+    stores.history.ForEachProfit(period.first, period.last,
                                      HistId | HistDatetime | HistImport | HistImportValue | HistImportBuyfee |
                                          HistImportShellfee | HistShellPrice | HistProfit,
                                      [&lines](THistoryLine&& line) {
@@ -75,9 +74,9 @@ QHash<QString, THistoryLines> readProfitLines(const TReportPeriod& period) {
 }
 
 // The movement tables of every wallet, by key: the report's one large read (every history line).
-QHash<QString, TMoveRows> readMovesHistory() {
+QHash<QString, TMoveRows> readMovesHistory(TStores& stores) {
     TByWallet<TMoveRow> rows;
-    historyController->ForEach(
+    stores.history.ForEach(
         HistId | HistDatetime | HistDescription | HistImport | HistBalance, [&rows](THistoryLine&& line) {
             rows.add(line.hist_pk, {line.hist_id, line.hist_datetime, std::move(line.hist_description),
                                     line.hist_import, line.hist_balance});
@@ -159,9 +158,9 @@ void WritePageHead(QStringList& lines) {
           << QStringLiteral("</style>") << QStringLiteral("</head>") << QStringLiteral("<body>");
 }
 
-QString WalletMovesTable(const QString& pk) {
+QString WalletMovesTable(TStores& stores, const QString& pk) {
     TMoveRows lines;
-    for (const auto& line : historyController->List(pk)) {
+    for (const auto& line : stores.history.List(pk)) {
         lines.push_back({line->hist_id, line->hist_datetime, line->hist_description, line->hist_import,
                          line->hist_balance});
     }
@@ -170,13 +169,13 @@ QString WalletMovesTable(const QString& pk) {
     return table;
 }
 
-void WriteWalletBalances(QStringList& lines, const TReportOptions& options) {
+void WriteWalletBalances(TStores& stores, QStringList& lines, const TReportOptions& options) {
     const QString suffix = currencySymbol();
     lines << QStringLiteral("<h1>Wallet balances</h1><br>");
-    TWalletList wallets = walletController->List();
-    const TCryptoList cryptos = cryptoController->List();
+    TWalletList wallets = stores.wallets.List();
+    const TCryptoList cryptos = stores.cryptos.List();
     const QHash<QString, TMoveRows> history =
-        options.showAcountMoves ? readMovesHistory() : QHash<QString, TMoveRows>();
+        options.showAcountMoves ? readMovesHistory(stores) : QHash<QString, TMoveRows>();
     const TMoveRows none;
     const TDateTimeFormatter dateText;
     lines << QStringLiteral("<table>");
@@ -188,7 +187,8 @@ void WriteWalletBalances(QStringList& lines, const TReportOptions& options) {
             if (wallet->wallet_crypto != crypto->crypto_id) {
                 continue;
             }
-            if (!options.showAcountsCeroBalance && wallet->Balance() == 0) {
+            const TLotSums sums = stores.fifo.Sums(wallet->wallet_pk);
+            if (!options.showAcountsCeroBalance && sums.balance == 0) {
                 continue;
             }
             groupShown = true;
@@ -210,8 +210,8 @@ void WriteWalletBalances(QStringList& lines, const TReportOptions& options) {
                 toggle = 1;
             }
             lines << QStringLiteral("<td>&nbsp</td>") << cell(htmlText(wallet->wallet_name))
-                  << cell(formatAmount(wallet->Balance()) + QLatin1Char(' ') + htmlText(crypto->crypto_short))
-                  << cell(formatMoney(wallet->Value()) + QLatin1Char(' ') + suffix)
+                  << cell(formatAmount(sums.balance) + QLatin1Char(' ') + htmlText(crypto->crypto_short))
+                  << cell(formatMoney(sums.value) + QLatin1Char(' ') + suffix)
                   << cell(htmlText(wallet->wallet_pk)) << QStringLiteral("</tr>");
             if (options.showAcountMoves) {
                 const auto found = history.constFind(wallet->wallet_pk);
@@ -228,7 +228,7 @@ void WriteWalletBalances(QStringList& lines, const TReportOptions& options) {
     lines << QStringLiteral("</table>");
 }
 
-void WriteProfits(QStringList& lines, const TReportOptions& options) {
+void WriteProfits(TStores& stores, QStringList& lines, const TReportOptions& options) {
     const QString suffix = currencySymbol();
     const TReportPeriod period = TReportPeriod::of(options.from, options.to);
     double buyImport = 0;
@@ -236,9 +236,9 @@ void WriteProfits(QStringList& lines, const TReportOptions& options) {
     double shellImport = 0;
     double shellFees = 0;
     double profit = 0;
-    const TWalletList wallets = walletController->List();
+    const TWalletList wallets = stores.wallets.List();
     const QString money = QLatin1Char(' ') + suffix;
-    const QHash<QString, THistoryLines> history = readProfitLines(period);
+    const QHash<QString, THistoryLines> history = readProfitLines(stores, period);
     const TDateTimeFormatter dateText;
 
     lines << QStringLiteral("<h1>Report profits</h1><br>") << QStringLiteral("<table>");
@@ -300,16 +300,16 @@ void WriteProfits(QStringList& lines, const TReportOptions& options) {
           << QStringLiteral("</table>");
 }
 
-QStringList buildReport(const TReportOptions& options) {
+QStringList buildReport(TStores& stores, const TReportOptions& options) {
     TReportPeriod::of(options.from, options.to); // a bad period fails before anything is read
     QStringList lines;
     WritePageHead(lines);
     if (options.showAcounts) {
-        WriteWalletBalances(lines, options);
+        WriteWalletBalances(stores, lines, options);
     }
-    WriteProfits(lines, options);
+    WriteProfits(stores, lines, options);
     if (options.showTaxes) {
-        WriteTaxSection(lines, options);
+        WriteTaxSection(stores, lines, options);
     }
     lines << QStringLiteral("</body></html>");
     return lines;
@@ -344,14 +344,4 @@ void saveReport(const QStringList& lines, const QString& path) {
 
 QString defaultReportPath() {
     return reportFolder() + QStringLiteral("report.html");
-}
-
-void produceReport(const TReportOptions& options, const QString& path) {
-    TReportPeriod::of(options.from, options.to);
-    // The document shows what this replay left: another program changes nothing in between.
-    TTransaction snapshot(connector());
-    RecomputeBalances();
-    const QStringList lines = buildReport(options);
-    snapshot.commit();
-    saveReport(lines, path);
 }

@@ -6,6 +6,7 @@
 
 class QIODevice;
 class THistoryLine;
+class TStores;
 
 // What the report shows. The period limits the profit section only.
 struct TReportOptions {
@@ -36,18 +37,18 @@ QString htmlText(const QString& text);
 
 // The report builder reads the coins, wallets, lots and history lines through the program's
 // controllers as they stand; it does not replay. Each entry of the list is one line of the file.
-QStringList buildReport(const TReportOptions& options);
+QStringList buildReport(TStores& stores, const TReportOptions& options);
 
 // The 29 lines of the page frame up to "<body>".
 void WritePageHead(QStringList& lines);
 // The wallet balances section: one group per coin, in coin name order, with the coin's wallets
 // in key order.
-void WriteWalletBalances(QStringList& lines, const TReportOptions& options);
+void WriteWalletBalances(TStores& stores, QStringList& lines, const TReportOptions& options);
 // One text, without line breaks: the table of the wallet's history lines, or empty text when
 // it has none.
-QString WalletMovesTable(const QString& pk);
+QString WalletMovesTable(TStores& stores, const QString& pk);
 // The profit section and its totals; written whatever else the report shows.
-void WriteProfits(QStringList& lines, const TReportOptions& options);
+void WriteProfits(TStores& stores, QStringList& lines, const TReportOptions& options);
 
 // The bytes of the file: every line in UTF-8 (no byte-order mark) followed by CR LF.
 QByteArray reportBytes(const QStringList& lines);
@@ -60,7 +61,3 @@ void saveReport(const QStringList& lines, const QString& path);
 // "report.html" beside the program, or in the data folder when the program's folder is not
 // writable or is the one it is installed in (reportFolder).
 QString defaultReportPath();
-
-// The whole production: replays the movements and builds the document in one transaction,
-// then saves it at path.
-void produceReport(const TReportOptions& options, const QString& path);

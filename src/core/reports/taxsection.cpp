@@ -4,6 +4,7 @@
 #include "app/format.h"
 #include "report.h"
 #include "settings/config.h"
+#include "storage/stores.h"
 #include "tax/taxview.h"
 
 namespace {
@@ -102,8 +103,8 @@ void writeYear(QStringList& lines, const TTaxYear& y, const QString& money,
 
 } // namespace
 
-void WriteTaxSection(QStringList& lines, const TReportOptions& options) {
-    const TTaxSettings settings = loadTaxSettings();
+void WriteTaxSection(TStores& stores, QStringList& lines, const TReportOptions& options) {
+    const TTaxSettings settings = loadTaxSettings(stores.connector);
     std::vector<int> years;
     for (int year = options.from.year(); year <= options.to.year() && options.from <= options.to; ++year) {
         years.push_back(year);
@@ -117,7 +118,7 @@ void WriteTaxSection(QStringList& lines, const TReportOptions& options) {
     if (years.empty()) {
         return;
     }
-    const TTaxView view = computeTaxView(settings, years);
+    const TTaxView view = computeTaxView(stores, settings, years);
     const QString money = QLatin1Char(' ') + currencySymbol();
     const TDateTimeFormatter dateText;
     for (const TTaxYear& y : view.years) {

@@ -1,17 +1,17 @@
 #include "cleardata.h"
 
-#include "app/services.h"
+#include "storage/stores.h"
 
-void ClearData() {
-    TTransaction tx(connector());
-    movementsController->DeleteAll();
-    walletController->DeleteAll();
-    cryptoController->DeleteAll();
+void ClearData(TStores& stores) {
+    TTransaction tx(stores.connector);
+    stores.movements.DeleteAll();
+    stores.wallets.DeleteAll();
+    stores.cryptos.DeleteAll();
     tx.commit();
 }
 
-TDataCounts countData() {
-    TResultSet counts = connector().openQuery(
+TDataCounts countData(TDatabaseConnector& db) {
+    TResultSet counts = db.openQuery(
         QStringLiteral("select (select count(*) from cryptocurrency), (select count(*) from wallets), "
                        "(select count(*) from moves)"));
     return {static_cast<int>(counts.field(0).asInteger()), static_cast<int>(counts.field(1).asInteger()),

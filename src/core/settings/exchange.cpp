@@ -3,7 +3,8 @@
 #include "app/errors.h"
 #include "app/filewriter.h"
 #include "app/format.h"
-#include "app/services.h"
+#include "app/events.h"
+#include "storage/stores.h"
 #include "tax/taxsettings.h"
 
 #include <QFile>
@@ -114,13 +115,14 @@ template <typename T> std::vector<TFileRecord<T>> readRecords(const QString& nam
 }
 
 // Saves the records in file order; a record the database cannot take names its line.
-template <typename T> void saveRecords(std::vector<TFileRecord<T>>& records, const QString& name) {
+template <typename T, typename Store>
+void saveRecords(std::vector<TFileRecord<T>>& records, const QString& name, Store& store) {
     for (size_t i = 0; i < records.size(); ++i) {
         if (i % 2048 == 2047) {
             processPendingEvents();
         }
         try {
-            records[i].record.Save();
+            store.Save(records[i].record);
         } catch (const TError& e) {
             lineError(name, records[i].line, e.message());
         }
@@ -129,12 +131,12 @@ template <typename T> void saveRecords(std::vector<TFileRecord<T>>& records, con
 
 } // namespace
 
-void ExportData(const QString& prefix) {
+void ExportData(TStores& stores, const QString& prefix) {
     TExportFile cryptoFile(prefix + cryptoSuffix);
     TExportFile walletFile(prefix + walletSuffix);
     TExportFile movementFile(prefix + movementSuffix);
     QStringList lines;
-    for (const auto& c : cryptoController->List()) {
+    for (const auto& c : stores.cryptos.List()) {
         const QString record = QStringLiteral("the coin %1").arg(c->crypto_id);
         checkExportable(c->crypto_name, record);
         checkExportable(c->crypto_short, record);
@@ -142,14 +144,14 @@ void ExportData(const QString& prefix) {
     }
     cryptoFile.write(lines);
     lines.clear();
-    for (const auto& w : walletController->List()) {
+    for (const auto& w : stores.wallets.List()) {
         const QString record = QStringLiteral("the wallet \"%1\"").arg(valueForMessage(w->wallet_pk));
         checkExportable(w->wallet_pk, record);
         checkExportable(w->wallet_name, record);
         w->ExportLine(lines);
     }
     walletFile.write(lines);
-    movementsController->ForEach([&movementFile](const TMovement& m) {
+    stores.movements.ForEach([&movementFile](const TMovement& m) {
         const QString record = QStringLiteral("the movement %1").arg(m.move_id);
         checkExportable(m.move_concept, record);
         checkExportable(m.move_wallet_input, record);
@@ -160,7 +162,7 @@ void ExportData(const QString& prefix) {
     });
     // The tax view's settings travel in a fourth file.
     TExportFile taxFile(taxSettingsFileName(prefix));
-    taxFile.write(loadTaxSettings().lines());
+    taxFile.write(loadTaxSettings(stores.connector).lines());
     // Nothing replaces the previous files until all of them are complete.
     cryptoFile.commit();
     walletFile.commit();
@@ -168,7 +170,7 @@ void ExportData(const QString& prefix) {
     taxFile.commit();
 }
 
-void ImportData(const QString& prefix) {
+void ImportData(TStores& stores, const QString& prefix) {
     const QString cryptoFile = prefix + cryptoSuffix;
     const QString walletFile = prefix + walletSuffix;
     const QString movementFile = prefix + movementSuffix;
@@ -178,15 +180,15 @@ void ImportData(const QString& prefix) {
     // Without its file, the tax view's settings stay as they are.
     const std::optional<TTaxSettings> taxSettings = readTaxSettingsFile(prefix);
 
-    TTransaction tx(connector());
-    movementsController->DeleteAll();
-    walletController->DeleteAll();
-    cryptoController->DeleteAll();
-    saveRecords(cryptos, cryptoFile);
-    saveRecords(wallets, walletFile);
-    saveRecords(movements, movementFile);
+    TTransaction tx(stores.connector);
+    stores.movements.DeleteAll();
+    stores.wallets.DeleteAll();
+    stores.cryptos.DeleteAll();
+    saveRecords(cryptos, cryptoFile, stores.cryptos);
+    saveRecords(wallets, walletFile, stores.wallets);
+    saveRecords(movements, movementFile, stores.movements);
     if (taxSettings) {
-        saveTaxSettings(*taxSettings);
+        saveTaxSettings(stores.connector, *taxSettings);
     }
     tx.commit();
 }

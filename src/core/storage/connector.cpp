@@ -386,10 +386,12 @@ TResultSet TDatabaseConnector::openQuery(const QString& sql, const QVariantList&
     return rs;
 }
 
-TTransaction::TTransaction(TDatabaseConnector& connector, Kind kind) : connector_(connector) {
-    outer_ = connector_.transactionDepth_ == 0;
-    if (outer_) {
+TTransaction::TTransaction(TDatabaseConnector& connector, Kind kind)
+    : connector_(connector), level_(connector.transactionDepth_) {
+    if (level_ == 0) {
         connector_.execSQL(kind == Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else {
+        connector_.execSQL(QStringLiteral("SAVEPOINT tallvex_%1").arg(level_));
     }
     ++connector_.transactionDepth_;
 }
@@ -399,24 +401,27 @@ TTransaction::~TTransaction() {
         return;
     }
     --connector_.transactionDepth_;
-    if (outer_) {
-        try {
+    try {
+        if (level_ == 0) {
             connector_.execSQL(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-            // the connection already ended the transaction
+        } else {
+            // back to where it began, and then no longer open
+            connector_.execSQL(QStringLiteral("ROLLBACK TO tallvex_%1").arg(level_));
+            connector_.execSQL(QStringLiteral("RELEASE tallvex_%1").arg(level_));
         }
+    } catch (...) {
+        // the connection already ended the transaction
     }
 }
 
 // Once committed, the transaction no longer counts as open: work that follows in the same
 // scope (a replay after an import) runs in a transaction of its own, not statement by statement.
+// A nested one's work becomes part of the transaction around it.
 void TTransaction::commit() {
     if (done_) {
         return;
     }
-    if (outer_) {
-        connector_.execSQL(QStringLiteral("COMMIT"));
-    }
+    connector_.execSQL(level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE tallvex_%1").arg(level_));
     done_ = true;
     --connector_.transactionDepth_;
 }

@@ -96,7 +96,6 @@ public:
     TDatabaseConnector(const TDatabaseConnector&) = delete;
     TDatabaseConnector& operator=(const TDatabaseConnector&) = delete;
 
-    const QString& databaseName() const { return databaseName_; }
     bool isConnected() const;
 
     // Runs one statement that returns no rows, the values bound as parameters.
@@ -136,7 +135,8 @@ private:
 };
 
 // Runs every statement between its creation and commit() in one transaction; destroyed
-// without commit() it rolls everything back. Nested transactions join the outer one.
+// without commit() it rolls everything back. A transaction opened inside another is a
+// savepoint: its rollback undoes its own work only, its commit leaves that work to the outer one.
 //
 // A transaction that writes takes the file's write lock at once: one that read first and
 // wrote later would find another program's writer ahead of it and could only fail (the two
@@ -153,6 +153,6 @@ public:
 
 private:
     TDatabaseConnector& connector_;
-    bool outer_ = false;
+    int level_; // 0 for the outermost
     bool done_ = false;
 };

@@ -1,7 +1,7 @@
 #include "cryptos.h"
 
+#include "app/errors.h"
 #include "app/format.h"
-#include "app/services.h"
 #include "columns.h"
 #include "connector.h"
 
@@ -23,10 +23,6 @@ TCrypto fromRow(const TResultSet& rs) {
 
 bool TCrypto::IsValid() const {
     return !trimControl(crypto_name).isEmpty() && !trimControl(crypto_short).isEmpty();
-}
-
-void TCrypto::Save() {
-    cryptoController->Save(this);
 }
 
 void TCrypto::ExportLine(QStringList& lines) const {
@@ -55,9 +51,10 @@ int TCryptoController::NextId() {
     return connector_.nextId(QStringLiteral(R"(select max(crypto_id) from "cryptocurrency")"), "coin");
 }
 
-void TCryptoController::Save(TCrypto* crypto) {
-    if (crypto == nullptr || !crypto->IsValid()) {
-        return;
+void TCryptoController::Save(TCrypto& c) {
+    TCrypto* crypto = &c;
+    if (!crypto->IsValid()) {
+        throw TError(QStringLiteral("A coin needs a name and a symbol."));
     }
     const bool exists =
         !connector_
@@ -92,6 +89,10 @@ TCrypto TCryptoController::Load(int id) {
     const TResultSet rs =
         connector_.openQuery(QStringLiteral("select * from cryptocurrency where crypto_id = ?"), {id});
     return rs.eof() ? TCrypto{} : fromRow(rs);
+}
+
+void TCryptoController::Delete(int id) {
+    connector_.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = ?"), {id});
 }
 
 void TCryptoController::SetUseSync(int id, bool useSync) {

@@ -21,15 +21,11 @@ public:
 
     // Name and symbol are both non-blank.
     bool IsValid() const;
-    void Save();
     void ExportLine(QStringList& lines) const;
     // "id^name^short"; any other number of fields leaves the record as it was. An id that is
     // no whole number, or a text too long for its column, throws TError.
     void ImportLine(const QString& line);
 
-    // The last known price of one coin in the configured currency, as stored; never asks the
-    // market (defined with the market prices).
-    double MarketPrice() const;
 };
 
 using TCryptoList = TOwnedList<TCrypto>;
@@ -40,8 +36,12 @@ public:
 
     void DeleteAll();
     int NextId();
-    // Updates the row of a positive id, or inserts (under NextId() when the id is not positive).
-    void Save(TCrypto* crypto);
+    // Updates the row of a positive id, or inserts (under NextId() when the id is not positive,
+    // which is then set in the record). A coin that is not valid throws TError and nothing is
+    // stored.
+    void Save(TCrypto& crypto);
+    // Removes the coin's row only.
+    void Delete(int id);
     TCrypto Load(int id);
     // Sets or clears whether the coin takes market prices.
     void SetUseSync(int id, bool useSync);

@@ -22,6 +22,16 @@ TFifoList TFifoController::ListWallet(const QString& key) {
     return list;
 }
 
+TLotSums TFifoController::Sums(const QString& key) {
+    TLotSums sums;
+    for (const auto& lot : ListWallet(key)) {
+        sums.balance += lot->fifo_amount;
+        sums.value += lot->fifo_value;
+        sums.buyfee += lot->fifo_buyfee;
+    }
+    return sums;
+}
+
 void TFifoController::DeleteAll() {
     connector_.execSQL(QStringLiteral(R"(delete from "fifowallet")"));
 }

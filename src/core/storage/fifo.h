@@ -18,12 +18,21 @@ public:
 
 using TFifoList = TOwnedList<TFifo>;
 
+// What a wallet's stored lots add up to, each column added lot by lot in queue order as the
+// lots read back.
+struct TLotSums {
+    double balance = 0; // coins
+    double value = 0;   // book value
+    double buyfee = 0;
+};
+
 class TFifoController {
 public:
     explicit TFifoController(TDatabaseConnector& connector) : connector_(connector) {}
 
     void DeleteWallet(const QString& key);
     TFifoList ListWallet(const QString& key);
+    TLotSums Sums(const QString& key);
     void DeleteAll();
 
 private:

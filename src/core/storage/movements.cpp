@@ -1,7 +1,6 @@
 #include "movements.h"
 
 #include "app/format.h"
-#include "app/services.h"
 #include "columns.h"
 #include "connector.h"
 
@@ -61,10 +60,6 @@ void TMovement::SetTypeCode(int code) {
     if (code >= 0 && code <= 7) {
         move_type = code;
     }
-}
-
-void TMovement::Save() {
-    movementsController->Save(this);
 }
 
 void TMovement::ExportLine(QStringList& lines) const {
@@ -130,10 +125,8 @@ void TMovementsController::DeleteAll() {
     connector_.execSQL(QStringLiteral(R"(delete from "moves")"));
 }
 
-void TMovementsController::Save(TMovement* movement) {
-    if (movement == nullptr) {
-        return;
-    }
+void TMovementsController::Save(TMovement& m) {
+    TMovement* movement = &m;
     const bool exists =
         !connector_
              .openQuery(QStringLiteral("select move_id from moves where move_id = ?"), {movement->move_id})

@@ -36,7 +36,6 @@ public:
     int TypeCode() const { return move_type; }
     // Codes outside 0 to 7 leave the type unchanged.
     void SetTypeCode(int code);
-    void Save();
     // Sixteen fields, each followed by "^".
     void ExportLine(QStringList& lines) const;
     // Exactly sixteen fields fill the record; any other number leaves it as it was. A number
@@ -53,7 +52,9 @@ public:
     int NextId();
     void Delete(int id);
     void DeleteAll();
-    void Save(TMovement* movement);
+    // Inserts or replaces the movement's row; one without an id (0 or below) is stored under
+    // NextId(), which is then set in the record.
+    void Save(TMovement& movement);
     TMovement Load(int id);
     // The stored movement with this id, read as List() reads it; none when there is no such row.
     std::optional<TMovement> Find(int id);

@@ -1,7 +1,7 @@
 #include "wallets.h"
 
+#include "app/errors.h"
 #include "app/format.h"
-#include "app/services.h"
 #include "columns.h"
 #include "connector.h"
 
@@ -17,37 +17,6 @@ TWallet fromRow(const TResultSet& rs) {
 }
 
 } // namespace
-
-double TWallet::Balance() {
-    if (!sums_loaded) {
-        LoadSums();
-    }
-    return balance;
-}
-
-double TWallet::Value() {
-    if (!sums_loaded) {
-        LoadSums();
-    }
-    return value;
-}
-
-void TWallet::LoadSums() {
-    sums_loaded = true;
-    const TFifoList lots = fifoController->ListWallet(wallet_pk);
-    balance = 0;
-    value = 0;
-    buyfee = 0;
-    for (const auto& lot : lots) {
-        balance += lot->fifo_amount;
-        value += lot->fifo_value;
-        buyfee += lot->fifo_buyfee;
-    }
-}
-
-void TWallet::Save() {
-    walletController->Save(this);
-}
 
 void TWallet::ExportLine(QStringList& lines) const {
     lines.append(wallet_pk + QLatin1Char('^') + wallet_name + QLatin1Char('^') +
@@ -71,15 +40,14 @@ void TWalletController::DeleteAll() {
     connector_.execSQL(QStringLiteral(R"(delete from "Wallets")"));
 }
 
-void TWalletController::Save(TWallet* wallet) {
-    if (wallet == nullptr || wallet->wallet_pk.isEmpty() || wallet->wallet_crypto <= 0) {
-        return;
+void TWalletController::Save(const TWallet& w) {
+    const TWallet* wallet = &w;
+    if (!wallet->IsValid()) {
+        throw TError(wallet->wallet_pk.isEmpty()
+                         ? QStringLiteral("A wallet needs a public key.")
+                         : QStringLiteral("The wallet \"%1\" needs a coin.").arg(valueForMessage(wallet->wallet_pk)));
     }
-    const bool exists = !connector_
-                             .openQuery(QStringLiteral("select wallet_pk from Wallets where Wallet_pk = ?"),
-                                        {wallet->wallet_pk})
-                             .isEmpty();
-    if (exists) {
+    if (Exists(wallet->wallet_pk)) {
         connector_.execSQL(
             QStringLiteral(
                 "update Wallets set wallet_crypto = ?, wallet_name = ?, wallet_user = ? where wallet_pk = ?"),
@@ -91,7 +59,13 @@ void TWalletController::Save(TWallet* wallet) {
             {wallet->wallet_pk, wallet->wallet_name, wallet->wallet_crypto, wallet->wallet_user});
     }
     // A coin somebody holds takes market prices.
-    cryptoController->SetUseSync(wallet->wallet_crypto, true);
+    connector_.execSQL(QStringLiteral("update cryptocurrency set crypto_usesync = 1 where crypto_id = ?"),
+                       {wallet->wallet_crypto});
+}
+
+bool TWalletController::Exists(const QString& pk) {
+    return !connector_.openQuery(QStringLiteral("select wallet_pk from Wallets where Wallet_pk = ?"), {pk})
+                .isEmpty();
 }
 
 void TWalletController::Delete(const QString& pk) {

@@ -14,7 +14,7 @@ struct TFifoMovement {
     double buyfee = 0; // buy commission that left with them
 };
 
-// A wallet: a public key holding one coin, with the sums of its stored lots.
+// A wallet: a public key holding one coin.
 class TWallet {
 public:
     QString wallet_pk;
@@ -22,23 +22,12 @@ public:
     QString wallet_name;
     int wallet_crypto = 0;
 
-    // Coins held: the sum of the wallet's stored lot amounts, loaded on first read.
-    double Balance();
-    // Book value held: the sum of the stored lot values, loaded on first read.
-    double Value();
-    void LoadSums();
-
-    void Save();
+    // A key and a coin id above 0.
+    bool IsValid() const { return !wallet_pk.isEmpty() && wallet_crypto > 0; }
     void ExportLine(QStringList& lines) const;
     // "pk^name^user^crypto"; any other number of fields leaves the record as it was. A number
     // that is not whole, or a text too long for its column, throws TError.
     void ImportLine(const QString& line);
-
-    // The running sums: loaded from the stored lots, then kept in step by whoever changes them.
-    double balance = 0;
-    double value = 0;
-    double buyfee = 0;
-    bool sums_loaded = false;
 };
 
 using TWalletList = TOwnedList<TWallet>;
@@ -48,9 +37,11 @@ public:
     explicit TWalletController(TDatabaseConnector& connector) : connector_(connector) {}
 
     void DeleteAll();
-    // Ignores a wallet without key or with a coin id of 0 or less. Turns on the market
-    // prices of the wallet's coin.
-    void Save(TWallet* wallet);
+    // Inserts or updates the wallet's row and turns on the market prices of its coin. A
+    // wallet that is not valid throws TError and nothing is stored.
+    void Save(const TWallet& wallet);
+    // True when a wallet is registered under exactly this key.
+    bool Exists(const QString& pk);
     // Removes the wallet row only; its movements, history and lots stay.
     void Delete(const QString& pk);
     TWallet Load(const QString& pk);

@@ -2,7 +2,7 @@
 
 #include "app/errors.h"
 #include "app/format.h"
-#include "app/services.h"
+#include "storage/connector.h"
 
 #include <QFile>
 
@@ -168,8 +168,8 @@ TTaxSettings TTaxSettings::fromLines(const QStringList& lines) {
     return s;
 }
 
-TTaxSettings loadTaxSettings() {
-    TResultSet rs = connector().openQuery(QStringLiteral("select tax_key, tax_value from taxsettings"));
+TTaxSettings loadTaxSettings(TDatabaseConnector& db) {
+    TResultSet rs = db.openQuery(QStringLiteral("select tax_key, tax_value from taxsettings"));
     TTaxSettings s;
     for (; !rs.eof(); rs.next()) {
         const QString key = rs.field(0).asString();
@@ -183,12 +183,12 @@ TTaxSettings loadTaxSettings() {
     return s;
 }
 
-void saveTaxSettings(const TTaxSettings& settings) {
+void saveTaxSettings(TDatabaseConnector& db, const TTaxSettings& settings) {
     const auto rows = pairs(settings);
-    TTransaction tx(connector());
-    connector().execSQL(QStringLiteral("delete from taxsettings"));
+    TTransaction tx(db);
+    db.execSQL(QStringLiteral("delete from taxsettings"));
     for (const auto& [key, value] : rows) {
-        connector().execSQL(QStringLiteral("insert into taxsettings (tax_key, tax_value) values (?, ?)"),
+        db.execSQL(QStringLiteral("insert into taxsettings (tax_key, tax_value) values (?, ?)"),
                             {key, value});
     }
     tx.commit();

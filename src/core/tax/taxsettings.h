@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 
+class TDatabaseConnector;
+
 // How the tax view queues the lots: one first-in-first-out queue per coin across every
 // wallet (the tax agency's criterion), or one per wallet.
 enum class TTaxScope { Global, Wallet };
@@ -49,9 +51,9 @@ struct TTaxSettings {
 };
 
 // The stored settings; the defaults when the table is empty.
-TTaxSettings loadTaxSettings();
+TTaxSettings loadTaxSettings(TDatabaseConnector& db);
 // Replaces every stored setting, in one transaction.
-void saveTaxSettings(const TTaxSettings& settings);
+void saveTaxSettings(TDatabaseConnector& db, const TTaxSettings& settings);
 
 // The export file of the settings: prefix + "_tax.exp", one "key^value" line each, CR LF.
 QString taxSettingsFileName(const QString& prefix);

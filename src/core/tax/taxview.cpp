@@ -3,7 +3,7 @@
 #include "app/datetime.h"
 #include "app/errors.h"
 #include "app/format.h"
-#include "app/services.h"
+#include "storage/stores.h"
 #include "storage/columns.h"
 #include "storage/movements.h"
 
@@ -177,7 +177,8 @@ private:
 
 class TTaxBook {
 public:
-    TTaxBook(const TTaxSettings& settings, const std::set<int>& years) : settings_(settings), years_(years) {}
+    TTaxBook(TStores& stores, const TTaxSettings& settings, const std::set<int>& years)
+        : stores_(stores), settings_(settings), years_(years) {}
 
     void run() {
         readRegistry();
@@ -196,12 +197,12 @@ public:
 
 private:
     void readRegistry() {
-        for (const auto& c : cryptoController->List()) {
+        for (const auto& c : stores_.cryptos.List()) {
             TCoin& coin = coins[c->crypto_id];
             coin.id = c->crypto_id;
             coin.symbol = c->crypto_short;
         }
-        for (const auto& w : walletController->List()) {
+        for (const auto& w : stores_.wallets.List()) {
             if (w->wallet_pk.isEmpty()) {
                 continue;
             }
@@ -238,7 +239,7 @@ private:
             }
             instant.clear();
         };
-        movementsController->ForEach([&](const TMovement& m) {
+        stores_.movements.ForEach([&](const TMovement& m) {
             if (!instant.empty() && instant.front().move_datetime != m.move_datetime) {
                 flush();
             }
@@ -557,6 +558,7 @@ private:
                          [](const TTaxPool& a, const TTaxPool& b) { return a.symbol < b.symbol; });
     }
 
+    TStores& stores_;
     const TTaxSettings& settings_;
     const std::set<int>& years_;
     std::set<int> pendingSnapshots_ = years_;
@@ -573,7 +575,7 @@ private:
 // The per-wallet sale lines of the sales in the years shown: profit and book value taken. A
 // sale's line is the one its replay wrote on the selling wallet, dated as the sale; one pass
 // over the lines of that span finds them all (walletshistory has no index on the movement).
-void attachWalletLines(std::vector<TTaxDisposal*>& sales) {
+void attachWalletLines(TDatabaseConnector& db, std::vector<TTaxDisposal*>& sales) {
     // A line stores its date with 12 decimals; a movement written by other means may hold more.
     constexpr double lineDateSlack = 1e-9;
     if (sales.empty()) {
@@ -587,7 +589,7 @@ void attachWalletLines(std::vector<TTaxDisposal*>& sales) {
         last = std::max(last, d->datetime);
         byMove[d->moveId] = d;
     }
-    TResultSet rs = connector().openQuery(
+    TResultSet rs = db.openQuery(
         QStringLiteral("select hist_moveid, hist_pk, hist_profit, hist_importvalue from walletshistory "
                        "where hist_datetime >= ? and hist_datetime <= ?"),
         {first - lineDateSlack, last + lineDateSlack});
@@ -676,13 +678,13 @@ void roundTotals(TTaxCoinTotals& t) {
 
 // Every registered wallet's balance at the end of a year: the last line of its history
 // dated in that year or before.
-std::vector<TTaxHolding> holdingsAt(int year, const TTaxSettings& settings,
+std::vector<TTaxHolding> holdingsAt(TDatabaseConnector& db, int year, const TTaxSettings& settings,
                                     const std::unordered_map<QString, TWalletInfo>& wallets) {
     // The lines were written in date order, so a wallet's last line before the year ends is its
     // line with the largest number there. One pass over the table, without its key index,
     // reads them in storage order.
     std::unordered_map<std::string, std::pair<int, double>> last; // stored key -> line number, balance
-    SQLite::Statement& st = connector().prepared(
+    SQLite::Statement& st = db.prepared(
         "select hist_pk, hist_id, hist_balance from walletshistory where hist_datetime < ?");
     try {
         st.bind(1, yearStart(year + 1) - 0.5 / msPerDay);
@@ -766,9 +768,9 @@ int taxYearOf(double dayCount) {
     return dayCountToDateTime(dayCount).date().year();
 }
 
-std::optional<std::pair<int, int>> movementYears() {
+std::optional<std::pair<int, int>> movementYears(TDatabaseConnector& db) {
     const TResultSet rs =
-        connector().openQuery(QStringLiteral("select min(move_datetime), max(move_datetime) from moves"));
+        db.openQuery(QStringLiteral("select min(move_datetime), max(move_datetime) from moves"));
     if (rs.firstFieldIsNull()) {
         return std::nullopt;
     }
@@ -780,9 +782,9 @@ QString taxMoney(double x) {
     return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char(','));
 }
 
-TTaxView computeTaxView(const TTaxSettings& settings, const std::vector<int>& years) {
+TTaxView computeTaxView(TStores& stores, const TTaxSettings& settings, const std::vector<int>& years) {
     const std::set<int> shown(years.begin(), years.end());
-    TTaxBook book(settings, shown);
+    TTaxBook book(stores, settings, shown);
     book.run();
 
     // Per-wallet lines and repurchase warnings for the disposals of the years shown.
@@ -799,7 +801,7 @@ TTaxView computeTaxView(const TTaxSettings& settings, const std::vector<int>& ye
             repurchaseWarnings(d, book.coins.at(d.coin), repurchases[d.year]);
         }
     }
-    attachWalletLines(sales);
+    attachWalletLines(stores.connector, sales);
 
     TTaxView view;
     TSavingsInputs inputs;
@@ -848,7 +850,7 @@ TTaxView computeTaxView(const TTaxSettings& settings, const std::vector<int>& ye
             }
         }
         year.savings = savingsBase(inputs, y);
-        year.holdings = holdingsAt(y, settings, book.wallets);
+        year.holdings = holdingsAt(stores.connector, y, settings, book.wallets);
         year.pools = book.pools[y];
         year.m721 = modelo721(year.holdings);
 
@@ -867,6 +869,6 @@ TTaxView computeTaxView(const TTaxSettings& settings, const std::vector<int>& ye
     return view;
 }
 
-TTaxYear computeTaxYear(const TTaxSettings& settings, int year) {
-    return std::move(computeTaxView(settings, {year}).years.front());
+TTaxYear computeTaxYear(TStores& stores, const TTaxSettings& settings, int year) {
+    return std::move(computeTaxView(stores, settings, {year}).years.front());
 }

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <optional>
+
+class TDatabaseConnector;
+class TStores;
 #include <vector>
 
 // The Spanish tax view: the gain of every disposal computed with first-in-first-out queues
@@ -135,13 +138,13 @@ struct TTaxView {
 };
 
 // The view for the given years, from one ordered pass over every movement.
-TTaxView computeTaxView(const TTaxSettings& settings, const std::vector<int>& years);
-TTaxYear computeTaxYear(const TTaxSettings& settings, int year);
+TTaxView computeTaxView(TStores& stores, const TTaxSettings& settings, const std::vector<int>& years);
+TTaxYear computeTaxYear(TStores& stores, const TTaxSettings& settings, int year);
 
 // The calendar year a day count belongs to, after rounding it to the millisecond.
 int taxYearOf(double dayCount);
 // The years of the first and the last stored movement; nothing without movements.
-std::optional<std::pair<int, int>> movementYears();
+std::optional<std::pair<int, int>> movementYears(TDatabaseConnector& db);
 
 // The output of "tallvex-cli tax": the header lines and the rows, tab-separated.
 QStringList taxTsvLines(const TTaxYear& year);

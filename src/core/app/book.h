@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/replay.h"
+#include "importers/importer.h"
+#include "prices/pricestore.h"
+#include "storage/stores.h"
+#include "tax/taxsettings.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <vector>
+
+class TPriceService;
+struct TReportOptions;
+
+// What one operation of the book changed, as the windows learn it.
+struct TBookChange {
+    bool everything = false; // anything may differ (a full replay, an import, a clearing): read it all again
+    bool walletRows = false; // wallets were registered, renamed or removed
+    QStringList wallets;     // registered keys (and keys just removed) whose lots or lines may differ
+    QList<int> coins;        // coins added or edited
+    QList<int> movements;    // movements added, edited or removed
+    bool taxSettings = false;
+    bool prices = false; // market prices were stored
+
+    bool reachesWallet(const QString& pk) const { return everything || walletRows || wallets.contains(pk); }
+    // Whatever the wallets grid shows may differ: its rows, their figures or their prices.
+    bool reachesWallets() const { return everything || walletRows || !wallets.isEmpty() || prices; }
+};
+
+// The user's books: one open database file, its stores, the kept replay state and the
+// operations every front end calls. An operation checks what it is given with the core's
+// rules, writes, replays what it reaches in the same transaction and then announces what
+// changed (changed()); windows listen instead of patching what they show after their own
+// calls. Reads go straight to the stores. Nothing else writes to the file.
+class TBook final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TBook)
+public:
+    // Opens the file, creating it when missing and the mode allows it. Throws TDatabaseError.
+    explicit TBook(const QString& databaseFile, TOpenMode mode = TOpenMode::CreateIfMissing,
+                   QObject* parent = nullptr);
+    ~TBook() override;
+
+    TStores& stores() { return stores_; }
+    TDatabaseConnector& db() { return stores_.connector; }
+    TCryptoController& cryptos() { return stores_.cryptos; }
+    TWalletController& wallets() { return stores_.wallets; }
+    TMovementsController& movements() { return stores_.movements; }
+    THistoryController& history() { return stores_.history; }
+    TFifoController& fifo() { return stores_.fifo; }
+    TReplay& replay() { return replay_; }
+
+    // --- Movements ---
+    // Stores a new movement (an id of 0 or below takes the next free one) or replaces the one
+    // of its id, and returns the id. The wallet it takes coins from or brings them to must be
+    // registered: a transfer's destination may be any key.
+    int saveMovement(TMovement movement);
+    // Throws TError when there is no movement of that id.
+    void removeMovement(int id);
+
+    // --- Coins and wallets ---
+    // Adds a coin (id 0 or below) or stores the one of its id; returns its id. Name and symbol
+    // must not be blank.
+    int saveCrypto(TCrypto crypto);
+    void setCryptoUseSync(int id, bool useSync);
+    // Registers a wallet or stores the one of its key; its coin then takes market prices.
+    void saveWallet(const TWallet& wallet);
+    // Removes the wallet's registration; its movements stay, and replay as any other key's.
+    void removeWallet(const QString& pk);
+
+    // --- The whole book ---
+    // Replaces coins, wallets and movements (and the tax settings when their file exists) by
+    // the export files of `prefix` (settings/exchange.h).
+    void importFiles(const QString& prefix);
+    void exportFiles(const QString& prefix);
+    // Stores the new rows of an exchange import (importers/importer.h) and replays.
+    TImportResult importExchangeRows(const TImportPreview& preview);
+    // Empties movements, wallets and coins.
+    void clear();
+    TTaxSettings taxSettings();
+    void setTaxSettings(const TTaxSettings& settings);
+    void storePrices(const std::vector<TReceivedPrice>& prices);
+    // A price service whose prices the book stores; the book offers the last one made to
+    // whoever asks for market data (priceService()) while it lives.
+    TPriceService* makePriceService(QObject* parent);
+    TPriceService* priceService() const { return priceService_; }
+
+    // Replays every movement (the derived tables are rebuilt) and announces everything.
+    void recompute();
+    // The report of the current books, replayed first in the same transaction, saved at path.
+    void produceReport(const TReportOptions& options, const QString& path);
+    // When another program wrote to the file since this book last looked, replays everything and
+    // announces it; true then.
+    bool catchUpWithOtherPrograms();
+
+Q_SIGNALS:
+    void changed(const TBookChange& change);
+
+private:
+    // Runs `write` and the replay of what it reached in one transaction, then announces.
+    template <typename Write> void apply(TBookChange change, bool fullReplay, const Write& write);
+    qint64 dataVersion();
+
+    TStores stores_;
+    TReplay replay_;
+    QPointer<TPriceService> priceService_;
+    qint64 seenVersion_ = 0;
+};
