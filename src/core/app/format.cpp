@@ -612,3 +612,12 @@ qsizetype countFields(const QString& line, QChar separator) {
     }
     return line.count(separator) + (line.endsWith(separator) ? 0 : 1);
 }
+
+QString tsvField(QString text) {
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return text;
+}

@@ -62,6 +62,9 @@ int parseInteger(const QString& s);
 // on), so that a NUL byte neither ends the message nor hides.
 QString valueForMessage(const QString& value);
 
+// A text as one field of a tab-separated line: tabs and line breaks become blanks.
+QString tsvField(QString text);
+
 // The text of UTF-8 bytes, whole: unlike QString::fromUtf8 it keeps a leading U+FEFF, which
 // belongs to the text and is no byte-order mark here.
 QString textFromUtf8(const char* bytes, qsizetype size);

@@ -11,16 +11,6 @@ QString isoDateTime(double dayCount) {
     return dayCountToDateTime(dayCount).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-// A text as one field: tabs and line breaks become blanks.
-QString field(QString text) {
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            c = QLatin1Char(' ');
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 QStringList taxTsvLines(const TTaxYear& y) {
@@ -50,7 +40,7 @@ QStringList taxTsvLines(const TTaxYear& y) {
         QStringList cleaned;
         cleaned.reserve(fields.size());
         for (const QString& f : fields) {
-            cleaned << field(f);
+            cleaned << tsvField(f);
         }
         out << cleaned.join(tab);
     };
