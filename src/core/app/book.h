@@ -3,6 +3,7 @@
 #include "engine/replay.h"
 #include "importers/importer.h"
 #include "prices/pricestore.h"
+#include "prices/priceservice.h"
 #include "storage/stores.h"
 #include "tax/taxsettings.h"
 

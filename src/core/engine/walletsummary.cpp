@@ -1,8 +1,8 @@
 #include "walletsummary.h"
 
-#include "storage/stores.h"
 #include "prices/marketprices.h"
 #include "settings/config.h"
+#include "storage/stores.h"
 
 namespace {
 
@@ -21,6 +21,29 @@ std::optional<TCoinQuote> quoteOf(TDatabaseConnector& db, const TCrypto& crypto)
 }
 
 } // namespace
+
+bool TWalletSummaryLine::priceStale(double now) const {
+    if (!hasMarketPrice) {
+        return false;
+    }
+    TCoinQuote quote;
+    quote.price = marketPrice;
+    quote.received = priceReceived;
+    quote.pricedate = pricedate;
+    quote.source = priceSource;
+    return quote.stale(now);
+}
+
+void TWalletSummary::addUpTotals() {
+    totalValue = 0;
+    totalMarketValue = 0;
+    totalProfit = 0;
+    for (const TWalletSummaryLine& line : lines) {
+        totalValue += line.value;
+        totalMarketValue += line.marketValue;
+        totalProfit += line.profit;
+    }
+}
 
 TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices, const std::function<bool(const TWallet&)>& include) {
     TWalletSummary summary;
@@ -47,11 +70,9 @@ TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices, const std::
             line.priceSource = quote->source;
         }
         line.crypto_short = crypto.crypto_short;
-        summary.totalValue += line.value;
-        summary.totalMarketValue += line.marketValue;
-        summary.totalProfit += line.profit;
         summary.lines.push_back(std::move(line));
     }
+    summary.addUpTotals();
     return summary;
 }
 

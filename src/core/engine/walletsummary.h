@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prices/marketprices.h"
 #include "storage/fifo.h"
 
 #include <QString>
@@ -32,6 +33,11 @@ struct TWalletSummaryLine {
     bool priceReceived = false;
     double pricedate = 0;
     QString priceSource = {};
+
+    // The line has a market price that is stale at day count `now`: one never received (the
+    // coin's stored price), or one received more than stalePriceAge before (TCoinQuote::stale).
+    // A line without a market price has none to be stale.
+    bool priceStale(double now) const;
 };
 
 struct TWalletSummary {
@@ -39,6 +45,11 @@ struct TWalletSummary {
     double totalValue = 0;
     double totalMarketValue = 0;
     double totalProfit = 0;
+
+    // Sets the totals to the sums over the lines, whatever they held before: after lines were
+    // replaced, the totals follow them. A line without a market price adds 0 to the market
+    // totals.
+    void addUpTotals();
 };
 
 enum class TSummaryPrices {

@@ -31,3 +31,10 @@ QString priceAgeText(double pricedate, double now) {
     }
     return QStringLiteral("%1 d").arg(seconds / 86400);
 }
+
+std::optional<double> priceDifferencePercent(double typedPrice, std::optional<double> marketPrice) {
+    if (!(typedPrice > 0) || !marketPrice || !(*marketPrice > 0)) {
+        return std::nullopt;
+    }
+    return (typedPrice - *marketPrice) / *marketPrice * 100;
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Market prices of the coins: the services that give them (providers.h), the requests
 // (download.h), what is stored of them (pricestore.h) and the service that keeps them
 // current (priceservice.h).
@@ -30,3 +32,8 @@ TCoinQuote CoinQuote(TDatabaseConnector& db, const TCrypto& crypto);
 // How old a price received at day count `pricedate` is at `now`: "45 s", "12 min", "3 h",
 // "2 d".
 QString priceAgeText(double pricedate, double now);
+
+// How far a typed price of one coin is from the coin's market price, in percent of the market
+// price: positive above it, negative below. Nothing when no price is typed (0 or less) or there
+// is no market price above 0 to compare with.
+std::optional<double> priceDifferencePercent(double typedPrice, std::optional<double> marketPrice);

@@ -18,6 +18,10 @@ TWallet fromRow(const TResultSet& rs) {
 
 } // namespace
 
+bool TWallet::IsComplete() const {
+    return wallet_crypto > 0 && !trimControl(wallet_pk).isEmpty() && !trimControl(wallet_name).isEmpty();
+}
+
 void TWallet::ExportLine(QStringList& lines) const {
     lines.append(wallet_pk + QLatin1Char('^') + wallet_name + QLatin1Char('^') +
                  QString::number(wallet_user) + QLatin1Char('^') + QString::number(wallet_crypto));
@@ -43,9 +47,10 @@ void TWalletController::DeleteAll() {
 void TWalletController::Save(const TWallet& w) {
     const TWallet* wallet = &w;
     if (!wallet->IsValid()) {
-        throw TError(wallet->wallet_pk.isEmpty()
-                         ? QStringLiteral("A wallet needs a public key.")
-                         : QStringLiteral("The wallet \"%1\" needs a coin.").arg(valueForMessage(wallet->wallet_pk)));
+        throw TError(
+            wallet->wallet_pk.isEmpty()
+                ? QStringLiteral("A wallet needs a public key.")
+                : QStringLiteral("The wallet \"%1\" needs a coin.").arg(valueForMessage(wallet->wallet_pk)));
     }
     if (Exists(wallet->wallet_pk)) {
         connector_.execSQL(

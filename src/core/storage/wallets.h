@@ -24,6 +24,10 @@ public:
 
     // A key and a coin id above 0.
     bool IsValid() const { return !wallet_pk.isEmpty() && wallet_crypto > 0; }
+    // A coin chosen (an id above 0) and a key and a name that are not blank once control
+    // characters and blanks around them are left out: what a wallet entered by the user needs
+    // before it is saved. It is stored as typed, blanks included.
+    bool IsComplete() const;
     void ExportLine(QStringList& lines) const;
     // "pk^name^user^crypto"; any other number of fields leaves the record as it was. A number
     // that is not whole, or a text too long for its column, throws TError.

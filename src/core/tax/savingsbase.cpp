@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Amounts are carried in cents, so that sums of printed figures never leave a residue.
 double cents(double x) {
     const double r = roundDecimals(x, 2);
     return r == 0 ? 0 : r;
 }
+
+namespace {
 
 QString euros(double x) {
     return formatNumber(x, TNumberPattern::parse(QStringLiteral("###,##0.00")), QLatin1Char('.'),

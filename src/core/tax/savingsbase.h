@@ -6,6 +6,10 @@
 #include <optional>
 #include <vector>
 
+// The tax view carries money in cents, so that sums of printed figures never leave a residue:
+// rounded to 2 decimals, half away from zero, and never -0.
+double cents(double x);
+
 // The savings-base scale of a year: rates in percent for the brackets that start at 0, 6,000,
 // 50,000, 200,000 and 300,000 euros (fewer rates: the last one runs to the end). Years before
 // 2016 have none here.

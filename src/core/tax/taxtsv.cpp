@@ -3,7 +3,8 @@
 #include "app/datetime.h"
 #include "app/format.h"
 
-// The output of "tallvex-cli tax", which "Copy as TSV" puts on the clipboard too.
+// The output of "tallvex-cli tax", which "Copy as TSV" puts on the clipboard too, and the
+// lines of "Copy coins".
 
 namespace {
 
@@ -114,6 +115,17 @@ QString taxTsv(const TTaxYear& year) {
     for (const QString& line : taxTsvLines(year)) {
         text += line;
         text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString taxCoinsTsv(const TTaxYear& year) {
+    // The locale's decimal point and no grouping, as the forms of the return take money.
+    const auto money = [](double x) { return formatLocal(x, QStringLiteral("##0.00")); };
+    QString text = QStringLiteral("Coin\tTransmission value\tAcquisition value\tGain or loss\n");
+    for (const TTaxCoinTotals& c : year.coins) {
+        text += tsvField(c.symbol) + QLatin1Char('\t') + money(c.transmValue) + QLatin1Char('\t') +
+                money(c.acqValue) + QLatin1Char('\t') + money(c.net) + QLatin1Char('\n');
     }
     return text;
 }

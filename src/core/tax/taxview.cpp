@@ -23,11 +23,6 @@ namespace {
 constexpr double unitEpsilon = 1e-9;
 constexpr double msPerDay = 86'400'000.0;
 
-double cents(double x) {
-    const double r = roundDecimals(x, 2);
-    return r == 0 ? 0 : r;
-}
-
 // The day count of the midnight that starts 1 January of a year.
 double yearStart(int year) {
     return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, 1, 1)));

@@ -152,3 +152,34 @@ QStringList taxTsvLines(const TTaxYear& year);
 QString taxTsv(const TTaxYear& year);
 // Money as the TSV writes it: 2 decimals, "." as point, no grouping.
 QString taxMoney(double x);
+
+// "Copy coins": a header line and one line per coin of the year (symbol, transmission value,
+// acquisition value, gain or loss), tab-separated, each ended by LF. Unlike the TSV above, the
+// money is written as the user's locale writes it, without grouping: these lines are pasted
+// into the return's forms.
+QString taxCoinsTsv(const TTaxYear& year);
+
+// What a row of units that left or entered the books says about why (TTaxMovedRow::reason).
+// The view writes it as "kind" or "kind:key"; windows switch on the kind read back here.
+enum class TTaxMoveReason {
+    NetworkFee,       // "network_fee": a transfer's network fee, left at its cost
+    ToUnregistered,   // "to_unregistered:<key>": sent to a key that is not a registered wallet
+    ToOtherCoin,      // "to_other_coin:<key>": sent to a registered wallet of another coin
+    FromUnregistered, // "from_unregistered:<key>": arrived from a key that is not a registered wallet
+    FromOtherCoin,    // "from_other_coin:<key>": arrived from a registered wallet of another coin
+    Other,            // a text of no known kind
+};
+struct TTaxReason {
+    TTaxMoveReason kind = TTaxMoveReason::Other;
+    QString key; // what follows the first ':' (keys may hold ':' themselves); empty without one
+};
+TTaxReason parseTaxReason(const QString& reason);
+
+// The outcome of the Modelo 721 check (TTaxM721::result), read from the text's beginning.
+enum class TTaxCheckResult {
+    NoCustodialWallet, // "no wallet marked custodial abroad"
+    PriceMissing,      // "n/a: 31 December price missing": a custodial wallet's coin has no price
+    Above,             // "above: modelo 721 likely due": the custodial value exceeds the threshold
+    Below,             // "below", and any other text
+};
+TTaxCheckResult taxCheckResult(const QString& result);

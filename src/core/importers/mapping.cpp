@@ -1,0 +1,349 @@
+// Source rows become movements: the wallets they enter and leave, the values of trades, the
+// pairing of a withdrawal with its deposit, and what the stored data already holds.
+#include "mapping.h"
+
+#include "app/datetime.h"
+#include "app/errors.h"
+#include "app/format.h"
+#include "storage/columns.h"
+#include "storage/stores.h"
+#include "values.h"
+
+#include <QStringBuilder>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace importmapping {
+
+namespace {
+
+// move_concept is char(100): a longer text would read back cut.
+constexpr size_t conceptBytes = 100;
+
+// A withdrawal and a deposit this far apart can still be one transfer.
+constexpr qint64 transferWindowMs = 6LL * 3600 * 1000;
+
+// Money as the database gives it back: to 4 decimals.
+QString moneyText(double x) {
+    return formatAmount(roundDecimals(x, 4));
+}
+
+// A name the catalog keeps whole (crypto_short is char(10)) and that a wallet key and the
+// export files can carry: letters and digits only.
+bool usableSymbol(const QString& symbol) {
+    return !symbol.isEmpty() && symbol.size() <= 10 && std::all_of(symbol.begin(), symbol.end(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+// "Kraken buy TBUY1-XXXXX", cut to what the concept column keeps whole.
+QString conceptOf(const TSourceRow& source, const QString& kind) {
+    QString text = exchangeTitle(source.exchange) % QLatin1Char(' ') % kind % QLatin1Char(' ') %
+                   source.externalIds.value(0);
+    if (static_cast<size_t>(text.size()) * 3 <= conceptBytes) { // no character takes more than 3 bytes
+        return text;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return QString::fromUtf8(
+        utf8.constData(),
+        static_cast<qsizetype>(cutUtf8(utf8.constData(), static_cast<size_t>(utf8.size()), conceptBytes)));
+}
+
+// A movement of a row, at the row's local date-time.
+TMovement movement(int type, const TSourceRow& source, const TPreviewRow& row, const QString& kind) {
+    TMovement m;
+    m.move_type = type;
+    m.move_datetime = row.datetime;
+    m.move_concept = conceptOf(source, kind);
+    return m;
+}
+
+// The money value of a fee in a coin that is neither side of the trade, when known.
+double thirdCoinFeeValue(const TAmount& fee, const TSourceRow& source, const QString& money,
+                         const TImportOptions& options) {
+    if (!options.closeLookup) {
+        return 0;
+    }
+    const std::optional<double> close = options.closeLookup(fee.symbol, money, source.when.date());
+    return close ? fee.units * *close : 0;
+}
+
+} // namespace
+
+QString joinKey(const QString& exchange, const QString& id) {
+    return exchange % QLatin1Char('\x1f') % id;
+}
+
+// Coins as the preview shows them: to 8 decimals, as exchanges write them.
+QString unitsShown(double x) {
+    static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("##0.00######"));
+    return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The first name among a row's coins that usableSymbol refuses, or empty.
+QString unusableSymbol(const TSourceRow& source) {
+    QStringList symbols{source.give.symbol, source.get.symbol};
+    for (const TAmount& fee : source.fees) {
+        symbols << fee.symbol;
+    }
+    for (const QString& symbol : symbols) {
+        if (!symbol.isEmpty() && !usableSymbol(symbol)) {
+            return symbol;
+        }
+    }
+    return {};
+}
+
+TStored readStored(TStores& stores) {
+    TStored s;
+    for (const auto& c : stores.cryptos.List()) {
+        const QString symbol = normalizeSymbol(c->crypto_short);
+        s.symbolOfCoin.insert(c->crypto_id, symbol);
+        if (!s.coinBySymbol.contains(symbol) || s.coinBySymbol.value(symbol) > c->crypto_id) {
+            s.coinBySymbol.insert(symbol, c->crypto_id);
+        }
+    }
+    for (const auto& w : stores.wallets.List()) {
+        s.walletCoin.insert(w->wallet_pk, w->wallet_crypto);
+    }
+    // A row counts as imported while a movement it made is still stored: after the movements
+    // were cleared (or replaced by an older export) the files can be imported again.
+    QSet<int> moves;
+    for (TResultSet ids = stores.connector.openQuery(QStringLiteral("select move_id from moves")); !ids.eof();
+         ids.next()) {
+        moves.insert(static_cast<int>(ids.field(0).asInteger()));
+    }
+    TResultSet rs = stores.connector.openQuery(
+        QStringLiteral("select import_source, import_external_id, import_move_ids from importedrows"));
+    for (; !rs.eof(); rs.next()) {
+        const QStringList ids = rs.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (std::any_of(ids.begin(), ids.end(),
+                        [&moves](const QString& id) { return moves.contains(id.toInt()); })) {
+            s.imported.insert(joinKey(rs.field(0).asString(), rs.field(1).asString()));
+        }
+    }
+    return s;
+}
+
+QString unitsText(const TAmount& a) {
+    return unitsShown(a.units) + QLatin1Char(' ') + a.symbol;
+}
+
+QString describe(const TMovement& m, const QString& money) {
+    switch (m.move_type) {
+    case TMovement::Buy:
+        return QLatin1String("buy ") % unitsShown(m.move_input_cryptos) % QLatin1String(" into ") %
+               m.move_wallet_input % QLatin1String(" for ") % moneyText(m.move_cefi_output) %
+               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_buy);
+    case TMovement::Sell:
+        return QLatin1String("sale of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
+               m.move_wallet_output % QLatin1String(" for ") % moneyText(m.move_cefi_input) %
+               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_shell);
+    default:
+        return QLatin1String("transfer of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
+               m.move_wallet_output % QLatin1String(" to ") % m.move_wallet_input % QLatin1String(", fee ") %
+               unitsShown(m.move_output_fee);
+    }
+}
+
+// A trade: a purchase (money for a coin), a sale (a coin for money) or a swap (a coin for a
+// coin: the sale of one and the purchase of the other at the same instant, both worth `value`).
+void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const QString& money) {
+    const TImportOptions& options = mapper.options();
+    const bool giveMoney = source.give.symbol == money;
+    const bool getMoney = source.get.symbol == money;
+    if (source.give.symbol == source.get.symbol || (giveMoney && getMoney)) {
+        row.status = TImportStatus::Skipped;
+        row.reason = QStringLiteral("both sides are %1").arg(source.give.symbol);
+        return;
+    }
+    if (source.give.units <= 0 || source.get.units <= 0) {
+        row.status = TImportStatus::Skipped;
+        row.reason = QStringLiteral("a side of the trade has no amount: enter it by hand");
+        return;
+    }
+    row.kind = giveMoney ? QStringLiteral("buy") : getMoney ? QStringLiteral("sale") : QStringLiteral("swap");
+
+    // Fees by where they are paid.
+    double feeGiveUnits = 0, feeGetUnits = 0, feeMoney = 0;
+    std::vector<TAmount> thirdCoinFees;
+    for (const TAmount& fee : source.fees) {
+        if (fee.units == 0) {
+            continue;
+        }
+        if (fee.symbol == money) {
+            feeMoney += fee.units;
+        } else if (fee.symbol == source.give.symbol) {
+            feeGiveUnits += fee.units;
+        } else if (fee.symbol == source.get.symbol) {
+            feeGetUnits += fee.units;
+        } else {
+            thirdCoinFees.push_back(fee);
+        }
+    }
+
+    // The money worth of what was given, fees left out.
+    std::optional<double> value;
+    if (giveMoney) {
+        value = source.give.units;
+    } else if (getMoney) {
+        value = source.get.units + feeMoney;
+    } else {
+        for (const TFileValue& v : source.values) {
+            if (v.currency == money && !value) {
+                value = v.amount;
+            }
+        }
+        if (!value && options.typedValues.contains(row.key)) {
+            value = options.typedValues.value(row.key);
+        }
+        if (!value && options.closeLookup) {
+            if (const auto close = options.closeLookup(source.get.symbol, money, source.when.date())) {
+                value = (source.get.units + feeGetUnits) * *close;
+            } else if (const auto giveClose =
+                           options.closeLookup(source.give.symbol, money, source.when.date())) {
+                value = source.give.units * *giveClose;
+            }
+        }
+        if (!value) {
+            row.status = TImportStatus::NeedsPrice;
+            row.reason = QStringLiteral("the money value of %1 on %2")
+                             .arg(unitsText(source.get), source.when.date().toString(Qt::ISODate));
+            return;
+        }
+    }
+    const double v = *value;
+    double thirdValue = 0;
+    for (const TAmount& fee : thirdCoinFees) {
+        thirdValue += thirdCoinFeeValue(fee, source, money, options);
+    }
+
+    if (!giveMoney) {
+        // The coins given, and a fee paid in them, leave at the trade's price.
+        const double feeValue = feeGiveUnits * v / source.give.units;
+        TMovement sale = movement(TMovement::Sell, source, row, row.kind);
+        sale.move_wallet_output = mapper.walletFor(source.exchange, source.give.symbol);
+        sale.move_output_cryptos = source.give.units + feeGiveUnits;
+        sale.move_cefi_input = v + feeValue;
+        sale.move_comision_shell = feeValue + feeMoney + thirdValue;
+        sale.move_contable_value_input = sale.move_cefi_input + sale.move_comision_shell;
+        row.movements.push_back(sale);
+    }
+    if (!getMoney) {
+        // A fee taken from the coins received is part of what was paid: the units bought are
+        // those that arrived, and the fee's share of the price is the commission.
+        const double feeValue = feeGetUnits * v / (source.get.units + feeGetUnits);
+        TMovement buy = movement(TMovement::Buy, source, row, row.kind);
+        buy.move_wallet_input = mapper.walletFor(source.exchange, source.get.symbol);
+        buy.move_input_cryptos = source.get.units;
+        buy.move_cefi_output = v - feeValue;
+        buy.move_comision_buy = feeValue + (giveMoney ? feeMoney + thirdValue : 0);
+        buy.move_input_fee = feeGetUnits;
+        row.movements.push_back(buy);
+    }
+    // A fee in a third coin leaves that coin's wallet.
+    for (const TAmount& fee : thirdCoinFees) {
+        TMovement out = movement(TMovement::Transfer, source, row, QStringLiteral("fee"));
+        out.move_wallet_output = mapper.walletFor(source.exchange, fee.symbol);
+        out.move_wallet_input = QStringLiteral("external:") + source.exchange;
+        out.move_output_fee = fee.units;
+        row.movements.push_back(out);
+    }
+    row.status = TImportStatus::New;
+}
+
+void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferEnd>& deposits,
+                  TImportPreview& preview, TMapper& mapper) {
+    // Deposits per coin in time order, so each withdrawal looks only at its window.
+    std::map<QString, std::vector<TTransferEnd*>> bySymbol;
+    for (TTransferEnd& d : deposits) {
+        bySymbol[d.source->get.symbol].push_back(&d);
+    }
+    for (auto& [symbol, list] : bySymbol) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const TTransferEnd* a, const TTransferEnd* b) { return a->ms < b->ms; });
+    }
+    for (TTransferEnd& w : withdrawals) {
+        const TSourceRow& ws = *w.source;
+        TPreviewRow& wrow = preview.rows[w.row];
+        TMovement m = movement(TMovement::Transfer, ws, wrow, QStringLiteral("withdrawal"));
+        m.move_wallet_output = mapper.walletFor(ws.exchange, ws.give.symbol);
+        TTransferEnd* match = nullptr;
+        auto& list = bySymbol[ws.give.symbol];
+        const auto from = std::lower_bound(list.begin(), list.end(), w.ms,
+                                           [](const TTransferEnd* d, qint64 ms) { return d->ms < ms; });
+        const double tolerance = 1e-9 + 1e-9 * w.units;
+        for (auto it = from; it != list.end() && (*it)->ms - w.ms <= transferWindowMs; ++it) {
+            TTransferEnd* d = *it;
+            if (!d->paired && d->source->exchange != ws.exchange &&
+                std::fabs(d->units - w.units) <= w.fee + tolerance) {
+                match = d;
+                break;
+            }
+        }
+        if (match != nullptr) {
+            match->paired = true;
+            w.paired = true;
+            const TSourceRow& ds = *match->source;
+            TPreviewRow& drow = preview.rows[match->row];
+            m.move_wallet_input = mapper.walletFor(ds.exchange, ds.get.symbol);
+            m.move_output_cryptos = match->units;
+            m.move_input_cryptos = match->units;
+            m.move_output_fee = std::max(0.0, w.units + w.fee - match->units);
+            m.move_concept = conceptOf(ws, QStringLiteral("transfer"));
+            wrow.kind = QStringLiteral("transfer");
+            wrow.reason = QStringLiteral("with the deposit on %1 line %2").arg(drow.file).arg(drow.line);
+            drow.kind = QStringLiteral("transfer");
+            drow.status = TImportStatus::New;
+            drow.partner = static_cast<int>(w.row);
+            drow.reason = QStringLiteral("with the withdrawal on %1 line %2").arg(wrow.file).arg(wrow.line);
+            drow.movementsText =
+                QStringLiteral("the transfer of the withdrawal on %1 line %2").arg(wrow.file).arg(wrow.line);
+        } else {
+            m.move_wallet_input = QStringLiteral("external:") + ws.exchange;
+            m.move_output_cryptos = w.units;
+            m.move_input_cryptos = w.units;
+            m.move_output_fee = w.fee;
+            wrow.kind = QStringLiteral("withdrawal");
+        }
+        wrow.movements.push_back(m);
+        wrow.status = TImportStatus::New;
+    }
+    for (TTransferEnd& d : deposits) {
+        if (d.paired) {
+            continue;
+        }
+        const TSourceRow& ds = *d.source;
+        TPreviewRow& drow = preview.rows[d.row];
+        TMovement m = movement(TMovement::Transfer, ds, drow, QStringLiteral("deposit"));
+        m.move_wallet_output = QStringLiteral("external:") + ds.exchange;
+        m.move_wallet_input = mapper.walletFor(ds.exchange, ds.get.symbol);
+        m.move_output_cryptos = d.units;
+        m.move_input_cryptos = d.units;
+        drow.kind = QStringLiteral("deposit");
+        drow.movements.push_back(m);
+        drow.status = TImportStatus::New;
+    }
+}
+
+void checkMappings(const TImportOptions& options, const TStored& stored) {
+    for (auto it = options.wallets.constBegin(); it != options.wallets.constEnd(); ++it) {
+        const QString symbol = it.key().section(QLatin1Char(':'), -1);
+        const auto wallet = stored.walletCoin.constFind(it.value());
+        if (wallet == stored.walletCoin.constEnd()) {
+            throw TError(QStringLiteral("There is no wallet with the key \"%1\" (given for %2).")
+                             .arg(it.value(), it.key()));
+        }
+        if (stored.symbolOfCoin.value(wallet.value()) != symbol) {
+            throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3.")
+                             .arg(it.value(),
+                                  stored.symbolOfCoin.value(wallet.value(), QStringLiteral("another coin")),
+                                  symbol));
+        }
+    }
+}
+
+} // namespace importmapping

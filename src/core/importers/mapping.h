@@ -1,0 +1,115 @@
+#pragma once
+
+// What previewing and storing an import share: turning source rows into movements against what
+// the stored data already holds.
+
+#include "app/errors.h"
+#include "importer.h"
+#include "values.h"
+#include "sourcerows.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+class TStores;
+
+namespace importmapping {
+
+// The key under which a row's id is recorded as imported.
+QString joinKey(const QString& exchange, const QString& id);
+// Coins as the preview shows them: to 8 decimals, as exchanges write them.
+QString unitsShown(double x);
+QString unitsText(const TAmount& a);
+// The first name among a row's coins that a wallet cannot hold, or empty.
+QString unusableSymbol(const TSourceRow& source);
+// The preview's text of one movement.
+QString describe(const TMovement& m, const QString& money);
+
+// Everything the preview needs to know of the stored data, read once.
+struct TStored {
+    QHash<QString, int> coinBySymbol; // symbol -> crypto_id (the lowest id of that symbol)
+    QHash<int, QString> symbolOfCoin; // crypto_id -> symbol
+    QHash<QString, int> walletCoin;   // registered key -> crypto_id
+    QSet<QString> imported;           // joinKey of every row recorded whose movements are stored
+};
+
+TStored readStored(TStores& stores);
+
+class TMapper {
+public:
+    TMapper(const TImportOptions& options, const TStored& stored, TImportPreview& preview)
+        : options_(options), stored_(stored), preview_(preview) {}
+
+    // The wallet that keeps a coin of an exchange: the user's mapping, else "<exchange>:<SYMBOL>".
+    QString walletFor(const QString& exchange, const QString& symbol) {
+        QString key = exchange + QLatin1Char(':') + symbol;
+        if (!options_.wallets.isEmpty()) {
+            QString mapped = options_.wallets.value(key, options_.wallets.value(symbol));
+            if (!mapped.isEmpty()) {
+                return mapped;
+            }
+        }
+        if (const auto it = stored_.walletCoin.constFind(key); it != stored_.walletCoin.constEnd()) {
+            if (stored_.symbolOfCoin.value(it.value()) != symbol) {
+                throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3: map %3 to another wallet.")
+                                 .arg(key,
+                                      stored_.symbolOfCoin.value(it.value(), QStringLiteral("another coin")),
+                                      symbol));
+            }
+        } else if (!needed_.contains(key)) {
+            needed_.insert(key, {key, exchangeTitle(exchange) + QLatin1Char(' ') + symbol, symbol});
+            neededOrder_.push_back(key);
+        }
+        return key;
+    }
+
+    // The wallets and coins that the new rows need and the data lacks: every wallet asked for
+    // belongs to a row that became new.
+    void collectNew() {
+        QSet<QString> coins;
+        for (const QString& key : neededOrder_) {
+            const TNewWallet& w = needed_.value(key);
+            preview_.newWallets.push_back(w);
+            if (!stored_.coinBySymbol.contains(w.symbol) && !coins.contains(w.symbol)) {
+                coins.insert(w.symbol);
+                preview_.newCoins.push_back({w.symbol, coinNameFor(w.symbol)});
+            }
+        }
+    }
+
+    const TImportOptions& options() const { return options_; }
+
+private:
+    const TImportOptions& options_;
+    const TStored& stored_;
+    TImportPreview& preview_;
+    QHash<QString, TNewWallet> needed_;
+    std::vector<QString> neededOrder_;
+};
+
+// A trade: a purchase (money for a coin), a sale (a coin for money) or a swap (a coin for a
+// coin: the sale of one and the purchase of the other at the same instant, both worth `value`).
+void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const QString& money);
+
+// One end of a transfer waiting for the other.
+struct TTransferEnd {
+    size_t row;
+    const TSourceRow* source;
+    double units; // withdrawal: units sent (fees apart); deposit: units arrived
+    double fee;   // withdrawal: fees in the same coin
+    qint64 ms;
+    bool paired = false;
+};
+
+// Pairs each withdrawal with a deposit of the same coin that follows it within the window
+// into one transfer; the others go to or come from the exchange's external key.
+void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferEnd>& deposits,
+                  TImportPreview& preview, TMapper& mapper);
+
+// Every wallet a mapping names exists and holds the mapping's coin; throws TError otherwise.
+void checkMappings(const TImportOptions& options, const TStored& stored);
+
+} // namespace importmapping
