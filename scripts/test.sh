@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors (the core and its
+# Installs what is missing, checks the direction of the core's includes, builds everything with warnings as errors (the core and its
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test; then,
 # when clang-tidy is installed, checks the program's sources with the root .clang-tidy.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/deps.sh" --test
+"$root/scripts/check-layers.sh"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALLVEX_WERROR=ON -DTALLVEX_SANITIZE=ON >/dev/null
