@@ -14,6 +14,8 @@ QMessageBox::StandardButton askUser(QWidget* parent, const TQuestion& question) 
         return installed()(parent, question);
     }
     QMessageBox box(question.icon, question.title, question.text, question.buttons, parent);
+    // Messages quote what the user typed and what files hold: shown as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     if (question.defaultButton != QMessageBox::NoButton) {
         box.setDefaultButton(question.defaultButton);
     }
