@@ -1,8 +1,8 @@
 #include "gridbench.h"
 
+#include "app/book.h"
 #include "app/mainform.h"
 #include "app/mainmodels.h"
-#include "app/services.h"
 #include "generate.h"
 #include "settings/config.h"
 #include "storage/connector.h"
@@ -23,10 +23,9 @@ namespace {
 constexpr int lineCount = 100000;
 const char* const walletKey = "bench-wallet-0001";
 
-// One wallet of the seeded coin 1 with lineCount history lines, written in one transaction.
-void buildDatabase() {
-    openServices(QStringLiteral("myfile.sql3"));
-    TDatabaseConnector& db = connector();
+// One wallet of the seeded coin 1 with lineCount history lines, written in one transaction
+// straight into the tables (the lines are what is measured here, not how a replay makes them).
+void buildDatabase(TDatabaseConnector& db) {
     TTransaction tx(db);
     db.execSQL(QStringLiteral("insert into wallets (wallet_pk, wallet_name, wallet_user, wallet_crypto) "
                               "values (?, ?, 0, 1)"),
@@ -75,13 +74,14 @@ void benchLowerGrid() {
 
     QElapsedTimer timer;
     timer.start();
-    buildDatabase();
+    TBook book(QStringLiteral("myfile.sql3"));
+    buildDatabase(book.db());
     std::printf("lower grid: built %d history lines in %.0f ms\n", lineCount, msSince(timer));
 
     // The rows alone, as the history controller's query reads them.
     {
         timer.restart();
-        const TResultSet rows = connector().openQuery(
+        const TResultSet rows = book.db().openQuery(
             QStringLiteral("select * from walletshistory where hist_pk = ? order by hist_id"),
             {QString::fromLatin1(walletKey)});
         std::printf("lower grid: the query alone read %d rows in %.1f ms\n", rows.rowCount(), msSince(timer));
@@ -91,7 +91,7 @@ void benchLowerGrid() {
     {
         TDetailGridModel model;
         timer.restart();
-        model.setHistory(historyController->List(QString::fromLatin1(walletKey)), currencySymbol());
+        model.setHistory(book.history().List(QString::fromLatin1(walletKey)), currencySymbol());
         const double fill = msSince(timer);
         timer.restart();
         QString last;
@@ -106,7 +106,7 @@ void benchLowerGrid() {
     // its last line and paint again.
     {
         Tmainform::aboutBoxAtStart = false;
-        Tmainform form(services());
+        Tmainform form(book);
         form.show();
         QCoreApplication::processEvents();
         auto* wallets = form.findChild<QTableView*>(QStringLiteral("gridWallets"));
@@ -123,7 +123,6 @@ void benchLowerGrid() {
         std::printf("lower grid: scrolled to the last line and painted in %.1f ms\n", msSince(timer));
     }
 
-    closeServices();
     resetConfig();
     QDir::setCurrent(previous);
 }

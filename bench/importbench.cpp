@@ -1,7 +1,6 @@
 #include "importbench.h"
 
-#include "app/services.h"
-#include "engine/replay.h"
+#include "app/book.h"
 #include "importers/importer.h"
 
 #include <QDateTime>
@@ -90,7 +89,7 @@ double benchExchangeImport(int rows) {
             return -1;
         }
     }
-    openServices(QStringLiteral("myfile.sql3"));
+    TBook book(QStringLiteral("myfile.sql3"));
 
     TStopwatch total;
     TStopwatch t;
@@ -102,16 +101,17 @@ double benchExchangeImport(int rows) {
     options.closeLookup = [](const QString& symbol, const QString&, QDate) -> std::optional<double> {
         return symbol == QLatin1String("ETH") ? std::optional<double>(2000.0) : std::nullopt;
     };
-    const TImportPreview preview = previewImport(batch, options);
+    const TImportPreview preview = previewImport(book.stores(), batch, options);
     const double map = t.wall(), mapCpu = t.cpu();
 
     t.restart();
-    const TImportResult result = storeImport(preview);
+    // stored and replayed in one transaction, as the window and the command line do
+    const TImportResult result = book.importExchangeRows(preview);
     const double storeAndReplay = t.wall(), storeAndReplayCpu = t.cpu();
     const double all = total.wall(), allCpu = total.cpu();
 
     t.restart();
-    RecomputeBalances();
+    book.replay().RecomputeBalances();
     const double replay = t.wall(), replayCpu = t.cpu();
 
     std::printf("exchange import: %d ledger lines -> %zu rows, %d movements stored\n", rows,
@@ -122,7 +122,6 @@ double benchExchangeImport(int rows) {
     std::printf("  processor: read %.3f s, map %.3f s, store %.3f s, replay %.3f s; total %.3f s\n", readCpu,
                 mapCpu, storeAndReplayCpu - replayCpu, replayCpu, allCpu);
     std::fflush(stdout);
-    closeServices();
     QDir::setCurrent(previous);
     return all;
 }

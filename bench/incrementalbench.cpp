@@ -1,15 +1,15 @@
 #include "incrementalbench.h"
 
+#include "app/book.h"
 #include "app/datetime.h"
 #include "app/mainform.h"
-#include "app/services.h"
-#include "engine/replay.h"
 #include "generate.h"
 #include "settings/exchange.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -42,9 +42,10 @@ void report(const char* what, int runs, const std::function<void(int)>& work) {
 }
 
 // A 51st wallet with 2,000 purchases and sales of its own over the whole period: nothing
-// leaves it by transfer.
-void addSoloWallet() {
-    TDatabaseConnector& db = connector();
+// leaves it by transfer. Written straight into the stores, as the generated history is
+// imported: the replays that follow are what is measured.
+void addSoloWallet(TStores& stores) {
+    TDatabaseConnector& db = stores.connector;
     TTransaction tx(db);
     db.execSQL(QStringLiteral("insert into wallets (wallet_pk, wallet_name, wallet_user, wallet_crypto) "
                               "values (?, 'Solo', 0, 1)"),
@@ -63,13 +64,13 @@ void addSoloWallet() {
             m.move_cefi_output = 100 + i * 0.01;
             m.move_comision_buy = 0.1;
         }
-        m.Save();
+        stores.movements.Save(m);
     }
     tx.commit();
 }
 
-int idAt(const QString& sql, const QVariantList& params = {}) {
-    return static_cast<int>(connector().openQuery(sql, params).field(0).asInteger());
+int idAt(TDatabaseConnector& db, const QString& sql, const QVariantList& params = {}) {
+    return static_cast<int>(db.openQuery(sql, params).field(0).asInteger());
 }
 
 } // namespace
@@ -80,27 +81,47 @@ void benchIncremental(int movements) {
     QDir::setCurrent(dir.path());
     writeOfflineConfig();
     writeMixedHistory(QStringLiteral("bench"), movements, 50, 1);
-    openServices(QStringLiteral("myfile.sql3"));
-    ImportData(QStringLiteral("bench"));
-    addSoloWallet();
+    TBook book(QStringLiteral("myfile.sql3"));
+    ImportData(book.stores(), QStringLiteral("bench"));
+    addSoloWallet(book.stores());
     std::printf("%d movements over 50 wallets, plus one wallet of 2,000 that sends nothing:\n",
                 movements + 2000);
-    report("full replay (RecomputeBalances)", movements >= 1000000 ? 1 : 3, [](int) { RecomputeBalances(); });
+    report("full replay (RecomputeBalances)", movements >= 1000000 ? 1 : 3,
+           [&book](int) { book.replay().RecomputeBalances(); });
+    // the first movement of all: a purchase whose coins reach every wallet through transfers
+    const int first =
+        idAt(book.db(), QStringLiteral("select move_id from moves order by move_datetime, move_id limit 1"));
+    const int middle =
+        idAt(book.db(),
+             QStringLiteral("select move_id from moves where move_wallet_input = ? and move_type = 0 "
+                            "order by move_datetime limit 1 offset 660"),
+             {soloKey});
     {
         Tmainform::aboutBoxAtStart = false;
-        Tmainform form(services());
+        Tmainform form(book);
         form.show();
         QCoreApplication::processEvents();
         auto* wallets = form.findChild<QTableView*>(QStringLiteral("gridWallets"));
-        // the history of wallet-007 is the one shown below
+        // the history of wallet-007 is the one shown below, selected as a click does
         for (int r = 0; r < wallets->model()->rowCount(); ++r) {
             if (wallets->model()->index(r, 0).data().toString() == QLatin1String("Wallet 007")) {
-                form.gridWalletsSelectCell(0, r + 1);
+                wallets->selectionModel()->setCurrentIndex(wallets->model()->index(r, 0),
+                                                           QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
             }
         }
+        // Every change is saved through the books, which replay what it reaches and announce
+        // it; the window updates its grids from the announcement.
+        const auto save = [&](const TMovement& m) {
+            book.saveMovement(m);
+            wallets->viewport()->repaint();
+        };
         report("Save to grid, full replay and refill (recomputeAndRefresh)", 1,
                [&](int) { form.recomputeAndRefresh(); });
-        report("first change after start: full replay, state kept", 1, [&](int) { form.updateAndRefresh(); });
+        // the first movement stored again as it is: the first change replays everything and
+        // keeps the state for the changes after it
+        report("first change after start: full replay, state kept", 1,
+               [&](int) { save(book.movements().Load(first)); });
 
         const double now = dateTimeToDayCount(QDateTime::currentDateTime());
         report("purchase dated now into wallet-012 (not shown below)", 7, [&](int i) {
@@ -110,9 +131,7 @@ void benchIncremental(int movements) {
             m.move_input_cryptos = 0.01;
             m.move_cefi_output = 300;
             m.move_comision_buy = 0.3;
-            m.Save();
-            form.updateAndRefresh();
-            wallets->viewport()->repaint();
+            save(m);
         });
         report("purchase dated now into wallet-007 (its history shown below)", 5, [&](int i) {
             TMovement m;
@@ -120,35 +139,21 @@ void benchIncremental(int movements) {
             m.move_wallet_input = QStringLiteral("wallet-007");
             m.move_input_cryptos = 0.01;
             m.move_cefi_output = 300;
-            m.Save();
-            form.updateAndRefresh();
-            wallets->viewport()->repaint();
+            save(m);
         });
-        const int middle =
-            idAt(QStringLiteral("select move_id from moves where move_wallet_input = ? and move_type = 0 "
-                                "order by move_datetime limit 1 offset 660"),
-                 {soloKey});
         report("edit in the middle of bench-solo's history", 5, [&](int i) {
-            TMovement m = movementsController->Load(middle);
+            TMovement m = book.movements().Load(middle);
             m.move_input_cryptos = 0.006 + i * 0.0001;
-            m.Save();
-            form.updateAndRefresh();
-            wallets->viewport()->repaint();
+            save(m);
         });
-        // the first movement of all: a purchase whose coins reach every wallet through transfers
-        const int first =
-            idAt(QStringLiteral("select move_id from moves order by move_datetime, move_id limit 1"));
         report("edit of the first movement (reaches every wallet)", 3, [&](int i) {
-            TMovement m = movementsController->Load(first);
+            TMovement m = book.movements().Load(first);
             m.move_input_cryptos += 0.001 * (i + 1);
-            m.Save();
-            form.updateAndRefresh();
-            wallets->viewport()->repaint();
+            save(m);
         });
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("  peak memory of the process %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    closeServices();
     QDir::setCurrent(previous);
 }

@@ -1,8 +1,7 @@
 // Prints the time of import, replay and export for generated histories, and how the replay
 // grows with the number of movements and with the length of a wallet's lot queue.
-#include "app/services.h"
+#include "app/book.h"
 #include "barewriter.h"
-#include "engine/replay.h"
 #include "settings/exchange.h"
 
 #include "generate.h"
@@ -52,19 +51,18 @@ Figures measure(const std::function<void(const QString&)>& generate, int runs, b
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
         generate(QStringLiteral("bench"));
-        openServices(QStringLiteral("myfile.sql3"));
-        imports.push_back(seconds([] { ImportData(QStringLiteral("bench")); }));
-        replays.push_back(seconds([] { RecomputeBalances(); }));
-        exports.push_back(seconds([] { ExportData(QStringLiteral("out")); }));
+        TBook book(QStringLiteral("myfile.sql3"));
+        imports.push_back(seconds([&book] { ImportData(book.stores(), QStringLiteral("bench")); }));
+        replays.push_back(seconds([&book] { book.replay().RecomputeBalances(); }));
+        exports.push_back(seconds([&book] { book.exportFiles(QStringLiteral("out")); }));
         if (bare) {
             const long long cacheSize =
-                connector().openQuery(QStringLiteral("PRAGMA cache_size")).field(0).asInteger();
+                book.db().openQuery(QStringLiteral("PRAGMA cache_size")).field(0).asInteger();
             sqlite3* db =
                 openBareWriter(dir.filePath(QStringLiteral("myfile.sql3")).toStdString(), cacheSize);
             bares.push_back(seconds([db] { bareReplay(db); }));
             sqlite3_close(db);
         }
-        closeServices();
     }
     return {median(imports), median(replays), median(exports), bare ? median(bares) : 0};
 }
@@ -155,12 +153,11 @@ int main(int argc, char* argv[]) {
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
         writeMixedHistory(QStringLiteral("bench"), 100000, 50, 1);
-        openServices(QStringLiteral("myfile.sql3"));
-        ImportData(QStringLiteral("bench"));
+        TBook book(QStringLiteral("myfile.sql3"));
+        ImportData(book.stores(), QStringLiteral("bench"));
         for (int i = 0; i < 5; ++i) {
-            std::printf("replay %.3f s\n", seconds([] { RecomputeBalances(); }));
+            std::printf("replay %.3f s\n", seconds([&book] { book.replay().RecomputeBalances(); }));
         }
-        closeServices();
         return 0;
     }
     if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--size")); at > 0) {

@@ -2,8 +2,8 @@
 
 #include "priceservice.h" // the in-process TLS service of the tests
 
+#include "app/book.h"
 #include "app/mainform.h"
-#include "app/services.h"
 #include "prices/download.h"
 #include "prices/pricestore.h"
 #include "settings/config.h"
@@ -69,23 +69,22 @@ void run(const char* provider) {
                      "\n");
     }
     resetConfig();
-    openServices(QStringLiteral("myfile.sql3"));
+    TBook book(QStringLiteral("myfile.sql3"));
     for (int i = 1; i <= coinCount; ++i) {
         TCrypto coin;
         coin.crypto_name = QStringLiteral("Coin ") + symbolOf(i);
         coin.crypto_short = symbolOf(i);
-        coin.Save();
         TWallet wallet;
         wallet.wallet_pk = QStringLiteral("wallet-%1").arg(i);
         wallet.wallet_name = QStringLiteral("Wallet %1").arg(i);
-        wallet.wallet_crypto = coin.crypto_id;
-        wallet.Save();
+        wallet.wallet_crypto = book.saveCrypto(coin);
+        book.saveWallet(wallet);
     }
 
     Tmainform::aboutBoxAtStart = false;
     QElapsedTimer clock;
     clock.start();
-    Tmainform form(services());
+    Tmainform form(book);
     form.show();
     const double opened = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
@@ -125,7 +124,6 @@ void run(const char* provider) {
         provider, coinCount, static_cast<long long>(service.requests().size()), answerDelayMs, opened,
         pricesShown(), allShown, longestStall);
     std::fflush(stdout);
-    closeServices();
     QDir::setCurrent(home);
     setDownloadSettings({});
     resetConfig();

@@ -1,8 +1,7 @@
 #include "replaybench.h"
 
-#include "app/services.h"
+#include "app/book.h"
 #include "barewriter.h"
-#include "engine/replay.h"
 #include "generate.h"
 #include "settings/exchange.h"
 
@@ -28,10 +27,9 @@ void benchReplayRatio(int rounds) {
     QDir::setCurrent(dir.path());
     writeOfflineConfig();
     writeMixedHistory(QStringLiteral("bench"), movementCount, walletCount, 1);
-    openServices(QStringLiteral("myfile.sql3"));
-    ImportData(QStringLiteral("bench"));
-    const long long cacheSize =
-        connector().openQuery(QStringLiteral("PRAGMA cache_size")).field(0).asInteger();
+    TBook book(QStringLiteral("myfile.sql3"));
+    ImportData(book.stores(), QStringLiteral("bench"));
+    const long long cacheSize = book.db().openQuery(QStringLiteral("PRAGMA cache_size")).field(0).asInteger();
     sqlite3* bare = openBareWriter(dir.filePath(QStringLiteral("myfile.sql3")).toStdString(), cacheSize);
 
     // Every timed run then finds the other's rows to delete, as a replay usually does.
@@ -43,11 +41,11 @@ void benchReplayRatio(int rounds) {
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        RecomputeBalances();
+        book.replay().RecomputeBalances();
         const double replay = static_cast<double>(t.nsecsElapsed()) / 1e9;
         if (i == 0) {
-            const auto count = [](const char* table) {
-                return connector()
+            const auto count = [&book](const char* table) {
+                return book.db()
                     .openQuery(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)))
                     .field(0)
                     .asInteger();
@@ -69,6 +67,5 @@ void benchReplayRatio(int rounds) {
         " ratio %.2f\n",
         movementCount, bestReplay, counts.lines, counts.lots, bestBare, bestReplay / bestBare);
     std::fflush(stdout);
-    closeServices();
     QDir::setCurrent(previous);
 }

@@ -1,11 +1,9 @@
 #include "reportbench.h"
 
+#include "app/book.h"
 #include "app/datetime.h"
-#include "app/services.h"
-#include "engine/replay.h"
 #include "generate.h"
 #include "reports/report.h"
-#include "settings/exchange.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,13 +22,12 @@ void benchReport() {
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    openServices(QStringLiteral("myfile.sql3"));
+    TBook book(QStringLiteral("myfile.sql3"));
 
     QElapsedTimer timer;
     timer.start();
     writeMixedHistory(QStringLiteral("bench"), movementCount, walletCount, 3);
-    ImportData(QStringLiteral("bench"));
-    RecomputeBalances();
+    book.importFiles(QStringLiteral("bench"));
     std::printf("report: %d movements over %d wallets generated, imported and replayed in %lld ms\n",
                 movementCount, walletCount, static_cast<long long>(timer.elapsed()));
 
@@ -45,7 +42,7 @@ void benchReport() {
     for (int run = 0; run < 3; ++run) {
         timer.restart();
         const std::clock_t cpu = std::clock();
-        const QStringList lines = buildReport(options);
+        const QStringList lines = buildReport(book.stores(), options);
         const qint64 built = timer.elapsed();
         saveReport(lines, path);
         const qint64 total = timer.elapsed();
@@ -57,6 +54,5 @@ void benchReport() {
                     static_cast<long long>(total), cpuMs);
     }
 
-    closeServices();
     QDir::setCurrent(previous);
 }

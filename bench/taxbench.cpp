@@ -1,11 +1,9 @@
 #include "taxbench.h"
 
-#include "app/services.h"
-#include "engine/replay.h"
+#include "app/book.h"
 #include "generate.h"
 #include "reports/report.h"
 #include "settings/config.h"
-#include "settings/exchange.h"
 #include "tax/taxview.h"
 #include "taxes/ftaxes.h"
 
@@ -56,10 +54,9 @@ void benchTaxView() {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     writeOfflineConfig();
-    openServices(QStringLiteral("myfile.sql3"));
+    TBook book(QStringLiteral("myfile.sql3"));
     writeMixedHistory(QStringLiteral("bench"), movementCount, walletCount, 4);
-    ImportData(QStringLiteral("bench"));
-    RecomputeBalances();
+    book.importFiles(QStringLiteral("bench"));
 
     for (const TTaxScope scope : {TTaxScope::Global, TTaxScope::Wallet}) {
         for (const TTaxFees fees : {TTaxFees::Leave, TTaxFees::Dispose}) {
@@ -69,7 +66,7 @@ void benchTaxView() {
             TTaxYear year;
             QString text;
             const TTimes whole = median([&] {
-                year = computeTaxYear(settings, yearShown);
+                year = computeTaxYear(book.stores(), settings, yearShown);
                 text = taxTsv(year);
             });
             std::printf(
@@ -87,17 +84,17 @@ void benchTaxView() {
     options.to = QDate(yearShown, 12, 31);
     options.showAcounts = false;
     options.showTaxes = true;
-    const TTimes report = median([&] { buildReport(options); });
+    const TTimes report = median([&] { buildReport(book.stores(), options); });
     std::printf("report of %d with its tax section: built in %.0f ms (%.0f ms processor time)\n", yearShown,
                 report.wall, report.cpu);
 
     // The window as the user opens it: computed, filled and painted once.
     TTaxSettings stored;
     stored.custodial = {QStringLiteral("wallet-001"), QStringLiteral("wallet-002")};
-    saveTaxSettings(stored);
+    book.setTaxSettings(stored);
     int windowYear = 0;
-    const TTimes window = median([&windowYear] {
-        TfTaxes form;
+    const TTimes window = median([&book, &windowYear] {
+        TfTaxes form(book);
         form.show();
         QApplication::processEvents();
         form.grab();
@@ -108,7 +105,6 @@ void benchTaxView() {
         window.wall, window.cpu, windowYear);
     std::fflush(stdout);
 
-    closeServices();
     resetConfig();
     QDir::setCurrent(previous);
 }

@@ -1,10 +1,10 @@
+#include "app/book.h"
 #include "app/datafolder.h"
 #include "app/errors.h"
 #include "app/logging.h"
 #include "app/mainform.h"
 #include "app/messageboxes.h"
 #include "app/screenfit.h"
-#include "app/services.h"
 #include "app/singleinstance.h"
 #include "settings/config.h"
 
@@ -14,6 +14,7 @@
 #include <QScreen>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -117,11 +118,13 @@ int main(int argc, char* argv[]) {
 
     // The data lives in "myfile.sql3" in the current directory, made on the first start.
     const QString databaseFile = QStringLiteral("myfile.sql3");
+    // The books outlive the window that works on them.
+    std::unique_ptr<TBook> book;
     std::unique_ptr<Tmainform> mainform;
     try {
         getConfig(); // the configuration is read first: an unreadable one stops before any file is made
-        openServices(databaseFile);
-        mainform = std::make_unique<Tmainform>(services());
+        book = std::make_unique<TBook>(databaseFile);
+        mainform = std::make_unique<Tmainform>(*book);
     } catch (const TDatabaseError& e) {
         showStartError(QStringLiteral("Cannot open the database \"%1\": %2").arg(databaseFile, e.message()));
         return 1;
@@ -138,6 +141,6 @@ int main(int argc, char* argv[]) {
     mainform->show();
     const int status = QApplication::exec();
     mainform.reset();
-    closeServices();
+    book.reset();
     return status;
 }

@@ -1,26 +1,29 @@
 #pragma once
 
-#include "storage/connector.h"
-
+#include <QString>
 #include <QStringList>
 
-// Each command takes the arguments that follow its name and returns the exit status:
-// 0 success, 1 an error (its message printed on stderr), 2 a usage error.
-int importCommand(const QStringList& arguments);
-int exportCommand(const QStringList& arguments);
-int recomputeCommand(const QStringList& arguments);
-int balancesCommand(const QStringList& arguments);
+class TBook;
+
+// Each command returns the exit status: 0 success, 1 an error (its message printed on stderr).
+// A usage error throws TCliUsageError (options.h), which main() prints with the command's
+// usage text (status 2). Every command works on ONE book: the commands that read their options
+// first open it themselves once those are right, from the database file named by --db
+// (default "myfile.sql3" in the current directory); the others are given it open.
+
+// Replaces coins, wallets and movements by the export files of PREFIX, then replays.
+int importCommand(TBook& book, const QString& prefix);
+int exportCommand(TBook& book, const QString& prefix);
+int recomputeCommand(TBook& book);
+int balancesCommand(TBook& book);
+// Reads its own options, --db among them.
 int reportCommand(const QStringList& arguments);
-int pricesCommand(const QStringList& arguments);
-// The Spanish tax view of one year, on the database file named by --db.
+int pricesCommand(TBook& book, const QStringList& arguments);
+// The Spanish tax view of one year.
 int taxCommand(const QString& database, const QStringList& arguments);
 // Stores a purchase, sale or transfer with the checks of its window and prints its id.
 int addCommand(const QString& database, const QStringList& arguments);
 // Removes a movement by its id.
 int removeCommand(const QString& database, const QStringList& arguments);
-// Reads exchange history files into movements; prints its own usage errors (status 2).
+// Reads exchange history files into movements.
 int importCsvCommand(const QStringList& arguments, const QString& database);
-
-// Opens the database named by --db (default "myfile.sql3" in the current directory). Only
-// the import may create it: for every other command a missing file is an error.
-void openDatabase(const QString& file, TOpenMode mode);

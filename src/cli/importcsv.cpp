@@ -1,8 +1,11 @@
 #include "commands.h"
 
+#include "options.h"
+
+#include "app/book.h"
 #include "app/datetime.h"
 #include "app/errors.h"
-#include "app/services.h"
+#include "app/format.h"
 #include "importers/importer.h"
 
 #include <QFileInfo>
@@ -23,29 +26,17 @@ const char* const usage =
     "                       instead of the wallet <exchange>:<SYMBOL> the import registers\n"
     "  --dry-run            print the table and store nothing\n";
 
-int usageError(const QString& message) {
-    std::fprintf(stderr, "import-csv: %s\n%s", qPrintable(message), usage);
-    return 2;
-}
-
-// Tabs and line breaks inside a cell would break the table.
-QString cell(QString text) {
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            c = QLatin1Char(' ');
-        }
-    }
-    return text;
-}
+const TCliUsage commandUsage{usage, "import-csv"};
 
 void printTable(const TImportPreview& preview) {
     QTextStream out(stdout);
     out << "file\tline\tdate\tkind\tcoins\tamounts\tfee\tmovements\tstatus\n";
     for (const TPreviewRow& row : preview.rows) {
-        out << cell(row.file) << '\t' << row.line << '\t'
+        out << tsvField(row.file) << '\t' << row.line << '\t'
             << dayCountToDateTime(row.datetime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << '\t'
-            << cell(row.kind) << '\t' << cell(row.coins) << '\t' << cell(row.amounts) << '\t' << cell(row.fee)
-            << '\t' << cell(row.movementsText) << '\t' << cell(statusText(row)) << '\n';
+            << tsvField(row.kind) << '\t' << tsvField(row.coins) << '\t' << tsvField(row.amounts) << '\t'
+            << tsvField(row.fee) << '\t' << tsvField(row.movementsText) << '\t' << tsvField(statusText(row))
+            << '\n';
     }
     const std::pair<const char*, int> totals[] = {
         {"rows", static_cast<int>(preview.rows.size())},
@@ -67,53 +58,55 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
     std::optional<TImportFormat> format;
     TImportOptions options;
     bool dryRun = false;
-    try {
-        for (qsizetype i = 0; i < arguments.size(); ++i) {
-            const QString& a = arguments[i];
-            auto value = [&](const char* name) {
-                const QString prefix = QLatin1String(name) + QLatin1Char('=');
-                if (a.startsWith(prefix)) {
-                    return a.mid(prefix.size());
-                }
-                if (i + 1 >= arguments.size()) {
-                    throw TError(QStringLiteral("%1 needs a value").arg(QLatin1String(name)));
-                }
-                return arguments[++i];
-            };
-            if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-                std::fputs(usage, stdout);
-                return 0;
-            } else if (a == QLatin1String("--dry-run")) {
-                dryRun = true;
-            } else if (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format="))) {
-                const QString name = value("--format");
-                format = formatFromKey(name);
-                if (!format) {
-                    throw TError(QStringLiteral("unknown format \"%1\"").arg(name));
-                }
-            } else if (a == QLatin1String("--wallet") || a.startsWith(QLatin1String("--wallet="))) {
-                addWalletMapping(options, value("--wallet"));
-            } else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
-                throw TError(QStringLiteral("unknown option \"%1\"").arg(a));
-            } else {
-                files << a;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        auto value = [&](const char* name) {
+            const QString prefix = QLatin1String(name) + QLatin1Char('=');
+            if (a.startsWith(prefix)) {
+                return a.mid(prefix.size());
             }
+            if (i + 1 >= arguments.size()) {
+                throw TCliUsageError(QStringLiteral("%1 needs a value").arg(QLatin1String(name)),
+                                     commandUsage);
+            }
+            return arguments[++i];
+        };
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if (a == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else if (a == QLatin1String("--format") || a.startsWith(QLatin1String("--format="))) {
+            const QString name = value("--format");
+            format = formatFromKey(name);
+            if (!format) {
+                throw TCliUsageError(QStringLiteral("unknown format \"%1\"").arg(name), commandUsage);
+            }
+        } else if (a == QLatin1String("--wallet") || a.startsWith(QLatin1String("--wallet="))) {
+            const QString mapping = value("--wallet");
+            try {
+                addWalletMapping(options, mapping);
+            } catch (const TError& e) {
+                throw TCliUsageError(e.message(), commandUsage);
+            }
+        } else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
+            throw TCliUsageError(QStringLiteral("unknown option \"%1\"").arg(a), commandUsage);
+        } else {
+            files << a;
         }
-    } catch (const TError& e) {
-        return usageError(e.message());
     }
     if (files.isEmpty()) {
-        return usageError(QStringLiteral("no file given"));
+        throw TCliUsageError(QStringLiteral("no file given"), commandUsage);
     }
-    options.closeLookup = defaultCloseLookup();
 
     try {
         const TImportBatch batch = readImportFiles(files, format);
         // A dry run against a database that does not exist yet looks at an empty one and
         // creates no file.
-        openDatabase(dryRun && !QFileInfo::exists(database) ? QStringLiteral(":memory:") : database,
-                     TOpenMode::CreateIfMissing);
-        const TImportPreview preview = previewImport(batch, options);
+        TBook book(dryRun && !QFileInfo::exists(database) ? QStringLiteral(":memory:") : database,
+                   TOpenMode::CreateIfMissing);
+        options.closeLookup = defaultCloseLookup(book.db());
+        const TImportPreview preview = previewImport(book.stores(), batch, options);
         for (const TImportFile& f : preview.files) {
             std::fprintf(stderr, "%s: %s, %d rows\n", qPrintable(f.name), qPrintable(f.formatName), f.rows);
         }
@@ -125,7 +118,7 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
             std::fprintf(stderr, "dry run: nothing stored\n");
             return 0;
         }
-        const TImportResult result = storeImport(preview);
+        const TImportResult result = book.importExchangeRows(preview);
         std::fprintf(stderr, "stored %d movements of %d rows; %d wallets and %d coins added\n",
                      result.movements, result.rows, result.wallets, result.coins);
     } catch (const std::exception& e) {

@@ -1,12 +1,12 @@
 #include "commands.h"
 
+#include "options.h"
+
+#include "app/book.h"
 #include "app/datafolder.h"
-#include "app/errors.h"
+#include "app/events.h"
 #include "app/format.h"
-#include "app/services.h"
-#include "engine/replay.h"
 #include "engine/walletsummary.h"
-#include "settings/exchange.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,11 +46,6 @@ const char* usageText =
     "  -h, --help      this text\n"
     "  -v, --version   the version\n";
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // On a terminal, long work shows one line that says it is still going.
 class TProgressLine {
 public:
@@ -85,49 +80,23 @@ private:
     QElapsedTimer timer_;
 };
 
-// Takes "NAME VALUE" or "NAME=VALUE" from anywhere on the line (the last one counts); a null
-// text when the option is not there. An empty value is a usage error.
-QString takeValueOption(QStringList& arguments, const QString& name, const char* what) {
-    const QString withValue = name + QLatin1Char('=');
-    QString value;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == name) {
-            if (i + 1 >= arguments.size()) {
-                throw UsageError(name.toStdString() + " needs " + what);
-            }
-            value = arguments[i + 1];
-            arguments.remove(i, 2);
-        } else if (arguments[i].startsWith(withValue)) {
-            value = arguments[i].mid(withValue.size());
-            arguments.removeAt(i);
-        } else {
-            continue;
-        }
-        --i;
-        if (value.isEmpty()) {
-            throw UsageError(name.toStdString() + " needs " + what);
-        }
-    }
-    return value;
-}
-
 QString singleArgument(const QStringList& arguments, const char* name) {
     if (arguments.size() != 1 || arguments[0].startsWith(QLatin1Char('-'))) {
-        throw UsageError(std::string("expected exactly one ") + name);
+        throw TCliUsageError(QStringLiteral("expected exactly one ") + QLatin1String(name));
     }
     return arguments[0];
 }
 
 void noArguments(const QStringList& arguments) {
     if (!arguments.isEmpty()) {
-        throw UsageError("unexpected argument: " + valueForMessage(arguments[0]).toStdString());
+        throw TCliUsageError(QStringLiteral("unexpected argument: ") + valueForMessage(arguments[0]));
     }
 }
 
 int run(QStringList arguments) {
     const QString dataDir = takeValueOption(arguments, QStringLiteral("--data-dir"), "a folder");
     if (arguments.isEmpty()) {
-        throw UsageError("no command given");
+        throw TCliUsageError(QStringLiteral("no command given"));
     }
     const QString& first = arguments[0];
     if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("help")) {
@@ -152,35 +121,36 @@ int run(QStringList arguments) {
         database = QStringLiteral("myfile.sql3");
     }
     if (arguments.isEmpty()) {
-        throw UsageError("no command given");
+        throw TCliUsageError(QStringLiteral("no command given"));
     }
     const QString command = arguments.takeFirst();
+    // Only an import may create the file: for every other command a missing one is an error.
     if (command == QLatin1String("import")) {
         const QString prefix = singleArgument(arguments, "PREFIX");
-        openDatabase(database, TOpenMode::CreateIfMissing);
-        return importCommand({prefix});
+        TBook book(database, TOpenMode::CreateIfMissing);
+        return importCommand(book, prefix);
     }
     if (command == QLatin1String("export")) {
         const QString prefix = singleArgument(arguments, "PREFIX");
-        openDatabase(database, TOpenMode::MustExist);
-        return exportCommand({prefix});
+        TBook book(database, TOpenMode::MustExist);
+        return exportCommand(book, prefix);
     }
     if (command == QLatin1String("import-csv")) {
         return importCsvCommand(arguments, database);
     }
     if (command == QLatin1String("recompute")) {
         noArguments(arguments);
-        openDatabase(database, TOpenMode::MustExist);
-        return recomputeCommand({});
+        TBook book(database, TOpenMode::MustExist);
+        return recomputeCommand(book);
     }
     if (command == QLatin1String("balances")) {
         noArguments(arguments);
-        openDatabase(database, TOpenMode::MustExist);
-        return balancesCommand({});
+        TBook book(database, TOpenMode::MustExist);
+        return balancesCommand(book);
     }
     if (command == QLatin1String("prices")) {
-        openDatabase(database, TOpenMode::MustExist);
-        return pricesCommand(arguments);
+        TBook book(database, TOpenMode::MustExist);
+        return pricesCommand(book, arguments);
     }
     if (command == QLatin1String("tax")) {
         return taxCommand(database, arguments);
@@ -191,29 +161,25 @@ int run(QStringList arguments) {
     if (command == QLatin1String("remove")) {
         return removeCommand(database, arguments);
     }
-    throw UsageError("unknown command: " + valueForMessage(command).toStdString());
+    throw TCliUsageError(QStringLiteral("unknown command: ") + valueForMessage(command));
 }
 
 } // namespace
 
-void openDatabase(const QString& file, TOpenMode mode) {
-    openServices(file, mode);
-}
-
-int importCommand(const QStringList& arguments) {
+int importCommand(TBook& book, const QString& prefix) {
     TProgressLine progress("importing");
-    ImportData(arguments.at(0));
+    book.importFiles(prefix);
     return 0;
 }
 
-int exportCommand(const QStringList& arguments) {
-    ExportData(arguments.at(0));
+int exportCommand(TBook& book, const QString& prefix) {
+    book.exportFiles(prefix);
     return 0;
 }
 
-int recomputeCommand(const QStringList&) {
+int recomputeCommand(TBook& book) {
     TProgressLine progress("recomputing balances");
-    RecomputeBalances();
+    book.recompute();
     return 0;
 }
 
@@ -229,11 +195,11 @@ QString bookValueText(double value) {
 } // namespace
 
 // The listing is built whole before any of it is printed: a failure part-way prints nothing.
-int balancesCommand(const QStringList&) {
+int balancesCommand(TBook& book) {
     QString listing;
     QTextStream out(&listing);
-    const TTransaction snapshot(connector(), TTransaction::Read); // every line from one state of the file
-    const TWalletSummary summary = walletSummary(TSummaryPrices::BookOnly);
+    const TTransaction snapshot(book.db(), TTransaction::Read); // every line from one state of the file
+    const TWalletSummary summary = walletSummary(book.stores(), TSummaryPrices::BookOnly);
     for (const TWalletSummaryLine& line : summary.lines) {
         out << line.wallet_pk << '\t' << line.wallet_name << '\t' << line.crypto_short << '\t'
             << formatAmount(line.balance) << '\t' << bookValueText(line.value) << '\n';
@@ -249,9 +215,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TALLVEX_VERSION));
     try {
         return run(QCoreApplication::arguments().mid(1));
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "tallvex-cli: %s\n\n%s", e.what(), usageText);
-        return 2;
+    } catch (const TCliUsageError& e) {
+        return printUsageError(e, usageText);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tallvex-cli: %s\n", e.what());
         return 1;

@@ -1,8 +1,10 @@
 #include "commands.h"
 
+#include "options.h"
+
+#include "app/book.h"
 #include "app/datetime.h"
 #include "app/format.h"
-#include "app/services.h"
 #include "prices/marketprices.h"
 #include "prices/priceservice.h"
 #include "prices/pricestore.h"
@@ -12,6 +14,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 
 namespace {
@@ -21,18 +24,19 @@ const char* const usage = "Usage: tallvex-cli [--db FILE] prices [--refresh]\n"
                           "age of the older of the two, source (tab-separated; \"-\" when unknown).\n"
                           "  --refresh   ask the market-data service first (progress on standard error)\n";
 
-// Asks for every coin's prices and waits for the answers; false when some failed.
-bool refreshPrices() {
+// Asks for every coin's prices and waits for the answers; false when some failed. The book
+// stores what arrives.
+bool refreshPrices(TBook& book) {
     if (!getConfig().useMarketSync()) {
         std::fputs("prices: market prices are turned off (useMarketSync=false)\n", stderr);
         return true;
     }
-    TPriceService prices;
+    const std::unique_ptr<TPriceService> prices(book.makePriceService(nullptr));
     QEventLoop loop;
     bool ok = true;
-    QObject::connect(&prices, &TPriceService::refreshStarted,
+    QObject::connect(prices.get(), &TPriceService::refreshStarted,
                      [](int pairs) { std::fprintf(stderr, "prices: asking for %d prices...\n", pairs); });
-    QObject::connect(&prices, &TPriceService::refreshFinished, [&](const TRefreshOutcome& outcome) {
+    QObject::connect(prices.get(), &TPriceService::refreshFinished, [&](const TRefreshOutcome& outcome) {
         for (const QString& failure : outcome.failures) {
             std::fprintf(stderr, "prices: %s\n", qPrintable(failure));
         }
@@ -40,7 +44,7 @@ bool refreshPrices() {
         ok = outcome.ok();
         loop.quit();
     });
-    if (!prices.refresh(true)) {
+    if (!prices->refresh(true)) {
         std::fputs("prices: no coin takes market prices\n", stderr);
         return true;
     }
@@ -50,7 +54,7 @@ bool refreshPrices() {
 
 } // namespace
 
-int pricesCommand(const QStringList& arguments) {
+int pricesCommand(TBook& book, const QStringList& arguments) {
     bool refresh = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--refresh")) {
@@ -59,21 +63,22 @@ int pricesCommand(const QStringList& arguments) {
             std::fputs(usage, stdout);
             return 0;
         } else {
-            std::fprintf(stderr, "prices: unexpected argument \"%s\"\n%s", qPrintable(argument), usage);
-            return 2;
+            throw TCliUsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument),
+                                 {usage, "prices"});
         }
     }
-    const bool ok = !refresh || refreshPrices();
+    const bool ok = !refresh || refreshPrices(book);
 
     const double now = nowDayCount();
     QTextStream out(stdout);
     std::set<QString> shown;
-    for (const auto& coin : cryptoController->List()) {
+    for (const auto& coin : book.cryptos().List()) {
         const QString symbol = marketSymbol(coin->crypto_short);
         if (!coin->crypto_usesync || symbol.isEmpty() || !shown.insert(symbol).second) {
             continue;
         }
-        const std::optional<TStoredPrice> prices[] = {StoredPrice(symbol, euro), StoredPrice(symbol, dollar)};
+        const std::optional<TStoredPrice> prices[] = {StoredPrice(book.db(), symbol, euro),
+                                                      StoredPrice(book.db(), symbol, dollar)};
         out << symbol;
         std::optional<double> oldest;
         QStringList sources;

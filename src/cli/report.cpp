@@ -1,10 +1,11 @@
 #include "commands.h"
 
+#include "options.h"
+
+#include "app/book.h"
 #include "app/datetime.h"
 #include "app/format.h"
 #include "reports/report.h"
-
-#include <QCommandLineParser>
 
 #include <cstdio>
 #include <exception>
@@ -26,67 +27,51 @@ const char* const usage =
     "                    data folder when that folder is not writable or is the installed one)\n"
     "  --db FILE         the database (default myfile.sql3 in the current directory)\n";
 
-int usageError(const QString& message) {
-    std::fprintf(stderr, "report: %s\n%s", qPrintable(message), usage);
-    return 2;
-}
+const TCliUsage commandUsage{usage, "report"};
 
 } // namespace
 
 int reportCommand(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("DATE"));
-    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("DATE"));
-    const QCommandLineOption noBalances(QStringLiteral("no-balances"));
-    const QCommandLineOption moves(QStringLiteral("moves"));
-    const QCommandLineOption zeroBalances(QStringLiteral("zero-balances"));
-    const QCommandLineOption taxes(QStringLiteral("taxes"));
-    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption db(QStringLiteral("db"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, from, to, noBalances, moves, zeroBalances, taxes, output, db});
-
-    if (!parser.parse(QStringList{QStringLiteral("report")} + arguments)) {
-        return usageError(parser.errorText());
-    }
-    if (parser.isSet(help)) {
-        std::fputs(usage, stdout);
+    TCliOptions cli("report", commandUsage);
+    cli.addValueOptions({"from", "to", "output", "db"});
+    cli.addFlags({"no-balances", "moves", "zero-balances", "taxes"});
+    if (!cli.parse(arguments)) {
         return 0;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        return usageError(QStringLiteral("unexpected argument \"%1\"")
-                              .arg(valueForMessage(parser.positionalArguments().first())));
+    if (!cli.positionalArguments().isEmpty()) {
+        cli.fail(QStringLiteral("unexpected argument \"%1\"")
+                     .arg(valueForMessage(cli.positionalArguments().first())));
     }
 
     const QDate today = currentDateTime().date();
     TReportOptions options;
     options.from = today;
     options.to = today;
-    for (const auto& [option, date] : {std::pair{&from, &options.from}, std::pair{&to, &options.to}}) {
-        if (parser.isSet(*option)) {
-            const QString text = parser.value(*option);
+    // A date, the database and the output given more than once: the last one counts.
+    for (const auto& [option, date] : {std::pair{"from", &options.from}, std::pair{"to", &options.to}}) {
+        if (cli.isSet(option)) {
+            const QString text = cli.last(option);
             *date = QDate::fromString(text, Qt::ISODate);
             if (!date->isValid()) {
-                return usageError(
+                cli.fail(
                     QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD").arg(valueForMessage(text)));
             }
         }
     }
-    options.showAcounts = !parser.isSet(noBalances);
-    options.showAcountMoves = parser.isSet(moves);
-    options.showAcountsCeroBalance = parser.isSet(zeroBalances);
-    options.showTaxes = parser.isSet(taxes);
-    const QString databaseFile = parser.isSet(db) ? parser.value(db) : QStringLiteral("myfile.sql3");
+    options.showAcounts = !cli.isSet("no-balances");
+    options.showAcountMoves = cli.isSet("moves");
+    options.showAcountsCeroBalance = cli.isSet("zero-balances");
+    options.showTaxes = cli.isSet("taxes");
+    const QString databaseFile = cli.isSet("db") ? cli.last("db") : QStringLiteral("myfile.sql3");
     if (databaseFile.isEmpty()) {
-        return usageError(QStringLiteral("--db needs a file name"));
+        cli.fail(QStringLiteral("--db needs a file name"));
     }
-    const QString outputFile = parser.isSet(output) ? parser.value(output) : defaultReportPath();
+    const QString outputFile = cli.isSet("output") ? cli.last("output") : defaultReportPath();
 
     try {
         // A mistyped name must not create an empty database and report nothing from it.
-        openDatabase(databaseFile, TOpenMode::MustExist);
-        produceReport(options, outputFile);
+        TBook book(databaseFile, TOpenMode::MustExist);
+        book.produceReport(options, outputFile);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "report: %s\n", e.what());
         return 1;

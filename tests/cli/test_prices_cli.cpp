@@ -1,7 +1,7 @@
 #include "clirun.h"
 
+#include "app/book.h"
 #include "app/datetime.h"
-#include "app/services.h"
 #include "prices/pricestore.h"
 
 #include <QDir>
@@ -44,10 +44,13 @@ protected:
 } // namespace
 
 TEST_F(PricesCliTest, ListsStoredPricesAndKeepsThemWhenTheRefreshFails) {
-    openServices(dir_.filePath(QStringLiteral("myfile.sql3")));
-    StorePrice({QStringLiteral("BTC"), euro}, 61234.5, nowDayCount() - 2.5, QStringLiteral("kraken"));
-    StorePrice({QStringLiteral("BTC"), dollar}, 66500.1, nowDayCount() - 0.5, QStringLiteral("coinbase"));
-    closeServices();
+    {
+        TBook book(dir_.filePath(QStringLiteral("myfile.sql3")));
+        StorePrice(book.db(), {QStringLiteral("BTC"), euro}, 61234.5, nowDayCount() - 2.5,
+                   QStringLiteral("kraken"));
+        StorePrice(book.db(), {QStringLiteral("BTC"), dollar}, 66500.1, nowDayCount() - 0.5,
+                   QStringLiteral("coinbase"));
+    }
 
     const QString table = QStringLiteral("BTC\t61234.50\t66500.10\t2 d\tkraken,coinbase\nETH\t-\t-\t-\t-\n");
     TResult r = run({QStringLiteral("prices")});

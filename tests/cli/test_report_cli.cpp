@@ -1,7 +1,7 @@
 #include "clirun.h"
 
+#include "app/book.h"
 #include "app/datetime.h"
-#include "app/services.h"
 #include "settings/config.h"
 
 #include <QDir>
@@ -41,29 +41,30 @@ protected:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         resetConfig();
-        openServices(QStringLiteral("data.sql3"));
-        for (const auto& [pk, name] : {std::pair{"k-main", "Main"}, std::pair{"k-empty", "Empty one"}}) {
-            TWallet w;
-            w.wallet_pk = QLatin1String(pk);
-            w.wallet_name = QLatin1String(name);
-            w.wallet_crypto = 3;
-            w.Save();
+        {
+            TBook book(QStringLiteral("data.sql3"));
+            for (const auto& [pk, name] : {std::pair{"k-main", "Main"}, std::pair{"k-empty", "Empty one"}}) {
+                TWallet w;
+                w.wallet_pk = QLatin1String(pk);
+                w.wallet_name = QLatin1String(name);
+                w.wallet_crypto = 3;
+                book.wallets().Save(w);
+            }
+            TMovement b;
+            b.move_type = TMovement::Buy;
+            b.move_datetime = dateTimeToDayCount(QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
+            b.move_wallet_input = QStringLiteral("k-main");
+            b.move_input_cryptos = 4;
+            b.move_cefi_output = 8000;
+            book.movements().Save(b);
+            TMovement s;
+            s.move_type = TMovement::Sell;
+            s.move_datetime = dateTimeToDayCount(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+            s.move_wallet_output = QStringLiteral("k-main");
+            s.move_output_cryptos = 1;
+            s.move_cefi_input = 1500;
+            book.movements().Save(s);
         }
-        TMovement b;
-        b.move_type = TMovement::Buy;
-        b.move_datetime = dateTimeToDayCount(QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
-        b.move_wallet_input = QStringLiteral("k-main");
-        b.move_input_cryptos = 4;
-        b.move_cefi_output = 8000;
-        b.Save();
-        TMovement s;
-        s.move_type = TMovement::Sell;
-        s.move_datetime = dateTimeToDayCount(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-        s.move_wallet_output = QStringLiteral("k-main");
-        s.move_output_cryptos = 1;
-        s.move_cefi_input = 1500;
-        s.Save();
-        closeServices();
         QDir::setCurrent(previous);
     }
 

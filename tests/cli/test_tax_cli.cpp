@@ -1,7 +1,7 @@
 #include "../core/taxhelpers.h"
 #include "clirun.h"
 
-#include "app/services.h"
+#include "app/book.h"
 #include "settings/config.h"
 
 #include <QDir>
@@ -36,9 +36,10 @@ protected:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir_.path());
         resetConfig();
-        openServices(QStringLiteral("data.sql3"));
-        taxfixture::workedExample();
-        closeServices();
+        {
+            TBook book(QStringLiteral("data.sql3"));
+            taxfixture::workedExample(book.stores());
+        }
         QDir::setCurrent(previous);
     }
 

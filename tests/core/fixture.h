@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/book.h"
 #include "app/errors.h"
-#include "app/services.h"
 #include "settings/config.h"
 
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Readable QString values in test failures.
@@ -28,7 +29,6 @@ protected:
         resetConfig();
     }
     void TearDown() override {
-        closeServices();
         resetConfig();
         QDir::setCurrent(previous_);
         dir_.reset();
@@ -47,16 +47,24 @@ protected:
     QString previous_;
 };
 
-// A test with the program's database open in its working directory.
+// A test with the program's books open on "myfile.sql3" in its working directory.
 class DbTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        openServices(QStringLiteral("myfile.sql3"));
+        book_.emplace(QStringLiteral("myfile.sql3"));
     }
-    TDatabaseConnector& db() { return connector(); }
+    void TearDown() override {
+        book_.reset();
+        TempDirTest::TearDown();
+    }
+    TBook& book() { return *book_; }
+    TStores& stores() { return book_->stores(); }
+    TDatabaseConnector& db() { return book_->db(); }
     int count(const QString& table) {
         return static_cast<int>(
             db().openQuery(QStringLiteral("select count(*) from ") + table).field(0).asInteger());
     }
+
+    std::optional<TBook> book_;
 };

@@ -18,8 +18,8 @@ QString raw(const TField& f) {
     return {};
 }
 
-QStringList dump(const QString& sql) {
-    TResultSet rs = connector().openQuery(sql);
+QStringList dump(TStores& stores, const QString& sql) {
+    TResultSet rs = stores.connector.openQuery(sql);
     QStringList rows;
     for (; !rs.eof(); rs.next()) {
         QStringList cells;
@@ -33,23 +33,25 @@ QStringList dump(const QString& sql) {
 
 } // namespace
 
-QStringList derivedRows() {
+QStringList derivedRows(TStores& stores) {
     // expressions carry no declared type, so values come back as stored
-    QStringList rows = dump(QStringLiteral(
-        "select hist_pk || '', hist_id + 0, hist_datetime + 0, hist_description || '', hist_concept || '', "
-        "hist_import + 0, hist_importvalue + 0, hist_importbuyfee + 0, hist_importshellfee + 0, "
-        "hist_shellprice + 0, hist_balance + 0, hist_value + 0, hist_moveid + 0, hist_profit + 0 "
-        "from walletshistory order by hist_pk, hist_id"));
+    QStringList rows = dump(
+        stores, QStringLiteral(
+                    "select hist_pk || '', hist_id + 0, hist_datetime + 0, hist_description || '', "
+                    "hist_concept || '', "
+                    "hist_import + 0, hist_importvalue + 0, hist_importbuyfee + 0, hist_importshellfee + 0, "
+                    "hist_shellprice + 0, hist_balance + 0, hist_value + 0, hist_moveid + 0, hist_profit + 0 "
+                    "from walletshistory order by hist_pk, hist_id"));
     rows << QStringLiteral("--");
-    rows << dump(QStringLiteral("select fifo_pk || '', fifo_id + 0, fifo_amount + 0, fifo_value + 0, "
-                                "fifo_buyfee + 0 from fifowallet order by fifo_pk, fifo_id"));
+    rows << dump(stores, QStringLiteral("select fifo_pk || '', fifo_id + 0, fifo_amount + 0, fifo_value + 0, "
+                                        "fifo_buyfee + 0 from fifowallet order by fifo_pk, fifo_id"));
     return rows;
 }
 
-QString describeDerived() {
+QString describeDerived(TStores& stores) {
     QString out;
     TResultSet h =
-        connector().openQuery(QStringLiteral("select * from walletshistory order by hist_pk, hist_id"));
+        stores.connector.openQuery(QStringLiteral("select * from walletshistory order by hist_pk, hist_id"));
     for (; !h.eof(); h.next()) {
         auto n = [&](const char* c) { return formatAmount(h.fieldByName(QString::fromLatin1(c)).asFloat()); };
         out += QStringLiteral("history %1 #%2 move %3: %4\n    import %5 value %6 buyfee %7 shellfee %8 "
@@ -62,7 +64,7 @@ QString describeDerived() {
                         n("hist_shellprice"), n("hist_balance"), n("hist_value"), n("hist_profit"));
     }
     TResultSet l =
-        connector().openQuery(QStringLiteral("select * from fifowallet order by fifo_pk, fifo_id"));
+        stores.connector.openQuery(QStringLiteral("select * from fifowallet order by fifo_pk, fifo_id"));
     for (; !l.eof(); l.next()) {
         out += QStringLiteral("lot %1 #%2: amount %3 value %4 buyfee %5\n")
                    .arg(l.fieldByName(QStringLiteral("fifo_pk")).asString())

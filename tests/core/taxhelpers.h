@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/datetime.h"
-#include "app/services.h"
+#include "storage/stores.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,15 +13,16 @@ inline double at(int y, int m, int d, int h = 12, int mi = 0, int s = 0) {
     return dateTimeToDayCount(QDateTime(QDate(y, m, d), QTime(h, mi, s)));
 }
 
-inline void wallet(const QString& pk, int crypto, const QString& name = QString()) {
+inline void wallet(TStores& stores, const QString& pk, int crypto, const QString& name = QString()) {
     TWallet w;
     w.wallet_pk = pk;
     w.wallet_name = name.isEmpty() ? pk : name;
     w.wallet_crypto = crypto;
-    w.Save();
+    stores.wallets.Save(w);
 }
 
-inline int buy(double when, const QString& to, double coins, double money, double commission, int id = 0) {
+inline int buy(TStores& stores, double when, const QString& to, double coins, double money, double commission,
+               int id = 0) {
     TMovement m;
     m.move_id = id;
     m.move_type = TMovement::Buy;
@@ -30,12 +31,12 @@ inline int buy(double when, const QString& to, double coins, double money, doubl
     m.move_input_cryptos = coins;
     m.move_cefi_output = money;
     m.move_comision_buy = commission;
-    m.Save();
+    stores.movements.Save(m);
     return m.move_id;
 }
 
-inline int transfer(double when, const QString& from, const QString& to, double coins, double fee,
-                    int id = 0) {
+inline int transfer(TStores& stores, double when, const QString& from, const QString& to, double coins,
+                    double fee, int id = 0) {
     TMovement m;
     m.move_id = id;
     m.move_type = TMovement::Transfer;
@@ -45,11 +46,12 @@ inline int transfer(double when, const QString& from, const QString& to, double 
     m.move_output_cryptos = coins;
     m.move_input_cryptos = coins;
     m.move_output_fee = fee;
-    m.Save();
+    stores.movements.Save(m);
     return m.move_id;
 }
 
-inline int sell(double when, const QString& from, double coins, double money, double commission, int id = 0) {
+inline int sell(TStores& stores, double when, const QString& from, double coins, double money,
+                double commission, int id = 0) {
     TMovement m;
     m.move_id = id;
     m.move_type = TMovement::Sell;
@@ -58,20 +60,20 @@ inline int sell(double when, const QString& from, double coins, double money, do
     m.move_output_cryptos = coins;
     m.move_cefi_input = money;
     m.move_comision_shell = commission;
-    m.Save();
+    stores.movements.Save(m);
     return m.move_id;
 }
 
 // The worked example of the tax view: one coin (BTC, id 1), wallets A and B.
-inline void workedExample() {
-    wallet(QStringLiteral("A"), 1, QStringLiteral("Exchange A"));
-    wallet(QStringLiteral("B"), 1, QStringLiteral("Exchange B"));
-    buy(at(2024, 1, 10), QStringLiteral("A"), 1, 30000, 30);
-    buy(at(2024, 2, 15), QStringLiteral("B"), 0.5, 20000, 20);
-    buy(at(2024, 3, 20), QStringLiteral("A"), 1, 50000, 50);
-    transfer(at(2024, 5, 10), QStringLiteral("A"), QStringLiteral("B"), 0.5, 0.0004);
-    sell(at(2024, 11, 15), QStringLiteral("B"), 0.8, 72000, 72);
-    sell(at(2025, 6, 1), QStringLiteral("A"), 1, 95000, 95);
+inline void workedExample(TStores& stores) {
+    wallet(stores, QStringLiteral("A"), 1, QStringLiteral("Exchange A"));
+    wallet(stores, QStringLiteral("B"), 1, QStringLiteral("Exchange B"));
+    buy(stores, at(2024, 1, 10), QStringLiteral("A"), 1, 30000, 30);
+    buy(stores, at(2024, 2, 15), QStringLiteral("B"), 0.5, 20000, 20);
+    buy(stores, at(2024, 3, 20), QStringLiteral("A"), 1, 50000, 50);
+    transfer(stores, at(2024, 5, 10), QStringLiteral("A"), QStringLiteral("B"), 0.5, 0.0004);
+    sell(stores, at(2024, 11, 15), QStringLiteral("B"), 0.8, 72000, 72);
+    sell(stores, at(2025, 6, 1), QStringLiteral("A"), 1, 95000, 95);
 }
 
 } // namespace taxfixture

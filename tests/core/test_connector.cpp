@@ -148,6 +148,45 @@ TEST_F(ConnectorTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(db.openQuery(QStringLiteral("select count(*) from cryptocurrency")).field(0).asInteger(), 20);
 }
 
+// A transaction opened inside another is a savepoint: rolled back, it undoes its own work
+// (and what was committed inside it) only, and the outer one still commits the rest.
+TEST_F(ConnectorTest, AnInnerRollbackDropsOnlyTheInnerWork) {
+    TDatabaseConnector db(QStringLiteral("myfile.sql3"));
+    const auto remove = [&db](int id) {
+        db.execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = ?"), {id});
+    };
+    {
+        TTransaction tx(db);
+        remove(1);
+        try {
+            TTransaction inner(db);
+            remove(2);
+            {
+                TTransaction innermost(db);
+                remove(3);
+                innermost.commit();
+            }
+            throw TError(QStringLiteral("stop"));
+        } catch (const TError&) {
+        }
+        {
+            TTransaction inner(db);
+            remove(4);
+            inner.commit();
+        }
+        remove(5);
+        tx.commit();
+    }
+    TDatabaseConnector other(QStringLiteral("myfile.sql3"));
+    QList<qint64> left;
+    TResultSet rs = other.openQuery(
+        QStringLiteral("select crypto_id from cryptocurrency where crypto_id <= 6 order by crypto_id"));
+    for (; !rs.eof(); rs.next()) {
+        left << rs.field(0).asInteger();
+    }
+    EXPECT_EQ(left, (QList<qint64>{2, 3, 6}));
+}
+
 // A transaction begun after a committed one, still in the same scope, is a transaction of
 // its own: without its commit it rolls back.
 TEST_F(ConnectorTest, TransactionAfterACommittedOneRollsBackOnItsOwn) {

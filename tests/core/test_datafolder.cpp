@@ -58,7 +58,7 @@ TEST_F(DataFolder, EnteringCreatesTheFolderForItsOwnerAndWorksThere) {
             << created.toStdString();
     }
     // The database and every other relative name now land in the data folder.
-    openServices(QStringLiteral("myfile.sql3"));
+    const TBook book(QStringLiteral("myfile.sql3"));
     EXPECT_TRUE(QFile::exists(canonical + QStringLiteral("/myfile.sql3")));
     EXPECT_FALSE(QFile::exists(dir_->path() + QStringLiteral("/myfile.sql3")));
 }

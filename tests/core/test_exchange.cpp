@@ -6,18 +6,18 @@ using ExchangeTest = DbTest;
 
 namespace {
 
-void sampleData() {
+void sampleData(TStores& stores) {
     TCrypto coin;
     coin.crypto_name = QString::fromUtf8("Caf\u00E9 Coin");
     coin.crypto_short = QStringLiteral("CAF");
-    coin.Save();
+    stores.cryptos.Save(coin);
     for (auto [pk, name, crypto] :
          std::vector<std::tuple<const char*, const char*, int>>{{"K2", "Second", 1}, {"K1", "Savings", 25}}) {
         TWallet w;
         w.wallet_pk = QString::fromUtf8(pk);
         w.wallet_name = QString::fromUtf8(name);
         w.wallet_crypto = crypto;
-        w.Save();
+        stores.wallets.Save(w);
     }
     TMovement buy;
     buy.move_datetime = 45000.25;
@@ -27,7 +27,7 @@ void sampleData() {
     buy.move_cefi_output = 1234.56;
     buy.move_comision_buy = 1.5;
     buy.move_input_fee = 0.0001;
-    buy.Save();
+    stores.movements.Save(buy);
     TMovement sell;
     sell.move_id = 9;
     sell.move_type = TMovement::Sell;
@@ -36,15 +36,15 @@ void sampleData() {
     sell.move_output_cryptos = 0.1;
     sell.move_cefi_input = 2000;
     sell.move_contable_value_input = 2001;
-    sell.Save();
+    stores.movements.Save(sell);
 }
 
-QStringList userRows() {
+QStringList userRows(TDatabaseConnector& db) {
     QStringList rows;
     for (const char* sql :
          {"select * from wallets order by wallet_pk", "select * from moves order by move_id",
           "select crypto_id, crypto_name, crypto_short from cryptocurrency order by crypto_id"}) {
-        TResultSet rs = connector().openQuery(QString::fromLatin1(sql));
+        TResultSet rs = db.openQuery(QString::fromLatin1(sql));
         for (; !rs.eof(); rs.next()) {
             QStringList cells;
             for (int c = 0; c < rs.columnCount(); ++c) {
@@ -59,8 +59,8 @@ QStringList userRows() {
 } // namespace
 
 TEST_F(ExchangeTest, ExportWritesTheThreeFiles) {
-    sampleData();
-    ExportData(QStringLiteral("saved"));
+    sampleData(stores());
+    ExportData(stores(), QStringLiteral("saved"));
     const QByteArray crypto = readFile(QStringLiteral("saved_cryp.exp"));
     EXPECT_TRUE(
         crypto.startsWith("10^Aave^AAVE\r\n17^Algorand^ALGO\r\n1^Bitcoin^BTC\r\n2^Bitcoin Cash^BCH\r\n"
@@ -78,41 +78,41 @@ TEST_F(ExchangeTest, ExportWritesTheThreeFiles) {
 }
 
 TEST_F(ExchangeTest, ExportThenImportGivesBackTheSameData) {
-    sampleData();
-    const QStringList before = userRows();
-    ExportData(QStringLiteral("saved"));
-    movementsController->DeleteAll();
-    walletController->DeleteAll();
-    cryptoController->DeleteAll();
-    ImportData(QStringLiteral("saved"));
-    EXPECT_EQ(userRows(), before);
+    sampleData(stores());
+    const QStringList before = userRows(db());
+    ExportData(stores(), QStringLiteral("saved"));
+    stores().movements.DeleteAll();
+    stores().wallets.DeleteAll();
+    stores().cryptos.DeleteAll();
+    ImportData(stores(), QStringLiteral("saved"));
+    EXPECT_EQ(userRows(db()), before);
     // prices and the refresh flag start again from a new record's values
-    EXPECT_TRUE(cryptoController->Load(25).crypto_usesync);
+    EXPECT_TRUE(stores().cryptos.Load(25).crypto_usesync);
 }
 
 TEST_F(ExchangeTest, EmptyDatabaseExportsEmptyFilesAndImportsThem) {
-    movementsController->DeleteAll();
-    walletController->DeleteAll();
-    cryptoController->DeleteAll();
-    ExportData(QStringLiteral("saved"));
+    stores().movements.DeleteAll();
+    stores().wallets.DeleteAll();
+    stores().cryptos.DeleteAll();
+    ExportData(stores(), QStringLiteral("saved"));
     for (const char* f : {"saved_cryp.exp", "saved_wall.exp", "saved_movs.exp"}) {
         EXPECT_TRUE(QFile::exists(QString::fromLatin1(f)));
         EXPECT_TRUE(readFile(QString::fromLatin1(f)).isEmpty());
     }
-    sampleData();
-    ImportData(QStringLiteral("saved"));
+    sampleData(stores());
+    ImportData(stores(), QStringLiteral("saved"));
     EXPECT_EQ(count(QStringLiteral("cryptocurrency")), 0);
     EXPECT_EQ(count(QStringLiteral("moves")), 0);
 }
 
 TEST_F(ExchangeTest, FailedImportLeavesEverythingAsItWas) {
-    sampleData();
-    ExportData(QStringLiteral("saved"));
+    sampleData(stores());
+    ExportData(stores(), QStringLiteral("saved"));
     const QByteArray goodMoves = readFile(QStringLiteral("saved_movs.exp"));
     TMovement extra;
     extra.move_wallet_input = QStringLiteral("K2");
-    extra.Save();
-    const QStringList before = userRows();
+    stores().movements.Save(extra);
+    const QStringList before = userRows(db());
 
     struct Case {
         const char* file;
@@ -129,19 +129,19 @@ TEST_F(ExchangeTest, FailedImportLeavesEverythingAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ExportData(QStringLiteral("saved"));
+        ExportData(stores(), QStringLiteral("saved"));
         if (c.content.isNull()) {
             QFile::remove(QString::fromLatin1(c.file));
         } else {
             writeFile(QString::fromLatin1(c.file), c.content);
         }
         try {
-            ImportData(QStringLiteral("saved"));
+            ImportData(stores(), QStringLiteral("saved"));
             ADD_FAILURE() << "no error";
         } catch (const TError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.message))) << e.message().toStdString();
         }
-        EXPECT_EQ(userRows(), before);
+        EXPECT_EQ(userRows(db()), before);
     }
 }
 
@@ -149,22 +149,22 @@ TEST_F(ExchangeTest, ImportSkipsBlankLinesAndReadsEveryLineEnd) {
     writeFile(QStringLiteral("saved_cryp.exp"), "1^Bitcoin^BTC\r\n\r\n2^Ether^ETH\r3^Lite^LTC\n");
     writeFile(QStringLiteral("saved_wall.exp"), "\n");
     writeFile(QStringLiteral("saved_movs.exp"), "");
-    ImportData(QStringLiteral("saved"));
+    ImportData(stores(), QStringLiteral("saved"));
     EXPECT_EQ(count(QStringLiteral("cryptocurrency")), 3);
-    EXPECT_EQ(cryptoController->Load(2).crypto_name, QStringLiteral("Ether"));
+    EXPECT_EQ(stores().cryptos.Load(2).crypto_name, QStringLiteral("Ether"));
 }
 
 TEST_F(ExchangeTest, ExportRefusesTextsThatCannotBeReadBack) {
-    sampleData();
-    ExportData(QStringLiteral("saved"));
+    sampleData(stores());
+    ExportData(stores(), QStringLiteral("saved"));
     const QByteArray previous = readFile(QStringLiteral("saved_wall.exp"));
     TWallet bad;
     bad.wallet_pk = QStringLiteral("K3");
     bad.wallet_name = QStringLiteral("a^b");
     bad.wallet_crypto = 1;
-    bad.Save();
+    stores().wallets.Save(bad);
     try {
-        ExportData(QStringLiteral("saved"));
+        ExportData(stores(), QStringLiteral("saved"));
         ADD_FAILURE() << "no error";
     } catch (const TError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("K3"))) << e.message().toStdString();
@@ -186,8 +186,8 @@ struct TFiles {
 
 // Every refusal names the file and the line, and leaves the data as it was.
 TEST_F(ExchangeTest, ImportRefusesWhatCannotBeStoredWhole) {
-    sampleData();
-    const QStringList before = userRows();
+    sampleData(stores());
+    const QStringList before = userRows(db());
     const QByteArray nul(1, '\0');
     const QByteArray long101(101, 'k');
     const QByteArray euro34 = QString(34, QChar(0x20AC)).toUtf8(); // 34 characters, 102 bytes
@@ -251,12 +251,12 @@ TEST_F(ExchangeTest, ImportRefusesWhatCannotBeStoredWhole) {
         writeFile(QStringLiteral("saved_wall.exp"), c.files.wallets);
         writeFile(QStringLiteral("saved_movs.exp"), c.files.movements);
         try {
-            ImportData(QStringLiteral("saved"));
+            ImportData(stores(), QStringLiteral("saved"));
             ADD_FAILURE() << "no error";
         } catch (const TError& e) {
             EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.what();
         }
-        EXPECT_EQ(userRows(), before);
+        EXPECT_EQ(userRows(db()), before);
     }
 
     // At the limits everything is taken whole.
@@ -267,10 +267,49 @@ TEST_F(ExchangeTest, ImportRefusesWhatCannotBeStoredWhole) {
     writeFile(QStringLiteral("saved_cryp.exp"), full.cryptos);
     writeFile(QStringLiteral("saved_wall.exp"), full.wallets);
     writeFile(QStringLiteral("saved_movs.exp"), full.movements);
-    ImportData(QStringLiteral("saved"));
-    EXPECT_EQ(cryptoController->Load(1).crypto_short, QString(3, QChar(0x20AC)));
-    EXPECT_EQ(walletController->List().Get(0)->wallet_name, QString(100, QLatin1Char('w')));
-    EXPECT_EQ(movementsController->Load(2147483647).move_concept, QString(100, QLatin1Char('c')));
+    ImportData(stores(), QStringLiteral("saved"));
+    EXPECT_EQ(stores().cryptos.Load(1).crypto_short, QString(3, QChar(0x20AC)));
+    EXPECT_EQ(stores().wallets.List().Get(0)->wallet_name, QString(100, QLatin1Char('w')));
+    EXPECT_EQ(stores().movements.Load(2147483647).move_concept, QString(100, QLatin1Char('c')));
+}
+
+// A wallet or coin line that reads but does not make a valid record is refused with an error
+// naming the file and the line, and the data stays as it was.
+TEST_F(ExchangeTest, ImportRefusesAWalletOrCoinThatDoesNotValidate) {
+    sampleData(stores());
+    const QStringList before = userRows(db());
+    struct Case {
+        const char* name;
+        QByteArray cryptos;
+        QByteArray wallets;
+        const char* message;
+    };
+    const TFiles good;
+    const Case cases[] = {
+        {"a wallet without a coin", good.cryptos, "K1^Savings^0^1\r\n\r\nK2^Other^0^0\r\n",
+         "saved_wall.exp, line 3: The wallet \"K2\" needs a coin."},
+        {"a wallet of a coin below 1", good.cryptos, "K1^Savings^0^-1\r\n",
+         "saved_wall.exp, line 1: The wallet \"K1\" needs a coin."},
+        {"a wallet without a key", good.cryptos, "^Savings^0^1\r\n",
+         "saved_wall.exp, line 1: A wallet needs a public key."},
+        {"a coin without a name", "1^Bitcoin^BTC\r\n2^ \t^ETH\r\n", good.wallets,
+         "saved_cryp.exp, line 2: A coin needs a name and a symbol."},
+        {"a coin of a blank symbol", "1^Bitcoin^ \r\n", good.wallets,
+         "saved_cryp.exp, line 1: A coin needs a name and a symbol."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("saved_cryp.exp"), c.cryptos);
+        writeFile(QStringLiteral("saved_wall.exp"), c.wallets);
+        writeFile(QStringLiteral("saved_movs.exp"), good.movements);
+        try {
+            ImportData(stores(), QStringLiteral("saved"));
+            ADD_FAILURE() << "no error";
+        } catch (const TError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(userRows(db()), before);
+    }
 }
 
 TEST_F(ExchangeTest, ErrorsQuoteOnlyTheStartOfAHugeValue) {
@@ -281,7 +320,7 @@ TEST_F(ExchangeTest, ErrorsQuoteOnlyTheStartOfAHugeValue) {
     writeFile(QStringLiteral("saved_wall.exp"), files.wallets);
     writeFile(QStringLiteral("saved_movs.exp"), files.movements);
     try {
-        ImportData(QStringLiteral("saved"));
+        ImportData(stores(), QStringLiteral("saved"));
         ADD_FAILURE() << "no error";
     } catch (const TError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("saved_wall.exp, line 1: '7777"))) << e.what();
@@ -320,20 +359,20 @@ TEST_F(ExchangeTest, TextsRoundTripByteForByte) {
         writeFile(QStringLiteral("in_cryp.exp"), cryptos);
         writeFile(QStringLiteral("in_wall.exp"), wallets);
         writeFile(QStringLiteral("in_movs.exp"), movements);
-        ImportData(QStringLiteral("in"));
-        EXPECT_EQ(cryptoController->Load(1).crypto_name, text);
-        EXPECT_EQ(walletController->Load(text).wallet_name, text);
-        const TMovement m = movementsController->Load(1);
+        ImportData(stores(), QStringLiteral("in"));
+        EXPECT_EQ(stores().cryptos.Load(1).crypto_name, text);
+        EXPECT_EQ(stores().wallets.Load(text).wallet_name, text);
+        const TMovement m = stores().movements.Load(1);
         EXPECT_EQ(m.move_concept, text);
         EXPECT_EQ(m.move_wallet_input, text);
-        EXPECT_EQ(movementsController->List().Get(0)->move_wallet_output, text);
+        EXPECT_EQ(stores().movements.List().Get(0)->move_wallet_output, text);
 
-        ExportData(QStringLiteral("out"));
+        ExportData(stores(), QStringLiteral("out"));
         EXPECT_EQ(readFile(QStringLiteral("out_cryp.exp")), cryptos);
         EXPECT_EQ(readFile(QStringLiteral("out_wall.exp")), wallets);
         EXPECT_EQ(readFile(QStringLiteral("out_movs.exp")), movements);
-        ImportData(QStringLiteral("out"));
-        EXPECT_EQ(walletController->Load(text).wallet_name, text);
-        EXPECT_EQ(cryptoController->Load(1).crypto_short, symbolText);
+        ImportData(stores(), QStringLiteral("out"));
+        EXPECT_EQ(stores().wallets.Load(text).wallet_name, text);
+        EXPECT_EQ(stores().cryptos.Load(1).crypto_short, symbolText);
     }
 }

@@ -65,8 +65,8 @@ QStringList strings(const std::vector<const char*>& texts) {
     return list;
 }
 
-TImportPreview previewOf(const QStringList& files, const TImportOptions& options = {}) {
-    return previewImport(readImportFiles(files), options);
+TImportPreview previewOf(TStores& stores, const QStringList& files, const TImportOptions& options = {}) {
+    return previewImport(stores, readImportFiles(files), options);
 }
 
 // A close of 200 for ETH on every day, in any currency; none for other coins.
@@ -415,7 +415,7 @@ TEST_F(ImportTest, EachFormatBecomesTheseMovements) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(rowTexts(previewOf({fixture(c.file)})), strings(c.rows));
+        EXPECT_EQ(rowTexts(previewOf(stores(), {fixture(c.file)})), strings(c.rows));
     }
 }
 
@@ -424,7 +424,7 @@ TEST_F(ImportTest, SwapsTakeTheFilesValueElseTheDaysCloseElseATypedValue) {
     TImportOptions usd;
     usd.money = QStringLiteral("USD");
     EXPECT_EQ(
-        rowTexts(previewOf({fixture("kraken_ledgers_amountusd.csv")}, usd)).first(),
+        rowTexts(previewOf(stores(), {fixture("kraken_ledgers_amountusd.csv")}, usd)).first(),
         QStringLiteral("2 swap new: S kraken:ETH 2.00 for 450.12 com 0.00; B kraken:BTC 0.0499 for 449.21976 "
                        "com 0.90024"));
 
@@ -432,11 +432,11 @@ TEST_F(ImportTest, SwapsTakeTheFilesValueElseTheDaysCloseElseATypedValue) {
     TImportOptions closes;
     closes.closeLookup = testCloses;
     EXPECT_EQ(
-        rowTexts(previewOf({fixture("kraken_ledgers_2019.csv")}, closes)).last(),
+        rowTexts(previewOf(stores(), {fixture("kraken_ledgers_2019.csv")}, closes)).last(),
         QStringLiteral(
             "10 swap new: S kraken:BTC 0.01 for 60.00 com 0.00; B kraken:ETH 0.2994 for 59.88 com 0.12"));
     // Else the close of the coin given; the fee in that coin leaves with it at the same price.
-    const QStringList trades = rowTexts(previewOf({fixture("kraken_trades.csv")}, closes));
+    const QStringList trades = rowTexts(previewOf(stores(), {fixture("kraken_trades.csv")}, closes));
     EXPECT_EQ(trades[2], QStringLiteral("4 swap needs a price: "));
     EXPECT_EQ(
         trades[3],
@@ -445,13 +445,13 @@ TEST_F(ImportTest, SwapsTakeTheFilesValueElseTheDaysCloseElseATypedValue) {
 
     // Without either, the row waits for the value the user types.
     const TImportBatch batch = readImportFiles({fixture("kraken_trades.csv")});
-    TImportPreview waiting = previewImport(batch, {});
+    TImportPreview waiting = previewImport(stores(), batch, {});
     ASSERT_EQ(waiting.rows[3].status, TImportStatus::NeedsPrice);
     EXPECT_EQ(waiting.rows[3].reason, QStringLiteral("the money value of 0.02496 BTC on 2024-02-04"));
     EXPECT_EQ(waiting.movementCount(), 2);
     TImportOptions typed;
     typed.typedValues.insert(waiting.rows[3].key, 1000);
-    const TImportPreview priced = previewImport(batch, typed);
+    const TImportPreview priced = previewImport(stores(), batch, typed);
     EXPECT_EQ(
         rowTexts(priced)[3],
         QStringLiteral(
@@ -462,7 +462,7 @@ TEST_F(ImportTest, SwapsTakeTheFilesValueElseTheDaysCloseElseATypedValue) {
 
 TEST_F(ImportTest, AWithdrawalAndADepositOfTheSameCoinBecomeOneTransfer) {
     const TImportPreview preview =
-        previewOf(fixtures({"kraken_ledgers_2024.csv", "binance_transactions.csv"}));
+        previewOf(stores(), fixtures({"kraken_ledgers_2024.csv", "binance_transactions.csv"}));
     QStringList transfers;
     for (const QString& row : rowTexts(preview)) {
         if (row.contains(QLatin1String("ETH 0.25")) || row.contains(QLatin1String("transfer"))) {
@@ -472,21 +472,21 @@ TEST_F(ImportTest, AWithdrawalAndADepositOfTheSameCoinBecomeOneTransfer) {
     EXPECT_EQ(transfers,
               (QStringList{QStringLiteral("9 transfer new: T kraken:ETH > binance:ETH 0.25 fee 0.003"),
                            QStringLiteral("2 transfer new: ")}));
-    const TImportResult result = storeImport(preview);
+    const TImportResult result = book().importExchangeRows(preview);
     EXPECT_EQ(result.movements, preview.movementCount());
     const TResultSet rs =
-        connector().openQuery(QStringLiteral("select import_move_ids from importedrows where import_source = "
-                                             "'kraken' and import_external_id = 'W24-1'"));
+        db().openQuery(QStringLiteral("select import_move_ids from importedrows where import_source = "
+                                      "'kraken' and import_external_id = 'W24-1'"));
     ASSERT_FALSE(rs.eof());
     const QString ids = rs.field(0).asString();
     EXPECT_EQ(count(QStringLiteral("importedrows where import_source = 'binance' and import_move_ids = '") +
                     ids + QStringLiteral("'")),
               1);
-    const TMovement transfer = movementsController->Load(ids.toInt());
+    const TMovement transfer = stores().movements.Load(ids.toInt());
     EXPECT_EQ(transfer.move_type, TMovement::Transfer);
     EXPECT_EQ(transfer.move_wallet_input, QStringLiteral("binance:ETH"));
     // The ether arrived with its cost: the lot left kraken:ETH with its book value.
-    EXPECT_DOUBLE_EQ(walletController->Load(QStringLiteral("binance:ETH")).Balance(), 0.25);
+    EXPECT_DOUBLE_EQ(stores().fifo.Sums(QStringLiteral("binance:ETH")).balance, 0.25);
 }
 
 TEST_F(ImportTest, TransferPairingNeedsTheWindowTheAmountAndAnotherAccount) {
@@ -515,7 +515,8 @@ TEST_F(ImportTest, TransferPairingNeedsTheWindowTheAmountAndAnotherAccount) {
                 : QByteArray("txid,refid,time,type,subtype,aclass,asset,amount,fee,balance\nLX2,DX2,") +
                       c.depositTime + ",deposit,,currency,XETH," + c.units + ",0,0\n";
         writeFile(QStringLiteral("d.csv"), deposit);
-        const TImportPreview preview = previewOf({QStringLiteral("w.csv"), QStringLiteral("d.csv")});
+        const TImportPreview preview =
+            previewOf(stores(), {QStringLiteral("w.csv"), QStringLiteral("d.csv")});
         int transfers = 0;
         for (const TPreviewRow& row : preview.rows) {
             transfers += row.kind == QLatin1String("transfer") ? 1 : 0;
@@ -529,7 +530,7 @@ TEST_F(ImportTest, StoringRegistersWalletsAndCoinsRecordsTheRowsAndReplays) {
     TImportOptions options;
     options.closeLookup = testCloses;
     const TImportPreview preview =
-        previewOf(fixtures({"kraken_ledgers_2019.csv", "kraken_ledgers_wallet.csv"}), options);
+        previewOf(stores(), fixtures({"kraken_ledgers_2019.csv", "kraken_ledgers_wallet.csv"}), options);
     ASSERT_EQ(preview.newWallets.size(), 3u);
     EXPECT_EQ(preview.newWallets[0].key, QStringLiteral("kraken:BTC"));
     EXPECT_EQ(preview.newWallets[0].name, QStringLiteral("Kraken BTC"));
@@ -540,7 +541,7 @@ TEST_F(ImportTest, StoringRegistersWalletsAndCoinsRecordsTheRowsAndReplays) {
     EXPECT_EQ(preview.count(TImportStatus::Skipped), 4);
     EXPECT_EQ(preview.movementCount(), 6);
 
-    const TImportResult result = storeImport(preview);
+    const TImportResult result = book().importExchangeRows(preview);
     EXPECT_EQ(result.rows, 5);
     EXPECT_EQ(result.movements, 6);
     EXPECT_EQ(result.wallets, 3);
@@ -549,17 +550,17 @@ TEST_F(ImportTest, StoringRegistersWalletsAndCoinsRecordsTheRowsAndReplays) {
     EXPECT_EQ(count(QStringLiteral("importedrows")), 5);
     EXPECT_EQ(count(QStringLiteral("cryptocurrency where crypto_short = 'DOT' and crypto_name = 'Polkadot'")),
               1);
-    TWallet btc = walletController->Load(QStringLiteral("kraken:BTC"));
+    TWallet btc = stores().wallets.Load(QStringLiteral("kraken:BTC"));
     EXPECT_EQ(btc.wallet_name, QStringLiteral("Kraken BTC"));
     EXPECT_EQ(btc.wallet_crypto, 1);
     // The balance the ledger itself states after its last BTC line, and the book value left.
-    EXPECT_NEAR(btc.Balance(), 0.0295, 1e-12);
-    EXPECT_NEAR(btc.Value(), 147.5, 1e-9);
-    EXPECT_NEAR(walletController->Load(QStringLiteral("kraken:ETH")).Balance(), 0.2994, 1e-12);
-    EXPECT_NEAR(walletController->Load(QStringLiteral("kraken:DOT")).Balance(), 50, 1e-12);
+    EXPECT_NEAR(stores().fifo.Sums(btc.wallet_pk).balance, 0.0295, 1e-12);
+    EXPECT_NEAR(stores().fifo.Sums(btc.wallet_pk).value, 147.5, 1e-9);
+    EXPECT_NEAR(stores().fifo.Sums(QStringLiteral("kraken:ETH")).balance, 0.2994, 1e-12);
+    EXPECT_NEAR(stores().fifo.Sums(QStringLiteral("kraken:DOT")).balance, 50, 1e-12);
 
     // Local time: 10:00 UTC on 2 March 2019 is 11:00 in Madrid.
-    const TMovement first = *movementsController->List().Get(0);
+    const TMovement first = *stores().movements.List().Get(0);
     EXPECT_EQ(dayCountToDateTime(first.move_datetime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
               QStringLiteral("2019-03-02 11:00:00"));
     EXPECT_EQ(first.move_concept, QStringLiteral("Kraken buy TBUY1-XXXXX-AAAAAA"));
@@ -575,27 +576,28 @@ TEST_F(ImportTest, OverlappingFilesAddOnlyTheRowsNotSeenBefore) {
     const QByteArray d = "2023-05-06 10:00:00,,,0.1,ETH,,,,,,,0xdef\n";
     writeFile(QStringLiteral("first.csv"), header + a + b + c);
     writeFile(QStringLiteral("second.csv"), header + a + b + c + d);
-    storeImport(previewOf({QStringLiteral("first.csv")}));
+    book().importExchangeRows(previewOf(stores(), {QStringLiteral("first.csv")}));
     EXPECT_EQ(count(QStringLiteral("moves")), 3);
 
-    const TImportPreview second = previewOf({QStringLiteral("second.csv")});
+    const TImportPreview second = previewOf(stores(), {QStringLiteral("second.csv")});
     EXPECT_EQ(second.count(TImportStatus::AlreadyImported), 3);
     EXPECT_EQ(second.count(TImportStatus::New), 1);
-    EXPECT_EQ(storeImport(second).movements, 1);
+    EXPECT_EQ(book().importExchangeRows(second).movements, 1);
     EXPECT_EQ(count(QStringLiteral("moves")), 4);
 
     // The same file again, and a preview stored twice, add nothing.
-    const TImportPreview again = previewOf({QStringLiteral("second.csv")});
+    const TImportPreview again = previewOf(stores(), {QStringLiteral("second.csv")});
     EXPECT_EQ(again.movementCount(), 0);
-    EXPECT_EQ(storeImport(second).movements, 0);
+    EXPECT_EQ(book().importExchangeRows(second).movements, 0);
     EXPECT_EQ(count(QStringLiteral("moves")), 4);
-    EXPECT_NEAR(walletController->Load(QStringLiteral("generic:BTC")).Balance(), 0.075, 1e-12);
+    EXPECT_NEAR(stores().fifo.Sums(QStringLiteral("generic:BTC")).balance, 0.075, 1e-12);
 
     // A trade in both of Kraken's files is one trade.
-    const TImportPreview both = previewOf(fixtures({"kraken_ledgers_2024.csv", "kraken_trades.csv"}));
+    const TImportPreview both =
+        previewOf(stores(), fixtures({"kraken_ledgers_2024.csv", "kraken_trades.csv"}));
     EXPECT_EQ(both.count(TImportStatus::AlreadyImported), 1);
     EXPECT_TRUE(both.notes.isEmpty());
-    EXPECT_EQ(previewOf(fixtures({"kraken_trades.csv"})).notes.size(), 1);
+    EXPECT_EQ(previewOf(stores(), fixtures({"kraken_trades.csv"})).notes.size(), 1);
 }
 
 TEST_F(ImportTest, CoinsGoToTheWalletsTheUserMapsThemTo) {
@@ -603,21 +605,21 @@ TEST_F(ImportTest, CoinsGoToTheWalletsTheUserMapsThemTo) {
     ledger.wallet_pk = QStringLiteral("bc1-ledger");
     ledger.wallet_name = QStringLiteral("Ledger");
     ledger.wallet_crypto = 1;
-    ledger.Save();
+    stores().wallets.Save(ledger);
     TWallet eth = ledger;
     eth.wallet_pk = QStringLiteral("0xmine");
     eth.wallet_crypto = 3;
-    eth.Save();
+    stores().wallets.Save(eth);
 
     TImportOptions options;
     addWalletMapping(options, QStringLiteral("xbt=bc1-ledger"));
     addWalletMapping(options, QStringLiteral("Generic:ETH = 0xmine"));
-    const TImportPreview preview = previewOf({fixture("generic.csv")}, options);
+    const TImportPreview preview = previewOf(stores(), {fixture("generic.csv")}, options);
     EXPECT_EQ(rowTexts(preview)[1],
               QStringLiteral(
                   "3 swap new: S bc1-ledger 0.0101 for 272.70 com 2.70; B 0xmine 0.15 for 270.00 com 0.00"));
     EXPECT_TRUE(preview.newWallets.empty());
-    storeImport(preview);
+    book().importExchangeRows(preview);
     EXPECT_EQ(count(QStringLiteral("wallets")), 2);
 
     const struct {
@@ -634,7 +636,7 @@ TEST_F(ImportTest, CoinsGoToTheWalletsTheUserMapsThemTo) {
         try {
             TImportOptions o;
             addWalletMapping(o, QString::fromLatin1(e.mapping));
-            previewOf({fixture("generic.csv")}, o);
+            previewOf(stores(), {fixture("generic.csv")}, o);
             ADD_FAILURE() << "accepted";
         } catch (const TError& error) {
             EXPECT_EQ(error.message(), QString::fromLatin1(e.message));
@@ -646,9 +648,9 @@ TEST_F(ImportTest, AWalletOfAnotherCoinUnderTheImportsKeyStopsItAndNothingIsStor
     TWallet wrong;
     wrong.wallet_pk = QStringLiteral("generic:ETH");
     wrong.wallet_crypto = 1;
-    wrong.Save();
+    stores().wallets.Save(wrong);
     try {
-        previewOf({fixture("generic.csv")});
+        previewOf(stores(), {fixture("generic.csv")});
         ADD_FAILURE() << "accepted";
     } catch (const TError& e) {
         EXPECT_EQ(
@@ -657,13 +659,13 @@ TEST_F(ImportTest, AWalletOfAnotherCoinUnderTheImportsKeyStopsItAndNothingIsStor
     }
 
     // The same found only when storing: the transaction leaves everything as it was.
-    walletController->Delete(QStringLiteral("generic:ETH"));
-    const TImportPreview preview = previewOf({fixture("coinbase.csv")});
+    stores().wallets.Delete(QStringLiteral("generic:ETH"));
+    const TImportPreview preview = previewOf(stores(), {fixture("coinbase.csv")});
     TWallet late;
     late.wallet_pk = QStringLiteral("coinbase:SOL");
     late.wallet_crypto = 1;
-    late.Save();
-    EXPECT_THROW(storeImport(preview), TError);
+    stores().wallets.Save(late);
+    EXPECT_THROW(book().importExchangeRows(preview), TError);
     EXPECT_EQ(count(QStringLiteral("moves")), 0);
     EXPECT_EQ(count(QStringLiteral("importedrows")), 0);
     EXPECT_EQ(count(QStringLiteral("wallets")), 1);
@@ -676,15 +678,15 @@ TEST_F(ImportTest, TheRowTableIsPartOfTheSchemaLadder) {
 }
 
 TEST_F(ImportTest, ClearedMovementsCanBeImportedAgain) {
-    storeImport(previewOf({fixture("generic.csv")}));
-    EXPECT_EQ(previewOf({fixture("generic.csv")}).movementCount(), 0);
+    book().importExchangeRows(previewOf(stores(), {fixture("generic.csv")}));
+    EXPECT_EQ(previewOf(stores(), {fixture("generic.csv")}).movementCount(), 0);
     // The user empties the movements (as "Clear database" or an import of older export files do).
-    movementsController->DeleteAll();
-    const TImportPreview again = previewOf({fixture("generic.csv")});
+    stores().movements.DeleteAll();
+    const TImportPreview again = previewOf(stores(), {fixture("generic.csv")});
     EXPECT_EQ(again.count(TImportStatus::New), 5);
-    EXPECT_EQ(storeImport(again).movements, 6);
+    EXPECT_EQ(book().importExchangeRows(again).movements, 6);
     EXPECT_EQ(count(QStringLiteral("importedrows")), 5);
-    EXPECT_EQ(previewOf({fixture("generic.csv")}).movementCount(), 0);
+    EXPECT_EQ(previewOf(stores(), {fixture("generic.csv")}).movementCount(), 0);
 }
 
 TEST_F(ImportTest, CoinNamesAWalletCannotCarryAreSkipped) {
@@ -693,7 +695,7 @@ TEST_F(ImportTest, CoinNamesAWalletCannotCarryAreSkipped) {
                                          "2023-05-01 11:00:00,100,EUR,1,AVERYLONGNAME\n"
                                          "2023-05-01 12:00:00,100,EUR,1,1INCH\n");
     EXPECT_EQ(
-        rowTexts(previewOf({QStringLiteral("odd.csv")})),
+        rowTexts(previewOf(stores(), {QStringLiteral("odd.csv")})),
         strings(
             {"2  skipped: the coin name \"BT^C\" is not one a wallet can hold (letters and digits, at most "
              "10): enter it by hand: ",
@@ -710,7 +712,7 @@ TEST_F(ImportTest, ConceptsFitTheirColumn) {
                   "Asset\",Asset\n%1,2022-06-01T12:00:00+02:00,buy,incoming,100.00,EUR,0.05,ETH\n")
                   .arg(id)
                   .toUtf8());
-    const TImportPreview preview = previewOf({QStringLiteral("long.csv")});
+    const TImportPreview preview = previewOf(stores(), {QStringLiteral("long.csv")});
     ASSERT_EQ(preview.rows.size(), 1u);
     const QString text = preview.rows[0].movements.at(0).move_concept;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Bitpanda buy ") + QChar(0xE9)));

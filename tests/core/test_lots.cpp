@@ -10,19 +10,18 @@ struct Lot {
     bool operator==(const Lot&) const = default;
 };
 
-std::vector<Lot> lots(const char* pk) {
+std::vector<Lot> lots(TStores& stores, const char* pk) {
     std::vector<Lot> out;
     int expectedId = 1;
-    for (const auto& l : fifoController->ListWallet(QString::fromUtf8(pk))) {
+    for (const auto& l : stores.fifo.ListWallet(QString::fromUtf8(pk))) {
         EXPECT_EQ(l->fifo_id, expectedId++);
         out.push_back({l->fifo_amount, l->fifo_value, l->fifo_buyfee});
     }
     return out;
 }
 
-TWallet walletWithTwoLots() {
-    TWallet w;
-    w.wallet_pk = QStringLiteral("A");
+TRefWallet walletWithTwoLots(TStores& stores) {
+    TRefWallet w(stores, QStringLiteral("A"));
     AddLot(w, 1, 100, 1);
     AddLot(w, 2, 300, 3);
     return w;
@@ -31,19 +30,19 @@ TWallet walletWithTwoLots() {
 } // namespace
 
 TEST_F(LotsTest, WorkedExample) {
-    TWallet w = walletWithTwoLots();
+    TRefWallet w = walletWithTwoLots(stores());
     EXPECT_EQ(w.Balance(), 3);
     EXPECT_EQ(w.Value(), 400);
     const TFifoMovement taken = ConsumeLots(w, 1.5);
     EXPECT_EQ(taken.amount, 1.5);
     EXPECT_EQ(taken.value, 175);
     EXPECT_EQ(taken.buyfee, 1.75);
-    EXPECT_EQ(lots("A"), (std::vector<Lot>{{1.5, 225, 2.25}}));
+    EXPECT_EQ(lots(stores(), "A"), (std::vector<Lot>{{1.5, 225, 2.25}}));
     EXPECT_EQ(w.Balance(), 1.5);
     EXPECT_EQ(w.Value(), 225);
     EXPECT_EQ(w.buyfee, 2.25);
     AddLot(w, 0.5, 40, 0.4);
-    EXPECT_EQ(lots("A"), (std::vector<Lot>{{1.5, 225, 2.25}, {0.5, 40, 0.4}}));
+    EXPECT_EQ(lots(stores(), "A"), (std::vector<Lot>{{1.5, 225, 2.25}, {0.5, 40, 0.4}}));
 }
 
 TEST_F(LotsTest, Consumptions) {
@@ -63,33 +62,31 @@ TEST_F(LotsTest, Consumptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        fifoController->DeleteAll();
-        TWallet w = walletWithTwoLots();
+        stores().fifo.DeleteAll();
+        TRefWallet w = walletWithTwoLots(stores());
         w.Balance();
         const TFifoMovement t = ConsumeLots(w, c.amount);
         EXPECT_EQ((Lot{t.amount, t.value, t.buyfee}), c.taken);
-        EXPECT_EQ(lots("A"), c.left);
+        EXPECT_EQ(lots(stores(), "A"), c.left);
         EXPECT_EQ(w.Balance(), c.balance);
     }
 }
 
 TEST_F(LotsTest, PartialLotKeepsItsShareOfValueAndFee) {
-    TWallet w;
-    w.wallet_pk = QStringLiteral("A");
+    TRefWallet w(stores(), QStringLiteral("A"));
     AddLot(w, 2, 300, 3);
     const TFifoMovement t = ConsumeLots(w, 0.5);
     EXPECT_EQ(t.value, 75);
     EXPECT_EQ(t.buyfee, 0.75);
-    EXPECT_EQ(lots("A"), (std::vector<Lot>{{1.5, 225, 2.25}}));
+    EXPECT_EQ(lots(stores(), "A"), (std::vector<Lot>{{1.5, 225, 2.25}}));
 }
 
 TEST_F(LotsTest, NothingHappensForAmountsNotAboveZero) {
-    TWallet w;
-    w.wallet_pk = QStringLiteral("A");
+    TRefWallet w(stores(), QStringLiteral("A"));
     AddLot(w, 0, 50, 1);
     AddLot(w, -1, 50, 1);
     AddFifoMovement(w, nullptr);
-    EXPECT_TRUE(lots("A").empty());
+    EXPECT_TRUE(lots(stores(), "A").empty());
     EXPECT_EQ(w.balance, 0);
     const TFifoMovement t = ConsumeLots(w, 1);
     EXPECT_EQ(t.amount, 0);

@@ -90,7 +90,7 @@ protected:
         coin.crypto_name = QStringLiteral("Coin ") + symbol;
         coin.crypto_short = symbol;
         coin.crypto_updatedate = updatedate;
-        coin.Save();
+        stores().cryptos.Save(coin);
         return coin.crypto_id;
     }
 
@@ -319,7 +319,7 @@ TEST_F(PriceTest, KrakenGivesEveryPriceInOneRequest) {
     addCoin(QStringLiteral(" dot")); // blanks and small letters name the same market
     addCoin(QStringLiteral("BTC"));  // a second coin of one symbol is asked once
 
-    TPriceService prices;
+    TPriceService prices(stores());
     int changes = 0;
     QObject::connect(&prices, &TPriceService::pricesChanged, [&] { ++changes; });
     const auto outcome = refreshed(prices);
@@ -331,17 +331,17 @@ TEST_F(PriceTest, KrakenGivesEveryPriceInOneRequest) {
     ASSERT_EQ(service_.requests().size(), 1);
     EXPECT_EQ(queryItem(service_.requests()[0], "pair"), QStringLiteral("XBTEUR,XBTUSD,DOTEUR,DOTUSD"));
 
-    const auto stored = StoredPrice(QStringLiteral("BTC"), euro);
+    const auto stored = StoredPrice(db(), QStringLiteral("BTC"), euro);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->price, 61234.5);
     EXPECT_NEAR(stored->pricedate, now(), 1e-9);
     EXPECT_EQ(stored->source, QStringLiteral("kraken"));
-    EXPECT_EQ(StoredPrice(QStringLiteral("BTC"), dollar)->price, 66500.1);
-    EXPECT_EQ(StoredPrice(QStringLiteral("DOT"), euro)->price, 6.1234);
-    EXPECT_EQ(cryptoController->Load(btc).MarketPrice(), 61234.5);
+    EXPECT_EQ(StoredPrice(db(), QStringLiteral("BTC"), dollar)->price, 66500.1);
+    EXPECT_EQ(StoredPrice(db(), QStringLiteral("DOT"), euro)->price, 6.1234);
+    EXPECT_EQ(CoinQuote(db(), stores().cryptos.Load(btc)).price, 61234.5);
     configure("useCurrencyEuro=false\n");
-    EXPECT_EQ(cryptoController->Load(btc).MarketPrice(), 66500.1);
-    EXPECT_NEAR(cryptoController->Load(btc).crypto_updatedate, now(), 1e-9);
+    EXPECT_EQ(CoinQuote(db(), stores().cryptos.Load(btc)).price, 66500.1);
+    EXPECT_NEAR(stores().cryptos.Load(btc).crypto_updatedate, now(), 1e-9);
 }
 
 TEST_F(PriceTest, FailedRefreshKeepsTheLastGoodPricesAndRecordsTheAttempt) {
@@ -350,7 +350,7 @@ TEST_F(PriceTest, FailedRefreshKeepsTheLastGoodPricesAndRecordsTheAttempt) {
         return path(target) == tickerPath ? std::optional(ok(body)) : std::nullopt;
     });
     const int btc = addCoin(QStringLiteral("BTC"));
-    TPriceService prices;
+    TPriceService prices(stores());
     ASSERT_TRUE(refreshed(prices)->ok());
     const double firstAttempt = now();
 
@@ -381,11 +381,11 @@ TEST_F(PriceTest, FailedRefreshKeepsTheLastGoodPricesAndRecordsTheAttempt) {
         EXPECT_EQ(outcome->failures.value(0), QLatin1String(c.failure));
         // Errors that are not "unknown pair" are not asked of the fallback.
         EXPECT_EQ(service_.requests().size(), 1);
-        const auto stored = StoredPrice(QStringLiteral("BTC"), euro);
+        const auto stored = StoredPrice(db(), QStringLiteral("BTC"), euro);
         EXPECT_EQ(stored->price, 61234.5);
         EXPECT_NEAR(stored->pricedate, firstAttempt, 1e-9);
-        EXPECT_EQ(cryptoController->Load(btc).MarketPrice(), 61234.5);
-        EXPECT_NEAR(cryptoController->Load(btc).crypto_updatedate, now(), 1e-9);
+        EXPECT_EQ(CoinQuote(db(), stores().cryptos.Load(btc)).price, 61234.5);
+        EXPECT_NEAR(stores().cryptos.Load(btc).crypto_updatedate, now(), 1e-9);
     }
 }
 
@@ -409,7 +409,7 @@ TEST_F(PriceTest, OneUnknownPairSendsTheBatchOneByOneAndIsRemembered) {
     });
     addCoin(QStringLiteral("BTC"));
     addCoin(QStringLiteral("FOO"));
-    TPriceService prices;
+    TPriceService prices(stores());
     auto outcome = refreshed(prices);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->received, 3);
@@ -423,10 +423,10 @@ TEST_F(PriceTest, OneUnknownPairSendsTheBatchOneByOneAndIsRemembered) {
                                   QStringLiteral("/v2/prices/FOO-USD/spot"), QStringLiteral("FOOEUR"),
                                   QStringLiteral("FOOUSD"), QStringLiteral("XBTEUR"),
                                   QStringLiteral("XBTEUR,XBTUSD,FOOEUR,FOOUSD"), QStringLiteral("XBTUSD")}));
-    EXPECT_EQ(StoredPrice(QStringLiteral("BTC"), dollar)->source, QStringLiteral("kraken"));
-    EXPECT_EQ(StoredPrice(QStringLiteral("FOO"), euro)->price, 1.25);
-    EXPECT_EQ(StoredPrice(QStringLiteral("FOO"), euro)->source, QStringLiteral("coinbase"));
-    EXPECT_FALSE(StoredPrice(QStringLiteral("FOO"), dollar));
+    EXPECT_EQ(StoredPrice(db(), QStringLiteral("BTC"), dollar)->source, QStringLiteral("kraken"));
+    EXPECT_EQ(StoredPrice(db(), QStringLiteral("FOO"), euro)->price, 1.25);
+    EXPECT_EQ(StoredPrice(db(), QStringLiteral("FOO"), euro)->source, QStringLiteral("coinbase"));
+    EXPECT_FALSE(StoredPrice(db(), QStringLiteral("FOO"), dollar));
 
     // Kraken is not asked again for what it does not list.
     service_.clearRequests();
@@ -467,9 +467,9 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
         service_.answer(c.usdTarget,
                         {404, TTestPriceService::recorded("coinbase_not_found.json"), {}, false, 0});
         service_.clearRequests();
-        cryptoController->DeleteAll();
+        stores().cryptos.DeleteAll();
         addCoin(QStringLiteral("btc"));
-        TPriceService prices;
+        TPriceService prices(stores());
         const auto outcome = refreshed(prices);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->received, 1);
@@ -479,8 +479,8 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
         QList<QByteArray> requests = service_.requests();
         std::sort(requests.begin(), requests.end());
         EXPECT_EQ(requests, (QList<QByteArray>{c.eurTarget, c.usdTarget}));
-        EXPECT_EQ(StoredPrice(QStringLiteral("BTC"), euro)->price, custom ? 27000.5 : 61234.5);
-        EXPECT_EQ(StoredPrice(QStringLiteral("BTC"), euro)->source, c.source);
+        EXPECT_EQ(StoredPrice(db(), QStringLiteral("BTC"), euro)->price, custom ? 27000.5 : 61234.5);
+        EXPECT_EQ(StoredPrice(db(), QStringLiteral("BTC"), euro)->source, c.source);
     }
 
     // Negative prices are refused from every service.
@@ -490,7 +490,7 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
     for (const char* config : {"marketDataProvider=coinbase\n", "marketDataProvider=custom\n"}) {
         SCOPED_TRACE(config);
         configure(config);
-        TPriceService prices;
+        TPriceService prices(stores());
         const auto outcome = refreshed(prices, true);
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->received, 0);
@@ -501,7 +501,7 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
     writeFile(QStringLiteral("config.cfg"), "marketDataProvider=custom\n");
     resetConfig();
     service_.clearRequests();
-    TPriceService prices;
+    TPriceService prices(stores());
     const auto outcome = refreshed(prices, true);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->failures.value(0), QStringLiteral("BTC-EUR: not an https address"));
@@ -511,7 +511,7 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
 TEST_F(PriceTest, SlowAndOversizedAnswersFailWithoutBlocking) {
     setDownloadSettings({TTestPriceService::trustingConfiguration(), 300ms});
     addCoin(QStringLiteral("BTC"));
-    TPriceService prices;
+    TPriceService prices(stores());
     struct TCase {
         const char* name;
         TTestPriceService::TAnswer answer;
@@ -537,7 +537,7 @@ TEST_F(PriceTest, SlowAndOversizedAnswersFailWithoutBlocking) {
         EXPECT_FALSE(prices.refresh(true)); // one refresh at a time
         ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
         EXPECT_EQ(outcome->failures.value(0), QStringLiteral("BTC-EUR: ") + QLatin1String(c.failure));
-        EXPECT_FALSE(StoredPrice(QStringLiteral("BTC"), euro));
+        EXPECT_FALSE(StoredPrice(db(), QStringLiteral("BTC"), euro));
     }
 }
 
@@ -558,44 +558,44 @@ TEST_F(PriceTest, OnlyDueCoinsThatTakePricesAreAsked) {
         {"infinitely far", -std::numeric_limits<double>::infinity(), true},
     };
     const int id = addCoin(QStringLiteral("BTC"));
-    TPriceService prices;
+    TPriceService prices(stores());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        cryptoController->SetUpdateDate({id}, c.updatedate);
+        stores().cryptos.SetUpdateDate({id}, c.updatedate);
         service_.clearRequests();
         EXPECT_EQ(refreshed(prices).has_value(), c.asked);
         EXPECT_EQ(service_.requests().size(), c.asked ? 1 : 0);
         // A forced refresh asks whatever the date.
-        cryptoController->SetUpdateDate({id}, c.updatedate);
+        stores().cryptos.SetUpdateDate({id}, c.updatedate);
         EXPECT_TRUE(refreshed(prices, true));
     }
 
     // Coins whose flag is clear (the seeded ones) are never asked, nor anything with market
     // prices turned off.
-    cryptoController->SetUseSync(id, false);
+    stores().cryptos.SetUseSync(id, false);
     service_.clearRequests();
     EXPECT_FALSE(refreshed(prices, true));
-    cryptoController->SetUseSync(id, true);
+    stores().cryptos.SetUseSync(id, true);
     configure("useMarketSync=false\n");
     EXPECT_FALSE(refreshed(prices, true));
     EXPECT_TRUE(service_.requests().isEmpty());
 }
 
 TEST_F(PriceTest, SavingAWalletTurnsOnThePricesOfItsCoin) {
-    ASSERT_FALSE(cryptoController->Load(1).crypto_usesync); // seeded coins start without
+    ASSERT_FALSE(stores().cryptos.Load(1).crypto_usesync); // seeded coins start without
     TWallet wallet;
     wallet.wallet_pk = QStringLiteral("pk");
     wallet.wallet_name = QStringLiteral("Savings");
     wallet.wallet_crypto = 1;
-    wallet.Save();
-    EXPECT_TRUE(cryptoController->Load(1).crypto_usesync);
-    EXPECT_FALSE(cryptoController->Load(2).crypto_usesync);
+    stores().wallets.Save(wallet);
+    EXPECT_TRUE(stores().cryptos.Load(1).crypto_usesync);
+    EXPECT_FALSE(stores().cryptos.Load(2).crypto_usesync);
 
-    cryptoController->SetUseSync(1, false);
-    EXPECT_FALSE(cryptoController->Load(1).crypto_usesync);
+    stores().cryptos.SetUseSync(1, false);
+    EXPECT_FALSE(stores().cryptos.Load(1).crypto_usesync);
     wallet.wallet_crypto = 2; // moved to another coin: that one takes prices too
-    wallet.Save();
-    EXPECT_TRUE(cryptoController->Load(2).crypto_usesync);
+    stores().wallets.Save(wallet);
+    EXPECT_TRUE(stores().cryptos.Load(2).crypto_usesync);
 }
 
 TEST_F(PriceTest, MarketPriceIsTheStoredPriceOfTheConfiguredCurrency) {
@@ -605,12 +605,12 @@ TEST_F(PriceTest, MarketPriceIsTheStoredPriceOfTheConfiguredCurrency) {
     coin.crypto_marketvalueeuro = 40000;
     coin.crypto_marketvaluedolar = 44000;
     // Without a received price, the row's own.
-    EXPECT_EQ(coin.MarketPrice(), 40000);
-    StorePrice({QStringLiteral("BTC"), euro}, 0.000123456789, now(), QStringLiteral("kraken"));
-    StorePrice({QStringLiteral("BTC"), dollar}, 55000, now(), QStringLiteral("coinbase"));
-    EXPECT_EQ(coin.MarketPrice(), 0.000123456789); // all its decimals
+    EXPECT_EQ(CoinQuote(db(), coin).price, 40000);
+    StorePrice(db(), {QStringLiteral("BTC"), euro}, 0.000123456789, now(), QStringLiteral("kraken"));
+    StorePrice(db(), {QStringLiteral("BTC"), dollar}, 55000, now(), QStringLiteral("coinbase"));
+    EXPECT_EQ(CoinQuote(db(), coin).price, 0.000123456789); // all its decimals
     configure("useCurrencyEuro=false\n");
-    EXPECT_EQ(coin.MarketPrice(), 55000);
+    EXPECT_EQ(CoinQuote(db(), coin).price, 55000);
 }
 
 TEST_F(PriceTest, DailyClosesAreStoredAndNeverAskedTwice) {
@@ -622,7 +622,7 @@ TEST_F(PriceTest, DailyClosesAreStoredAndNeverAskedTwice) {
     });
     const TPair btceur{QStringLiteral("BTC"), euro};
     const QDate today = now_.date();
-    TPriceService prices;
+    TPriceService prices(stores());
     EXPECT_TRUE(filled(prices, btceur, QDate(2024, 2, 26), today));
     ASSERT_EQ(service_.requests().size(), 1);
     const QByteArray request = service_.requests()[0];
@@ -630,13 +630,13 @@ TEST_F(PriceTest, DailyClosesAreStoredAndNeverAskedTwice) {
     EXPECT_EQ(queryItem(request, "interval"), QStringLiteral("1440"));
     EXPECT_EQ(queryItem(request, "since"), QStringLiteral("1708905599"));
 
-    EXPECT_EQ(DailyClose(QStringLiteral("BTC"), euro, QDate(2024, 2, 26)), 47850.5);
-    EXPECT_EQ(DailyClose(QStringLiteral("BTC"), euro, QDate(2024, 2, 27)), 51900.0);
-    EXPECT_FALSE(DailyClose(QStringLiteral("BTC"), euro, QDate(2024, 2, 28))); // no trades that day
-    EXPECT_EQ(DailyClose(QStringLiteral("BTC"), euro, QDate(2024, 2, 29)), 56800.25);
-    EXPECT_FALSE(DailyClose(QStringLiteral("BTC"), euro, today)); // not final yet
-    EXPECT_FALSE(DailyClose(QStringLiteral("BTC"), dollar, QDate(2024, 2, 29)));
-    EXPECT_EQ(DailyCloses(btceur, QDate(2024, 2, 1), today).size(), 3u);
+    EXPECT_EQ(DailyClose(db(), QStringLiteral("BTC"), euro, QDate(2024, 2, 26)), 47850.5);
+    EXPECT_EQ(DailyClose(db(), QStringLiteral("BTC"), euro, QDate(2024, 2, 27)), 51900.0);
+    EXPECT_FALSE(DailyClose(db(), QStringLiteral("BTC"), euro, QDate(2024, 2, 28))); // no trades that day
+    EXPECT_EQ(DailyClose(db(), QStringLiteral("BTC"), euro, QDate(2024, 2, 29)), 56800.25);
+    EXPECT_FALSE(DailyClose(db(), QStringLiteral("BTC"), euro, today)); // not final yet
+    EXPECT_FALSE(DailyClose(db(), QStringLiteral("BTC"), dollar, QDate(2024, 2, 29)));
+    EXPECT_EQ(DailyCloses(db(), btceur, QDate(2024, 2, 1), today).size(), 3u);
 
     // Known days, and a day known to have had no market, are not asked again that day.
     service_.clearRequests();
@@ -647,7 +647,7 @@ TEST_F(PriceTest, DailyClosesAreStoredAndNeverAskedTwice) {
 
     // A day later the day without a market is asked again (and yesterday is final now).
     now_ = now_.addDays(1).addSecs(1);
-    EXPECT_EQ(MissingCloseDays(btceur, QDate(2024, 2, 26), QDate(2024, 3, 1), now()),
+    EXPECT_EQ(MissingCloseDays(db(), btceur, QDate(2024, 2, 26), QDate(2024, 3, 1), now()),
               (QList<QDate>{QDate(2024, 2, 28), QDate(2024, 3, 1)}));
     EXPECT_TRUE(filled(prices, btceur, QDate(2024, 2, 28), QDate(2024, 2, 28)));
     ASSERT_EQ(service_.requests().size(), 1);
@@ -669,12 +669,12 @@ TEST_F(PriceTest, DaysBeforeKrakensHistoryComeFromCoinbase) {
         return TTestPriceService::TAnswer{500, "busy", {}, false, 0};
     });
     const TPair btceur{QStringLiteral("BTC"), euro};
-    TPriceService prices;
+    TPriceService prices(stores());
     EXPECT_TRUE(filled(prices, btceur, QDate(2020, 1, 1), QDate(2020, 1, 2)));
-    EXPECT_EQ(DailyClose(QStringLiteral("BTC"), euro, QDate(2020, 1, 1)), 6410.44);
-    EXPECT_FALSE(DailyClose(QStringLiteral("BTC"), euro, QDate(2020, 1, 2)));
+    EXPECT_EQ(DailyClose(db(), QStringLiteral("BTC"), euro, QDate(2020, 1, 1)), 6410.44);
+    EXPECT_FALSE(DailyClose(db(), QStringLiteral("BTC"), euro, QDate(2020, 1, 2)));
     // What Kraken sent along is kept as well.
-    EXPECT_EQ(DailyClose(QStringLiteral("BTC"), euro, QDate(2024, 2, 27)), 51900.0);
+    EXPECT_EQ(DailyClose(db(), QStringLiteral("BTC"), euro, QDate(2024, 2, 27)), 51900.0);
     EXPECT_EQ(service_.requests().size(), 3);
 
     // A day that could not be had is not remembered: it is asked again next time.
@@ -682,7 +682,7 @@ TEST_F(PriceTest, DaysBeforeKrakensHistoryComeFromCoinbase) {
     EXPECT_FALSE(filled(prices, btceur, QDate(2020, 1, 3), QDate(2020, 1, 3)));
     EXPECT_FALSE(filled(prices, btceur, QDate(2020, 1, 3), QDate(2020, 1, 3)));
     EXPECT_EQ(service_.requests().size(), 4);
-    EXPECT_EQ(MissingCloseDays(btceur, QDate(2020, 1, 1), QDate(2020, 1, 3), now()),
+    EXPECT_EQ(MissingCloseDays(db(), btceur, QDate(2020, 1, 1), QDate(2020, 1, 3), now()),
               QList<QDate>{QDate(2020, 1, 3)});
 
     // Nothing is asked with market prices turned off.
@@ -694,7 +694,7 @@ TEST_F(PriceTest, DaysBeforeKrakensHistoryComeFromCoinbase) {
     // The custom service has no history, and nothing else is asked in its place.
     configure("marketDataProvider=custom\n");
     service_.clearRequests();
-    TPriceService custom;
+    TPriceService custom(stores());
     EXPECT_FALSE(filled(custom, btceur, QDate(2020, 1, 3), QDate(2020, 1, 3)));
     EXPECT_TRUE(service_.requests().isEmpty());
 }

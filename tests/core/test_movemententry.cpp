@@ -280,13 +280,13 @@ TEST_F(MovementEntryStoreTest, SavingANewEntryThenAnEditedOne) {
     input.soldCryptos = QStringLiteral("2");
     input.totalCefi = QStringLiteral("100");
     TMovement first = buildSale(input).movement;
-    first.Save();
+    stores().movements.Save(first);
     EXPECT_EQ(first.move_id, 1);
     input.moveId = 1;
     input.totalCefi = QStringLiteral("120");
     TMovement edited = buildSale(input).movement;
-    edited.Save();
-    EXPECT_EQ(movementsController->List().Count(), 1);
-    EXPECT_EQ(movementsController->Load(1).move_cefi_input, 120);
-    EXPECT_EQ(movementsController->Load(1).move_contable_value_input, 120);
+    stores().movements.Save(edited);
+    EXPECT_EQ(stores().movements.List().Count(), 1);
+    EXPECT_EQ(stores().movements.Load(1).move_cefi_input, 120);
+    EXPECT_EQ(stores().movements.Load(1).move_contable_value_input, 120);
 }

@@ -16,61 +16,123 @@ TWallet wallet(const char* pk, const char* name, int crypto, int user = 0) {
     return w;
 }
 
-void addLot(const char* pk, int id, double amount, double value, double buyfee) {
-    connector().execSQL(QStringLiteral("insert into fifowallet values (?, ?, ?, ?, ?)"),
-                        {QString::fromUtf8(pk), id, amount, value, buyfee});
+void addLot(TStores& stores, const char* pk, int id, double amount, double value, double buyfee) {
+    stores.connector.execSQL(QStringLiteral("insert into fifowallet values (?, ?, ?, ?, ?)"),
+                             {QString::fromUtf8(pk), id, amount, value, buyfee});
 }
 
 } // namespace
 
 TEST_F(RecordsTest, WalletSaveLoadListDelete) {
     for (TWallet w : {wallet("K2", "Second", 1), wallet("K1", "Savings", 1), wallet("a1", "lower", 2)}) {
-        w.Save();
+        stores().wallets.Save(w);
     }
+    // a wallet without a coin or a key is refused with an error
     TWallet noCoin = wallet("K3", "No coin", 0);
-    noCoin.Save();
+    EXPECT_THROW(stores().wallets.Save(noCoin), TError);
     TWallet noKey = wallet("", "No key", 1);
-    noKey.Save();
+    EXPECT_THROW(stores().wallets.Save(noKey), TError);
     TWallet blankKey = wallet(" ", "Blank key", 1);
-    blankKey.Save(); // blanks count as content
+    stores().wallets.Save(blankKey); // blanks count as content
     EXPECT_EQ(count(QStringLiteral("wallets")), 4);
 
     TWallet changed = wallet("K1", "Renamed", 3, 7);
-    changed.Save();
+    stores().wallets.Save(changed);
     EXPECT_EQ(count(QStringLiteral("wallets")), 4);
-    const TWallet k1 = walletController->Load(QStringLiteral("K1"));
+    const TWallet k1 = stores().wallets.Load(QStringLiteral("K1"));
     EXPECT_EQ(k1.wallet_name, QStringLiteral("Renamed"));
     EXPECT_EQ(k1.wallet_crypto, 3);
     EXPECT_EQ(k1.wallet_user, 7);
 
-    const TWalletList list = walletController->List();
+    const TWalletList list = stores().wallets.List();
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list.Get(0)->wallet_pk, QStringLiteral(" "));
     EXPECT_EQ(list.Get(1)->wallet_pk, QStringLiteral("K1"));
     EXPECT_EQ(list.Get(3)->wallet_pk, QStringLiteral("a1")); // byte-wise: upper case first
 
-    walletController->Delete(QString());
+    stores().wallets.Delete(QString());
     EXPECT_EQ(count(QStringLiteral("wallets")), 4);
-    walletController->Delete(QStringLiteral("K2"));
+    stores().wallets.Delete(QStringLiteral("K2"));
     EXPECT_EQ(count(QStringLiteral("wallets")), 3);
 
-    const TWallet missing = walletController->Load(QStringLiteral("nope"));
+    const TWallet missing = stores().wallets.Load(QStringLiteral("nope"));
     EXPECT_TRUE(missing.wallet_pk.isEmpty());
     EXPECT_EQ(missing.wallet_crypto, 0);
 }
 
+namespace {
+
+// The message Save refused the record with; empty when it stored it.
+template <typename Save> QString refusal(const Save& save) {
+    try {
+        save();
+    } catch (const TError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+// A wallet or coin that does not validate is refused with an error and nothing of it is
+// stored, a new row or a change to an existing one.
+TEST_F(RecordsTest, SaveRefusesARecordThatDoesNotValidate) {
+    stores().wallets.Save(wallet("K1", "Kept", 1));
+    struct WalletCase {
+        TWallet wallet;
+        const char* message;
+    };
+    const WalletCase wallets[] = {
+        {wallet("", "No key", 1), "A wallet needs a public key."},
+        {wallet("", "Nothing", 0), "A wallet needs a public key."},
+        {wallet("K2", "No coin", 0), "The wallet \"K2\" needs a coin."},
+        {wallet("K3", "Coin below one", -4), "The wallet \"K3\" needs a coin."},
+        {wallet("K1", "Kept no more", 0), "The wallet \"K1\" needs a coin."},
+    };
+    for (const WalletCase& c : wallets) {
+        SCOPED_TRACE(c.wallet.wallet_name.toStdString());
+        EXPECT_EQ(refusal([&] { stores().wallets.Save(c.wallet); }), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(count(QStringLiteral("wallets")), 1);
+    EXPECT_EQ(stores().wallets.Load(QStringLiteral("K1")).wallet_name, QStringLiteral("Kept"));
+    EXPECT_EQ(stores().wallets.Load(QStringLiteral("K1")).wallet_crypto, 1);
+
+    struct CoinCase {
+        int id;
+        const char* name;
+        const char* symbol;
+    };
+    const CoinCase coins[] = {
+        {-1, "", "NEW"}, {0, "New", ""},       {-1, " \t\n", "NEW"}, {-1, "New", "\r"},
+        {1, "", "BTC"},  {1, "Bitcoin", "  "}, {30, "", ""},
+    };
+    for (const CoinCase& c : coins) {
+        SCOPED_TRACE(std::to_string(c.id) + " '" + c.name + "' '" + c.symbol + "'");
+        TCrypto coin;
+        coin.crypto_id = c.id;
+        coin.crypto_name = QString::fromUtf8(c.name);
+        coin.crypto_short = QString::fromUtf8(c.symbol);
+        EXPECT_EQ(refusal([&] { stores().cryptos.Save(coin); }),
+                  QStringLiteral("A coin needs a name and a symbol."));
+        EXPECT_EQ(coin.crypto_id, c.id); // no id was handed out
+    }
+    EXPECT_EQ(count(QStringLiteral("cryptocurrency")), 24);
+    EXPECT_EQ(stores().cryptos.Load(1).crypto_name, QStringLiteral("Bitcoin"));
+    EXPECT_EQ(stores().cryptos.Load(1).crypto_short, QStringLiteral("BTC"));
+}
+
 TEST_F(RecordsTest, WalletSumsLoadOnceFromTheStoredLots) {
-    addLot("K1", 1, 1, 100, 1);
-    addLot("K1", 2, 2, 300.12345, 3);
-    addLot("", 1, 5, 50, 0);
-    TWallet w = wallet("K1", "x", 1);
+    addLot(stores(), "K1", 1, 1, 100, 1);
+    addLot(stores(), "K1", 2, 2, 300.12345, 3);
+    addLot(stores(), "", 1, 5, 50, 0);
+    TRefWallet w(stores(), wallet("K1", "x", 1).wallet_pk);
     EXPECT_EQ(w.Balance(), 3);
     EXPECT_EQ(w.Value(), 100 + 300.1235); // money reads back at 4 decimals
-    addLot("K1", 3, 10, 10, 0);
+    addLot(stores(), "K1", 3, 10, 10, 0);
     EXPECT_EQ(w.Balance(), 3); // not read again
     w.LoadSums();
     EXPECT_EQ(w.Balance(), 13);
-    TWallet unregistered = walletController->Load(QStringLiteral("nope"));
+    TRefWallet unregistered = TRefWallet::load(stores(), QStringLiteral("nope"));
     EXPECT_EQ(unregistered.Balance(), 5);
 }
 
@@ -99,7 +161,7 @@ TEST_F(RecordsTest, WalletLines) {
 }
 
 TEST_F(RecordsTest, MovementSaveLoadAndIds) {
-    EXPECT_EQ(movementsController->NextId(), 1);
+    EXPECT_EQ(stores().movements.NextId(), 1);
     TMovement m;
     m.move_type = TMovement::Sell;
     m.move_datetime = 45000.5;
@@ -107,13 +169,13 @@ TEST_F(RecordsTest, MovementSaveLoadAndIds) {
     m.move_wallet_output = QStringLiteral("K1");
     m.move_cefi_input = 1.0 / 3.0;
     m.move_output_cryptos = 0.1234567890123456;
-    m.Save();
+    stores().movements.Save(m);
     EXPECT_EQ(m.move_id, 1);
     EXPECT_EQ(m.move_concept, QStringLiteral("it's \"mine\"")); // the record keeps its text
-    m.Save();
+    stores().movements.Save(m);
     EXPECT_EQ(count(QStringLiteral("moves")), 1);
 
-    const TMovement loaded = movementsController->Load(1);
+    const TMovement loaded = stores().movements.Load(1);
     EXPECT_EQ(loaded.move_type, TMovement::Sell);
     EXPECT_EQ(loaded.move_concept, QString::fromUtf8("it\u00B4s \u00B4mine\u00B4"));
     EXPECT_EQ(loaded.move_cefi_input, 0.3333); // money: 4 decimals read back
@@ -121,14 +183,14 @@ TEST_F(RecordsTest, MovementSaveLoadAndIds) {
 
     TMovement twelve;
     twelve.move_id = 12;
-    twelve.Save();
+    stores().movements.Save(twelve);
     TMovement seven;
     seven.move_id = 7;
-    seven.Save();
-    EXPECT_EQ(movementsController->NextId(), 13);
-    EXPECT_EQ(movementsController->Load(99).move_id, 0);
-    movementsController->Delete(12);
-    EXPECT_EQ(movementsController->NextId(), 8);
+    stores().movements.Save(seven);
+    EXPECT_EQ(stores().movements.NextId(), 13);
+    EXPECT_EQ(stores().movements.Load(99).move_id, 0);
+    stores().movements.Delete(12);
+    EXPECT_EQ(stores().movements.NextId(), 8);
 
     TMovement typed;
     typed.SetTypeCode(5);
@@ -136,8 +198,8 @@ TEST_F(RecordsTest, MovementSaveLoadAndIds) {
     typed.SetTypeCode(8);
     typed.SetTypeCode(-1);
     EXPECT_EQ(typed.TypeCode(), 5);
-    connector().execSQL(QStringLiteral("update moves set move_type = 9 where move_id = 7"));
-    EXPECT_EQ(movementsController->Load(7).TypeCode(), 0);
+    db().execSQL(QStringLiteral("update moves set move_type = 9 where move_id = 7"));
+    EXPECT_EQ(stores().movements.Load(7).TypeCode(), 0);
 }
 
 TEST_F(RecordsTest, MovementListIsInDateOrder) {
@@ -145,9 +207,9 @@ TEST_F(RecordsTest, MovementListIsInDateOrder) {
         TMovement m;
         m.move_id = id;
         m.move_datetime = date;
-        m.Save();
+        stores().movements.Save(m);
     }
-    const TMovementList list = movementsController->List();
+    const TMovementList list = stores().movements.List();
     ASSERT_EQ(list.Count(), 4);
     EXPECT_EQ(list.Get(0)->move_datetime, 1);
     EXPECT_EQ(list.Get(1)->move_datetime, 1);
@@ -216,12 +278,12 @@ TEST_F(RecordsTest, MovementLineRoundTripsEveryField) {
 }
 
 TEST_F(RecordsTest, HistoryNumberingIsPerWallet) {
-    auto save = [](const char* pk, int id = 0) {
+    auto save = [this](const char* pk, int id = 0) {
         THistoryLine line;
         line.hist_pk = QString::fromUtf8(pk);
         line.hist_id = id;
         line.hist_description = QStringLiteral("d");
-        SaveHistoryLine(line);
+        SaveHistoryLine(stores(), line);
         return line.hist_id;
     };
     EXPECT_EQ(save("A"), 1);
@@ -229,28 +291,28 @@ TEST_F(RecordsTest, HistoryNumberingIsPerWallet) {
     EXPECT_EQ(save("A"), 2);
     EXPECT_EQ(save("A", 7), 3); // a number without a row takes the next one
     EXPECT_EQ(save(""), 0);     // no key, nothing stored
-    THistoryList lines = historyController->List(QStringLiteral("A"));
+    THistoryList lines = stores().history.List(QStringLiteral("A"));
     ASSERT_EQ(lines.Count(), 3);
     lines.Get(1)->hist_description = QStringLiteral("changed");
     lines.Get(1)->hist_profit = 1.0 / 3.0;
-    SaveHistoryLine(*lines.Get(1));
-    lines = historyController->List(QStringLiteral("A"));
+    SaveHistoryLine(stores(), *lines.Get(1));
+    lines = stores().history.List(QStringLiteral("A"));
     ASSERT_EQ(lines.Count(), 3);
     EXPECT_EQ(lines.Get(1)->hist_id, 2);
     EXPECT_EQ(lines.Get(1)->hist_description, QStringLiteral("changed"));
     EXPECT_EQ(lines.Get(1)->hist_profit, 0.3333);
-    historyController->DeleteWallet(QStringLiteral("A"));
-    EXPECT_EQ(historyController->List(QStringLiteral("A")).Count(), 0);
-    EXPECT_EQ(historyController->List(QStringLiteral("B")).Count(), 1);
+    stores().history.DeleteWallet(QStringLiteral("A"));
+    EXPECT_EQ(stores().history.List(QStringLiteral("A")).Count(), 0);
+    EXPECT_EQ(stores().history.List(QStringLiteral("B")).Count(), 1);
     EXPECT_EQ(save("A"), 1);
 }
 
 TEST_F(RecordsTest, SaveLotsRenumbersAndDropsZeroLots) {
     TFifoList list;
-    SaveLots(list); // nothing runs
-    addLot("K", 1, 9, 9, 9);
-    SaveLots(list);
-    EXPECT_EQ(fifoController->ListWallet(QStringLiteral("K")).Count(), 1);
+    SaveLots(stores(), list); // nothing runs
+    addLot(stores(), "K", 1, 9, 9, 9);
+    SaveLots(stores(), list);
+    EXPECT_EQ(stores().fifo.ListWallet(QStringLiteral("K")).Count(), 1);
 
     for (auto [id, amount, key] : std::vector<std::tuple<int, double, const char*>>{
              {4, 2, "K"}, {5, 0, "K"}, {9, 1.5, "other"}, {10, -1, "K"}}) {
@@ -260,15 +322,15 @@ TEST_F(RecordsTest, SaveLotsRenumbersAndDropsZeroLots) {
         lot.fifo_amount = amount;
         list.Add(std::move(lot));
     }
-    SaveLots(list);
-    const TFifoList stored = fifoController->ListWallet(QStringLiteral("K"));
+    SaveLots(stores(), list);
+    const TFifoList stored = stores().fifo.ListWallet(QStringLiteral("K"));
     ASSERT_EQ(stored.Count(), 3);
     EXPECT_EQ(stored.Get(0)->fifo_id, 1);
     EXPECT_EQ(stored.Get(0)->fifo_amount, 2);
     EXPECT_EQ(stored.Get(1)->fifo_id, 2);
     EXPECT_EQ(stored.Get(1)->fifo_amount, 1.5);
     EXPECT_EQ(stored.Get(2)->fifo_amount, -1);
-    EXPECT_EQ(fifoController->ListWallet(QStringLiteral("other")).Count(), 0);
+    EXPECT_EQ(stores().fifo.ListWallet(QStringLiteral("other")).Count(), 0);
     EXPECT_EQ(stored.Get(-1), nullptr);
     EXPECT_EQ(stored.Get(3), nullptr);
 }
@@ -279,16 +341,15 @@ TEST_F(RecordsTest, MovementsOfOneInstantComeInTheOrderTheDatabaseListsThem) {
         TMovement m;
         m.move_id = id;
         m.move_datetime = id % 2 == 0 ? 2 : 1;
-        m.Save();
+        stores().movements.Save(m);
     }
     QList<int> listed;
-    TResultSet rs =
-        connector().openQuery(QStringLiteral(R"(select move_id from "moves" order by move_datetime)"));
+    TResultSet rs = db().openQuery(QStringLiteral(R"(select move_id from "moves" order by move_datetime)"));
     for (; !rs.eof(); rs.next()) {
         listed << static_cast<int>(rs.field(0).asInteger());
     }
     QList<int> replayed;
-    for (const auto& m : movementsController->List()) {
+    for (const auto& m : stores().movements.List()) {
         replayed << m->move_id;
     }
     EXPECT_EQ(replayed, listed);
@@ -301,25 +362,24 @@ TEST_F(RecordsTest, ListingsNestInsideOneAnother) {
         m.move_id = id;
         m.move_datetime = id;
         m.move_wallet_input = QStringLiteral("A");
-        m.Save();
-        connector().execSQL(QStringLiteral("insert into walletshistory (hist_pk, hist_id) values ('A', ?)"),
-                            {id});
+        stores().movements.Save(m);
+        db().execSQL(QStringLiteral("insert into walletshistory (hist_pk, hist_id) values ('A', ?)"), {id});
     }
     QList<int> outer;
     QList<int> inner;
-    movementsController->ForEach([&](const TMovement& m) {
+    stores().movements.ForEach([&](const TMovement& m) {
         outer << m.move_id;
         if (outer.size() > 10) {
             throw TError(QStringLiteral("the outer listing started again"));
         }
-        for (const auto& n : movementsController->List()) {
+        for (const auto& n : stores().movements.List()) {
             inner << n->move_id;
         }
-        movementsController->ForEach([&](const TMovement& n) {
+        stores().movements.ForEach([&](const TMovement& n) {
             inner << n.move_id;
-            inner << historyController->List(n.move_wallet_input).Count();
+            inner << stores().history.List(n.move_wallet_input).Count();
         });
-        inner << movementsController->Load(m.move_id).move_id;
+        inner << stores().movements.Load(m.move_id).move_id;
     });
     EXPECT_EQ(outer, (QList<int>{1, 2, 3}));
     const QList<int> once = {1, 2, 3, 1, 3, 2, 3, 3, 3};
@@ -329,9 +389,9 @@ TEST_F(RecordsTest, ListingsNestInsideOneAnother) {
 TEST_F(RecordsTest, AnIdThatCannotBeFollowedIsAnError) {
     TMovement top;
     top.move_id = 2147483647;
-    top.Save();
+    stores().movements.Save(top);
     TMovement next;
-    EXPECT_THROW(next.Save(), TError);
+    EXPECT_THROW(stores().movements.Save(next), TError);
     EXPECT_EQ(count(QStringLiteral("moves")), 1);
     EXPECT_EQ(next.move_id, 0);
 
@@ -339,9 +399,9 @@ TEST_F(RecordsTest, AnIdThatCannotBeFollowedIsAnError) {
     coin.crypto_id = 2147483647;
     coin.crypto_name = QStringLiteral("Top");
     coin.crypto_short = QStringLiteral("TOP");
-    coin.Save();
+    stores().cryptos.Save(coin);
     TCrypto after = coin;
     after.crypto_id = 0;
-    EXPECT_THROW(after.Save(), TError);
+    EXPECT_THROW(stores().cryptos.Save(after), TError);
     EXPECT_EQ(count(QStringLiteral("cryptocurrency")), 25);
 }

@@ -55,7 +55,7 @@ TMovement randomMovement(std::mt19937_64& rng, const QStringList& keys, int days
     return m;
 }
 
-void insertRandomHistory(unsigned seed, int count) {
+void insertRandomHistory(TStores& stores, unsigned seed, int count) {
     std::mt19937_64 rng(seed);
     const QStringList registered = {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")};
     const QStringList keys = registered + QStringList{QStringLiteral("free text"), QString()};
@@ -64,18 +64,18 @@ void insertRandomHistory(unsigned seed, int count) {
         w.wallet_pk = pk;
         w.wallet_name = pk;
         w.wallet_crypto = 1;
-        w.Save();
+        stores.wallets.Save(w);
     }
     for (int i = 0; i < count; ++i) {
         TMovement m = randomMovement(rng, keys, count / 3 + 1);
         m.move_concept = QStringLiteral("c%1 'q'").arg(i);
-        m.Save();
+        stores.movements.Save(m);
     }
 }
 
-void replayByStatements() {
-    TTransaction tx(connector());
-    RecomputeBalancesByStatements();
+void replayByStatements(TStores& stores) {
+    TTransaction tx(stores.connector);
+    RecomputeBalancesByStatements(stores);
     tx.commit();
 }
 
@@ -87,19 +87,19 @@ TEST_F(ReplayEquivalenceTest, RandomHistoriesLeaveIdenticalRows) {
         db().execSQL(QStringLiteral("delete from moves"));
         db().execSQL(QStringLiteral("delete from wallets"));
         db().execSQL(QStringLiteral("delete from walletshistory"));
-        insertRandomHistory(seed, 160);
-        replayByStatements();
-        const QStringList expected = derivedRows();
+        insertRandomHistory(stores(), seed, 160);
+        replayByStatements(stores());
+        const QStringList expected = derivedRows(stores());
         db().execSQL(QStringLiteral("delete from walletshistory"));
         db().execSQL(QStringLiteral("delete from fifowallet"));
-        RecomputeBalances();
-        const QStringList actual = derivedRows();
+        book().replay().RecomputeBalances();
+        const QStringList actual = derivedRows(stores());
         ASSERT_EQ(actual.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(actual[i], expected[i]) << "row " << i;
         }
-        RecomputeBalances(); // a second replay changes nothing
-        EXPECT_EQ(derivedRows(), expected);
+        book().replay().RecomputeBalances(); // a second replay changes nothing
+        EXPECT_EQ(derivedRows(stores()), expected);
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(ReplayEquivalenceTest, LongQueueWithSmallSales) {
     TWallet w;
     w.wallet_pk = QStringLiteral("A");
     w.wallet_crypto = 1;
-    w.Save();
+    stores().wallets.Save(w);
     for (int i = 0; i < 300; ++i) {
         TMovement buy;
         buy.move_datetime = 1 + i;
@@ -115,7 +115,7 @@ TEST_F(ReplayEquivalenceTest, LongQueueWithSmallSales) {
         buy.move_input_cryptos = 0.1 + i * 0.0007;
         buy.move_cefi_output = 1000.0 / 3.0 + i;
         buy.move_comision_buy = 0.17;
-        buy.Save();
+        stores().movements.Save(buy);
     }
     for (int i = 0; i < 400; ++i) {
         TMovement sell;
@@ -124,12 +124,12 @@ TEST_F(ReplayEquivalenceTest, LongQueueWithSmallSales) {
         sell.move_wallet_output = QStringLiteral("A");
         sell.move_output_cryptos = 0.0371;
         sell.move_cefi_input = 123.45;
-        sell.Save();
+        stores().movements.Save(sell);
     }
-    replayByStatements();
-    const QStringList expected = derivedRows();
-    RecomputeBalances();
-    EXPECT_EQ(derivedRows(), expected);
+    replayByStatements(stores());
+    const QStringList expected = derivedRows(stores());
+    book().replay().RecomputeBalances();
+    EXPECT_EQ(derivedRows(stores()), expected);
 }
 
 // Queues longer than the blocks the sums skip through, with lots of every size, worthless and
@@ -139,7 +139,7 @@ TEST_F(ReplayEquivalenceTest, LongQueuesOfMixedLots) {
         TWallet w;
         w.wallet_pk = QString::fromLatin1(key);
         w.wallet_crypto = 1;
-        w.Save();
+        stores().wallets.Save(w);
     }
     std::mt19937_64 rng(77);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -166,28 +166,27 @@ TEST_F(ReplayEquivalenceTest, LongQueuesOfMixedLots) {
             m.move_output_cryptos = randomAmount(rng) / 10;
             m.move_input_cryptos = m.move_output_cryptos;
         }
-        m.Save();
+        stores().movements.Save(m);
     }
-    replayByStatements();
-    const QStringList expected = derivedRows();
-    RecomputeBalances();
-    EXPECT_EQ(derivedRows(), expected);
+    replayByStatements(stores());
+    const QStringList expected = derivedRows(stores());
+    book().replay().RecomputeBalances();
+    EXPECT_EQ(derivedRows(stores()), expected);
 }
 
 namespace {
 
-std::vector<int> storedIds() {
+std::vector<int> storedIds(TDatabaseConnector& db) {
     std::vector<int> ids;
-    for (TResultSet rs = connector().openQuery(QStringLiteral("select move_id from moves")); !rs.eof();
-         rs.next()) {
+    for (TResultSet rs = db.openQuery(QStringLiteral("select move_id from moves")); !rs.eof(); rs.next()) {
         ids.push_back(static_cast<int>(rs.field(0).asInteger()));
     }
     return ids;
 }
 
-QStringList registeredKeys() {
+QStringList registeredKeys(TDatabaseConnector& db) {
     QStringList keys;
-    for (TResultSet rs = connector().openQuery(QStringLiteral("select wallet_pk from wallets")); !rs.eof();
+    for (TResultSet rs = db.openQuery(QStringLiteral("select wallet_pk from wallets")); !rs.eof();
          rs.next()) {
         keys << rs.field(0).asString();
     }
@@ -196,22 +195,22 @@ QStringList registeredKeys() {
 
 // One random change of the kinds the windows make: a movement added, edited (any field, its
 // date and keys among them) or removed; a wallet registered, removed or given another key.
-void randomChange(std::mt19937_64& rng, const QStringList& keys) {
+void randomChange(TStores& stores, std::mt19937_64& rng, const QStringList& keys) {
     std::uniform_int_distribution<int> kind(0, 9);
     std::uniform_int_distribution<int> anyKey(0, static_cast<int>(keys.size()) - 1);
     std::uniform_real_distribution<double> unit(0, 1);
-    const std::vector<int> ids = storedIds();
+    const std::vector<int> ids = storedIds(stores.connector);
     const auto pickId = [&] { return ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rng)]; };
-    const QStringList registered = registeredKeys();
+    const QStringList registered = registeredKeys(stores.connector);
     const int k = kind(rng);
     if (k <= 2 || ids.empty()) {
         TMovement m = randomMovement(rng, keys, 40);
         if (unit(rng) < 0.4) {
             m.move_datetime = 45100; // after everything: the usual case of a new movement
         }
-        m.Save();
+        stores.movements.Save(m);
     } else if (k <= 5) {
-        TMovement m = movementsController->Load(pickId());
+        TMovement m = stores.movements.Load(pickId());
         TMovement other = randomMovement(rng, keys, 40);
         switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
         case 0:
@@ -229,25 +228,27 @@ void randomChange(std::mt19937_64& rng, const QStringList& keys) {
             m = other;
             break;
         }
-        m.Save();
+        stores.movements.Save(m);
     } else if (k <= 7) {
-        movementsController->Delete(pickId());
+        stores.movements.Delete(pickId());
     } else if (k == 8 || registered.isEmpty()) {
         TWallet w;
         w.wallet_pk = keys[anyKey(rng)];
         w.wallet_name = w.wallet_pk;
         w.wallet_crypto = 1;
-        w.Save();
+        if (w.IsValid()) { // the store refuses the empty key
+            stores.wallets.Save(w);
+        }
     } else {
         const QString pk =
             registered[std::uniform_int_distribution<qsizetype>(0, registered.size() - 1)(rng)];
         if (unit(rng) < 0.5) {
-            walletController->Delete(pk);
+            stores.wallets.Delete(pk);
         } else {
             const QString other = keys[anyKey(rng)];
             if (!other.isEmpty() && !registered.contains(other)) {
-                connector().execSQL(QStringLiteral("update wallets set wallet_pk = ? where wallet_pk = ?"),
-                                    {other, pk});
+                stores.connector.execSQL(
+                    QStringLiteral("update wallets set wallet_pk = ? where wallet_pk = ?"), {other, pk});
             }
         }
     }
@@ -271,44 +272,45 @@ TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
         SCOPED_TRACE(seed);
         std::mt19937_64 rng(seed * 7919);
         // most runs never fall back to the full replay, the rest with the usual share
-        setFullReplayShare(seed % 4 == 0 ? 0.5 : 2.0);
+        book().replay().setFullReplayShare(seed % 4 == 0 ? 0.5 : 2.0);
         db().execSQL(QStringLiteral("delete from moves"));
         db().execSQL(QStringLiteral("delete from wallets"));
         for (int i = 0; i < 3; ++i) {
             TWallet w;
             w.wallet_pk = keys[i];
             w.wallet_crypto = 1;
-            w.Save();
+            stores().wallets.Save(w);
         }
         const int count = std::uniform_int_distribution<int>(0, 60)(rng);
         {
             TTransaction tx(db());
             for (int i = 0; i < count; ++i) {
-                randomMovement(rng, keys, 30).Save();
+                TMovement m = randomMovement(rng, keys, 30);
+                stores().movements.Save(m);
             }
             tx.commit();
         }
-        UpdateBalances();
+        book().replay().UpdateBalances();
         const int runs = std::uniform_int_distribution<int>(1, 4)(rng);
         for (int run = 0; run < runs; ++run) {
             const int steps = std::uniform_int_distribution<int>(1, 5)(rng);
             for (int step = 0; step < steps; ++step) {
                 const int together = std::uniform_int_distribution<int>(1, 3)(rng) == 1 ? 2 : 1;
                 for (int c = 0; c < together; ++c) {
-                    randomChange(rng, keys);
+                    randomChange(stores(), rng, keys);
                 }
-                partial += UpdateBalances().full ? 0 : 1;
+                partial += book().replay().UpdateBalances().full ? 0 : 1;
             }
-            const QStringList afterPartial = derivedRows();
-            RecomputeBalances();
-            const QStringList full = derivedRows();
+            const QStringList afterPartial = derivedRows(stores());
+            book().replay().RecomputeBalances();
+            const QStringList full = derivedRows(stores());
             ASSERT_EQ(afterPartial.size(), full.size()) << "run " << run;
             for (qsizetype i = 0; i < full.size(); ++i) {
                 ASSERT_EQ(afterPartial[i], full[i]) << "run " << run << " row " << i;
             }
         }
     }
-    setFullReplayShare(0.5);
+    book().replay().setFullReplayShare(0.5);
     EXPECT_GT(partial, 500); // the partial replay did run
 }
 
@@ -319,20 +321,20 @@ TEST_F(ReplayEquivalenceTest, WhatTheKeptStateCannotSeeIsReplayedInFull) {
         TWallet w;
         w.wallet_pk = QString::fromLatin1(key);
         w.wallet_crypto = 1;
-        w.Save();
+        stores().wallets.Save(w);
     }
-    const auto buy = [](double day, double coins) {
+    const auto buy = [this](double day, double coins) {
         TMovement m;
         m.move_datetime = day;
         m.move_wallet_input = QStringLiteral("W1");
         m.move_input_cryptos = coins;
         m.move_cefi_output = coins * 100;
-        m.Save();
+        stores().movements.Save(m);
     };
     buy(45000, 1);
-    EXPECT_TRUE(UpdateBalances().full); // the first one
+    EXPECT_TRUE(book().replay().UpdateBalances().full); // the first one
     buy(45001, 2);
-    const TBalanceUpdate partial = UpdateBalances();
+    const TBalanceUpdate partial = book().replay().UpdateBalances();
     EXPECT_FALSE(partial.full);
     EXPECT_EQ(partial.wallets, QStringList{QStringLiteral("W1")});
 
@@ -342,19 +344,19 @@ TEST_F(ReplayEquivalenceTest, WhatTheKeptStateCannotSeeIsReplayedInFull) {
             "insert into moves (move_id, move_type, move_datetime, move_wallet_input, move_input_cryptos) "
             "values (50, 0, 45000.5, 'W1', 4)");
     }
-    EXPECT_TRUE(UpdateBalances().full);
-    QStringList rows = derivedRows();
-    RecomputeBalances();
-    EXPECT_EQ(derivedRows(), rows);
+    EXPECT_TRUE(book().replay().UpdateBalances().full);
+    QStringList rows = derivedRows(stores());
+    book().replay().RecomputeBalances();
+    EXPECT_EQ(derivedRows(stores()), rows);
 
     {
         TTransaction tx(db());
-        RecomputeBalances();
+        book().replay().RecomputeBalances();
     } // rolled back
     buy(44999, 8);
-    EXPECT_TRUE(UpdateBalances().full);
-    rows = derivedRows();
-    RecomputeBalances();
-    EXPECT_EQ(derivedRows(), rows);
-    EXPECT_FALSE(UpdateBalances().full); // nothing changed, nothing to do
+    EXPECT_TRUE(book().replay().UpdateBalances().full);
+    rows = derivedRows(stores());
+    book().replay().RecomputeBalances();
+    EXPECT_EQ(derivedRows(stores()), rows);
+    EXPECT_FALSE(book().replay().UpdateBalances().full); // nothing changed, nothing to do
 }

@@ -1,4 +1,5 @@
 // Golden scenarios: movements in, the history lines and lots the replay must leave out.
+#include "app/events.h"
 #include "engine/replay.h"
 #include "fixture.h"
 #include "referencereplay.h"
@@ -27,7 +28,7 @@ QMap<QString, QString> words(const QString& text) {
 }
 
 // Reads the scenario's wallets and movements into the database; returns the expected text.
-QString load(const QString& path) {
+QString load(TStores& stores, const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
@@ -54,7 +55,7 @@ QString load(const QString& path) {
             w.wallet_pk = rest;
             w.wallet_name = rest;
             w.wallet_crypto = 1;
-            w.Save();
+            stores.wallets.Save(w);
             continue;
         }
         const auto w = words(rest);
@@ -90,7 +91,7 @@ QString load(const QString& path) {
             m.move_input_cryptos = num("coins");
             m.move_output_cryptos = num("coins");
         }
-        m.Save();
+        stores.movements.Save(m);
     }
     return expected;
 }
@@ -110,16 +111,16 @@ QStringList scenarioFiles() {
 class ReplayScenarioTest : public DbTest, public ::testing::WithParamInterface<QString> {};
 
 TEST_P(ReplayScenarioTest, LeavesTheExpectedRows) {
-    const QString expected = load(GetParam());
-    RecomputeBalances();
-    EXPECT_EQ(describeDerived(), expected);
-    const QStringList fast = derivedRows();
+    const QString expected = load(stores(), GetParam());
+    book().replay().RecomputeBalances();
+    EXPECT_EQ(describeDerived(stores()), expected);
+    const QStringList fast = derivedRows(stores());
     {
-        TTransaction tx(connector());
-        RecomputeBalancesByStatements();
+        TTransaction tx(db());
+        RecomputeBalancesByStatements(stores());
         tx.commit();
     }
-    EXPECT_EQ(derivedRows(), fast);
+    EXPECT_EQ(derivedRows(stores()), fast);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ReplayScenarioTest, ::testing::ValuesIn(scenarioFiles()),
@@ -131,44 +132,43 @@ TEST_F(ReplayTest, WithoutMovementsNothingIsLeftAndStaleRowsGo) {
     TWallet w;
     w.wallet_pk = QStringLiteral("A");
     w.wallet_crypto = 1;
-    w.Save();
-    connector().execSQL(
-        QStringLiteral("insert into fifowallet values ('A', 1, 5, 5, 5), ('gone', 1, 1, 1, 1)"));
-    connector().execSQL(
+    stores().wallets.Save(w);
+    db().execSQL(QStringLiteral("insert into fifowallet values ('A', 1, 5, 5, 5), ('gone', 1, 1, 1, 1)"));
+    db().execSQL(
         QStringLiteral("insert into walletshistory (hist_pk, hist_id) values ('A', 1), ('gone', 1)"));
-    RecomputeBalances();
+    book().replay().RecomputeBalances();
     EXPECT_EQ(count(QStringLiteral("fifowallet")), 0);
     // the history of a key that is no longer registered stays
     EXPECT_EQ(count(QStringLiteral("walletshistory")), 1);
-    EXPECT_EQ(walletController->Load(QStringLiteral("A")).Value(), 0);
+    EXPECT_EQ(stores().fifo.Sums(QStringLiteral("A")).value, 0);
 }
 
 TEST_F(ReplayTest, FailureLeavesThePreviousDerivedData) {
     TWallet w;
     w.wallet_pk = QStringLiteral("A");
     w.wallet_crypto = 1;
-    w.Save();
+    stores().wallets.Save(w);
     TMovement buy;
     buy.move_wallet_input = QStringLiteral("A");
     buy.move_input_cryptos = 2;
     buy.move_cefi_output = 10;
-    buy.Save();
-    RecomputeBalances();
-    const QStringList before = derivedRows();
+    stores().movements.Save(buy);
+    book().replay().RecomputeBalances();
+    const QStringList before = derivedRows(stores());
 
     TMovement sell;
     sell.move_type = TMovement::Sell;
     sell.move_datetime = 1;
     sell.move_wallet_output = QStringLiteral("A");
     sell.move_output_cryptos = 1;
-    sell.Save();
+    stores().movements.Save(sell);
     // a history line that cannot be written makes the replay fail half-way
-    connector().execSQL(QStringLiteral("create trigger stop before insert on walletshistory "
-                                       "when new.hist_id = 2 begin select raise(abort, 'disk full'); end"));
+    db().execSQL(QStringLiteral("create trigger stop before insert on walletshistory "
+                                "when new.hist_id = 2 begin select raise(abort, 'disk full'); end"));
     int events = 0;
     setProcessEventsCallback([&] { ++events; });
-    EXPECT_THROW(RecomputeBalances(), TDatabaseError);
+    EXPECT_THROW(book().replay().RecomputeBalances(), TDatabaseError);
     setProcessEventsCallback(nullptr);
     EXPECT_GE(events, 1);
-    EXPECT_EQ(derivedRows(), before);
+    EXPECT_EQ(derivedRows(stores()), before);
 }

@@ -16,15 +16,15 @@ double at(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
     return dateTimeToDayCount(QDateTime(QDate(y, m, d), QTime(h, mi, s)));
 }
 
-void addWallet(const QString& pk, const QString& name, int crypto) {
+void addWallet(TStores& stores, const QString& pk, const QString& name, int crypto) {
     TWallet w;
     w.wallet_pk = pk;
     w.wallet_name = name;
     w.wallet_crypto = crypto;
-    w.Save();
+    stores.wallets.Save(w);
 }
 
-void buy(double when, const QString& wallet, double coins, double money, double commission) {
+void buy(TStores& stores, double when, const QString& wallet, double coins, double money, double commission) {
     TMovement m;
     m.move_type = TMovement::Buy;
     m.move_datetime = when;
@@ -32,10 +32,11 @@ void buy(double when, const QString& wallet, double coins, double money, double 
     m.move_input_cryptos = coins;
     m.move_cefi_output = money;
     m.move_comision_buy = commission;
-    m.Save();
+    stores.movements.Save(m);
 }
 
-void transfer(double when, const QString& from, const QString& to, double coins, double fee) {
+void transfer(TStores& stores, double when, const QString& from, const QString& to, double coins,
+              double fee) {
     TMovement m;
     m.move_type = TMovement::Transfer;
     m.move_datetime = when;
@@ -44,10 +45,11 @@ void transfer(double when, const QString& from, const QString& to, double coins,
     m.move_output_cryptos = coins;
     m.move_input_cryptos = coins;
     m.move_output_fee = fee;
-    m.Save();
+    stores.movements.Save(m);
 }
 
-void sell(double when, const QString& wallet, double coins, double money, double commission) {
+void sell(TStores& stores, double when, const QString& wallet, double coins, double money,
+          double commission) {
     TMovement m;
     m.move_type = TMovement::Sell;
     m.move_datetime = when;
@@ -56,11 +58,11 @@ void sell(double when, const QString& wallet, double coins, double money, double
     m.move_cefi_input = money;
     m.move_comision_shell = commission;
     m.move_contable_value_input = money + commission;
-    m.Save();
+    stores.movements.Save(m);
 }
 
 // A history line as the replay leaves it for a sale, stored directly.
-void addSaleLine(const QString& pk, double when, double profit) {
+void addSaleLine(TStores& stores, const QString& pk, double when, double profit) {
     THistoryLine line;
     line.hist_pk = pk;
     line.hist_datetime = when;
@@ -69,7 +71,7 @@ void addSaleLine(const QString& pk, double when, double profit) {
     line.hist_importvalue = 10;
     line.hist_shellprice = 10 + profit;
     line.hist_profit = profit;
-    SaveHistoryLine(line);
+    SaveHistoryLine(stores, line);
 }
 
 QString joined(const QStringList& lines) {
@@ -93,18 +95,18 @@ protected:
     // Two coins, three wallets: purchases, a transfer with a network fee, a sale at a profit,
     // one at a loss and one at exactly its book value. The exchange wallet ends empty.
     void buildFixture() {
-        addWallet(QStringLiteral("bc1q-cold-7f3a"), QStringLiteral("Cold storage"), 1);
-        addWallet(QStringLiteral("bc1q-exch-19d2"), QStringLiteral("Exchange BTC"), 1);
-        addWallet(QStringLiteral("0xEth-main-44c1"), QStringLiteral("Savings & more"), 3);
-        buy(at(2024, 1, 10, 10, 0, 0), QStringLiteral("bc1q-exch-19d2"), 1, 30000, 30);
-        buy(at(2024, 1, 15, 12, 30, 0), QStringLiteral("bc1q-exch-19d2"), 0.5, 20000, 20);
-        transfer(at(2024, 2, 1, 9, 0, 0), QStringLiteral("bc1q-exch-19d2"), QStringLiteral("bc1q-cold-7f3a"),
-                 0.5, 0.001);
-        buy(at(2024, 2, 10, 18, 45, 30), QStringLiteral("0xEth-main-44c1"), 2, 4000, 4);
-        sell(at(2024, 3, 5, 11, 15, 0), QStringLiteral("bc1q-exch-19d2"), 0.999, 45000, 22.5);
-        sell(at(2024, 4, 20, 16, 0, 0), QStringLiteral("0xEth-main-44c1"), 1, 1500, 1.5);
-        sell(at(2024, 5, 2, 8, 5, 9), QStringLiteral("0xEth-main-44c1"), 0.5, 1000, 1);
-        RecomputeBalances();
+        addWallet(stores(), QStringLiteral("bc1q-cold-7f3a"), QStringLiteral("Cold storage"), 1);
+        addWallet(stores(), QStringLiteral("bc1q-exch-19d2"), QStringLiteral("Exchange BTC"), 1);
+        addWallet(stores(), QStringLiteral("0xEth-main-44c1"), QStringLiteral("Savings & more"), 3);
+        buy(stores(), at(2024, 1, 10, 10, 0, 0), QStringLiteral("bc1q-exch-19d2"), 1, 30000, 30);
+        buy(stores(), at(2024, 1, 15, 12, 30, 0), QStringLiteral("bc1q-exch-19d2"), 0.5, 20000, 20);
+        transfer(stores(), at(2024, 2, 1, 9, 0, 0), QStringLiteral("bc1q-exch-19d2"),
+                 QStringLiteral("bc1q-cold-7f3a"), 0.5, 0.001);
+        buy(stores(), at(2024, 2, 10, 18, 45, 30), QStringLiteral("0xEth-main-44c1"), 2, 4000, 4);
+        sell(stores(), at(2024, 3, 5, 11, 15, 0), QStringLiteral("bc1q-exch-19d2"), 0.999, 45000, 22.5);
+        sell(stores(), at(2024, 4, 20, 16, 0, 0), QStringLiteral("0xEth-main-44c1"), 1, 1500, 1.5);
+        sell(stores(), at(2024, 5, 2, 8, 5, 9), QStringLiteral("0xEth-main-44c1"), 0.5, 1000, 1);
+        book().replay().RecomputeBalances();
     }
 
     static TReportOptions options(QDate from = QDate(2024, 1, 1), QDate to = QDate(2024, 12, 31)) {
@@ -143,7 +145,7 @@ TEST_F(ReportTest, GoldenDocuments) {
     const bool update = qEnvironmentVariableIntValue("TALLVEX_UPDATE_GOLDEN") == 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const QByteArray actual = reportBytes(buildReport(c.options));
+        const QByteArray actual = reportBytes(buildReport(stores(), c.options));
         QFile golden(QStringLiteral(TALLVEX_TEST_DATA "/report/") + QLatin1String(c.file));
         if (update) {
             ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
@@ -172,7 +174,7 @@ TEST_F(ReportTest, DollarsShowAfterTwoSpaces) {
     writeFile(QStringLiteral("config.cfg"), "useCurrencyEuro=false\n");
     resetConfig();
     buildFixture();
-    const QString text = joined(buildReport(options()));
+    const QString text = joined(buildReport(stores(), options()));
     EXPECT_TRUE(text.contains(QStringLiteral("<tr><td>Profit</td><td>9.530.00  $</td></tr>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<td>15.000.00  $</td>")));
     EXPECT_FALSE(text.contains(QStringLiteral("€")));
@@ -180,7 +182,7 @@ TEST_F(ReportTest, DollarsShowAfterTwoSpaces) {
 
 // The period runs from the midnight starting "From" to the midnight ending "To", both included.
 TEST_F(ReportTest, ProfitPeriodEdges) {
-    addWallet(QStringLiteral("w"), QStringLiteral("W"), 1);
+    addWallet(stores(), QStringLiteral("w"), QStringLiteral("W"), 1);
     struct Case {
         double when;
         double profit;
@@ -197,10 +199,10 @@ TEST_F(ReportTest, ProfitPeriodEdges) {
         {at(2024, 3, 13, 0, 0, 1), 32, false},    // one second later
     };
     for (const Case& c : cases) {
-        addSaleLine(QStringLiteral("w"), c.when, c.profit);
+        addSaleLine(stores(), QStringLiteral("w"), c.when, c.profit);
     }
     QStringList lines;
-    WriteProfits(lines, options(QDate(2024, 3, 10), QDate(2024, 3, 12)));
+    WriteProfits(stores(), lines, options(QDate(2024, 3, 10), QDate(2024, 3, 12)));
     double total = 0;
     for (const Case& c : cases) {
         const QString dateCell = QStringLiteral("<td>") + dateTimeText(c.when) + QStringLiteral("</td>");
@@ -211,27 +213,27 @@ TEST_F(ReportTest, ProfitPeriodEdges) {
     EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>22.00  €</td></tr>")));
 
     // A one-day period across the spring clock change still ends at the next midnight.
-    addSaleLine(QStringLiteral("w"), at(2024, 3, 31, 23, 30, 0), 64);
-    addSaleLine(QStringLiteral("w"), at(2024, 4, 1, 0, 0, 0), 128);
+    addSaleLine(stores(), QStringLiteral("w"), at(2024, 3, 31, 23, 30, 0), 64);
+    addSaleLine(stores(), QStringLiteral("w"), at(2024, 4, 1, 0, 0, 0), 128);
     lines.clear();
-    WriteProfits(lines, options(QDate(2024, 3, 31), QDate(2024, 3, 31)));
+    WriteProfits(stores(), lines, options(QDate(2024, 3, 31), QDate(2024, 3, 31)));
     EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>192.00  €</td></tr>")));
 }
 
 TEST_F(ReportTest, RowClassesRestartInEveryGroupAndTable) {
     for (const char* pk : {"a1", "a2", "a3"}) {
-        addWallet(QLatin1String(pk), QStringLiteral("coin one"), 1);
-        buy(at(2024, 1, 1), QLatin1String(pk), 1, 1, 0);
+        addWallet(stores(), QLatin1String(pk), QStringLiteral("coin one"), 1);
+        buy(stores(), at(2024, 1, 1), QLatin1String(pk), 1, 1, 0);
     }
-    addWallet(QStringLiteral("b1"), QStringLiteral("coin two"), 3);
+    addWallet(stores(), QStringLiteral("b1"), QStringLiteral("coin two"), 3);
     for (int i = 0; i < 3; ++i) {
-        buy(at(2024, 1, 2 + i), QStringLiteral("b1"), 1, 1, 0);
+        buy(stores(), at(2024, 1, 2 + i), QStringLiteral("b1"), 1, 1, 0);
     }
-    RecomputeBalances();
+    book().replay().RecomputeBalances();
 
     TReportOptions o = options();
     QStringList lines;
-    WriteWalletBalances(lines, o);
+    WriteWalletBalances(stores(), lines, o);
     const QString text = joined(lines);
     const qsizetype ethereum = text.indexOf(QStringLiteral(">Ethereum<"));
     ASSERT_GT(ethereum, 0);
@@ -239,31 +241,31 @@ TEST_F(ReportTest, RowClassesRestartInEveryGroupAndTable) {
     EXPECT_EQ(rowClasses(text.mid(ethereum), QStringLiteral("tr")), QStringLiteral("2"));
 
     // Four cells per history line, the first line "tableline2", in every table afresh.
-    EXPECT_EQ(rowClasses(WalletMovesTable(QStringLiteral("a1")), QStringLiteral("td")),
+    EXPECT_EQ(rowClasses(WalletMovesTable(stores(), QStringLiteral("a1")), QStringLiteral("td")),
               QStringLiteral("2222"));
-    EXPECT_EQ(rowClasses(WalletMovesTable(QStringLiteral("b1")), QStringLiteral("td")),
+    EXPECT_EQ(rowClasses(WalletMovesTable(stores(), QStringLiteral("b1")), QStringLiteral("td")),
               QStringLiteral("222211112222"));
-    EXPECT_EQ(WalletMovesTable(QStringLiteral("nobody")), QString());
+    EXPECT_EQ(WalletMovesTable(stores(), QStringLiteral("nobody")), QString());
 }
 
 TEST_F(ReportTest, BalancesSectionEdges) {
     // No wallets at all.
     QStringList lines;
-    WriteWalletBalances(lines, options());
+    WriteWalletBalances(stores(), lines, options());
     EXPECT_EQ(lines, QStringList({QStringLiteral("<h1>Wallet balances</h1><br>"), QStringLiteral("<table>"),
                                   QStringLiteral("</table>")}));
 
     // Balances stored as lots directly: exactly 0 hides the wallet, a millionth either way shows it.
-    addWallet(QStringLiteral("k-empty"), QStringLiteral("Empty"), 1);
-    addWallet(QStringLiteral("k-plus"), QStringLiteral("Plus"), 1);
-    addWallet(QStringLiteral("k-minus"), QStringLiteral("Minus"), 1);
-    addWallet(QStringLiteral("k-orphan"), QStringLiteral("Orphan coin"), 99);
+    addWallet(stores(), QStringLiteral("k-empty"), QStringLiteral("Empty"), 1);
+    addWallet(stores(), QStringLiteral("k-plus"), QStringLiteral("Plus"), 1);
+    addWallet(stores(), QStringLiteral("k-minus"), QStringLiteral("Minus"), 1);
+    addWallet(stores(), QStringLiteral("k-orphan"), QStringLiteral("Orphan coin"), 99);
     db().execSQL(
         QStringLiteral("insert into fifowallet (fifo_pk, fifo_id, fifo_amount, fifo_value, fifo_buyfee) "
                        "values ('k-plus', 1, 0.000001, 0, 0), ('k-minus', 1, -0.000001, 0, 0), "
                        "('k-orphan', 1, 3, 3, 0)"));
     lines.clear();
-    WriteWalletBalances(lines, options());
+    WriteWalletBalances(stores(), lines, options());
     QString text = joined(lines);
     EXPECT_FALSE(text.contains(QStringLiteral("Empty")));
     EXPECT_TRUE(text.contains(QStringLiteral("<td>0.000001 BTC</td>")));
@@ -276,7 +278,7 @@ TEST_F(ReportTest, BalancesSectionEdges) {
     o.showAcountsCeroBalance = true;
     o.showAcountMoves = true;
     lines.clear();
-    WriteWalletBalances(lines, o);
+    WriteWalletBalances(stores(), lines, o);
     const qsizetype row = lines.indexOf(QStringLiteral("<td>k-empty</td>"));
     ASSERT_GT(row, 0);
     EXPECT_EQ(lines[row + 1], QStringLiteral("</tr>"));
@@ -287,18 +289,18 @@ TEST_F(ReportTest, UserTextsAreEscaped) {
     TCrypto coin;
     coin.crypto_name = QStringLiteral("<b>Coin</b>");
     coin.crypto_short = QStringLiteral("C&\"");
-    coin.Save();
+    stores().cryptos.Save(coin);
     const QString pk = QStringLiteral("key<1>");
-    addWallet(pk, QStringLiteral("<script>alert(\"x\")</script>"), coin.crypto_id);
-    addWallet(QStringLiteral("plain"), QStringLiteral("Plain"), coin.crypto_id);
-    buy(at(2024, 1, 1), pk, 2, 100, 0);
-    transfer(at(2024, 1, 2), pk, QStringLiteral("plain"), 0.5, 0);
-    sell(at(2024, 1, 3), pk, 1, 200, 0);
-    RecomputeBalances();
+    addWallet(stores(), pk, QStringLiteral("<script>alert(\"x\")</script>"), coin.crypto_id);
+    addWallet(stores(), QStringLiteral("plain"), QStringLiteral("Plain"), coin.crypto_id);
+    buy(stores(), at(2024, 1, 1), pk, 2, 100, 0);
+    transfer(stores(), at(2024, 1, 2), pk, QStringLiteral("plain"), 0.5, 0);
+    sell(stores(), at(2024, 1, 3), pk, 1, 200, 0);
+    book().replay().RecomputeBalances();
 
     TReportOptions o = options();
     o.showAcountMoves = true;
-    const QString text = joined(buildReport(o));
+    const QString text = joined(buildReport(stores(), o));
     EXPECT_FALSE(text.contains(QStringLiteral("<script>")));
     EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
     EXPECT_FALSE(text.contains(QStringLiteral("key<1>")));
@@ -313,11 +315,11 @@ TEST_F(ReportTest, UserTextsAreEscaped) {
 }
 
 TEST_F(ReportTest, ProductionReplaysFirstAndWritesTheFile) {
-    addWallet(QStringLiteral("w"), QStringLiteral("W"), 1);
-    buy(at(2024, 1, 1), QStringLiteral("w"), 1.25, 100, 0); // not replayed yet
-    sell(at(2024, 2, 1), QStringLiteral("w"), 0.25, 40, 0);
+    addWallet(stores(), QStringLiteral("w"), QStringLiteral("W"), 1);
+    buy(stores(), at(2024, 1, 1), QStringLiteral("w"), 1.25, 100, 0); // not replayed yet
+    sell(stores(), at(2024, 2, 1), QStringLiteral("w"), 0.25, 40, 0);
     writeFile(QStringLiteral("report.html"), "old");
-    produceReport(options(), QStringLiteral("report.html"));
+    book().produceReport(options(), QStringLiteral("report.html"));
     const QByteArray bytes = readFile(QStringLiteral("report.html"));
     EXPECT_TRUE(bytes.startsWith("<html>\r\n<head>\r\n"));
     EXPECT_TRUE(bytes.endsWith("</table>\r\n</body></html>\r\n"));
@@ -352,14 +354,14 @@ TEST_F(ReportTest, WritingFailsLoudlyAndKeepsThePreviousFile) {
 
     TReportOptions bad = options();
     bad.from = QDate();
-    EXPECT_THROW(buildReport(bad), TError);
+    EXPECT_THROW(buildReport(stores(), bad), TError);
 }
 
 // The balances section reads every history line in one pass; its tables must equal what the
 // controller's List() gives, whatever order the rows were stored in and however long the texts.
 TEST_F(ReportTest, MovementTablesMatchTheStoredLines) {
-    addWallet(QStringLiteral("w-a"), QStringLiteral("A"), 1);
-    addWallet(QStringLiteral("w-b"), QStringLiteral("B"), 1);
+    addWallet(stores(), QStringLiteral("w-a"), QStringLiteral("A"), 1);
+    addWallet(stores(), QStringLiteral("w-b"), QStringLiteral("B"), 1);
     // 98 ASCII bytes, then "€" (3 bytes) across the 100-byte limit: the text reads back cut before it.
     const QString longText = QString(98, QLatin1Char('x')) + QStringLiteral("€ and more <tail>");
     const char* insert = "insert into walletshistory (hist_pk, hist_id, hist_datetime, hist_description, "
@@ -379,10 +381,10 @@ TEST_F(ReportTest, MovementTablesMatchTheStoredLines) {
     o.showAcountMoves = true;
     o.showAcountsCeroBalance = true;
     QStringList lines;
-    WriteWalletBalances(lines, o);
+    WriteWalletBalances(stores(), lines, o);
     for (const char* pk : {"w-a", "w-b"}) {
         const QString expected = QStringLiteral(R"(<tr><td colspan="5">)") +
-                                 WalletMovesTable(QLatin1String(pk)) + QStringLiteral("</td></tr>");
+                                 WalletMovesTable(stores(), QLatin1String(pk)) + QStringLiteral("</td></tr>");
         EXPECT_TRUE(lines.contains(expected)) << pk;
     }
     EXPECT_TRUE(joined(lines).contains(QStringLiteral(">") + QString(98, QLatin1Char('x')) +

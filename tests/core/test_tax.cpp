@@ -60,8 +60,8 @@ using TaxViewTest = DbTest;
 // --- The worked example in every option set ---
 
 TEST_F(TaxViewTest, WorkedExampleInEveryOptionSet) {
-    workedExample();
-    RecomputeBalances();
+    workedExample(stores());
+    book().replay().RecomputeBalances();
     struct Case {
         TTaxScope scope;
         TTaxFees fees;
@@ -79,7 +79,7 @@ TEST_F(TaxViewTest, WorkedExampleInEveryOptionSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((scopeName(c.scope) + QLatin1Char('/') + feesName(c.fees)).toStdString());
-        const TTaxView view = computeTaxView(options(c.scope, c.fees), {2024, 2025});
+        const TTaxView view = computeTaxView(stores(), options(c.scope, c.fees), {2024, 2025});
         const TTaxYear& y24 = view.years[0];
         const TTaxYear& y25 = view.years[1];
 
@@ -123,9 +123,9 @@ TEST_F(TaxViewTest, WorkedExampleInEveryOptionSet) {
 }
 
 TEST_F(TaxViewTest, WorkedExampleExplainsTheDifferenceWithThePerWalletProfit) {
-    workedExample();
-    RecomputeBalances();
-    const TTaxView view = computeTaxView(options(), {2024, 2025});
+    workedExample(stores());
+    book().replay().RecomputeBalances();
+    const TTaxView view = computeTaxView(stores(), options(), {2024, 2025});
     const TTaxDisposal& sale5 = *disposalOf(view.years[0], 5);
     EXPECT_EQ(sale5.acqDates, QStringLiteral("2024-01-10"));
     EXPECT_DOUBLE_EQ(sale5.diff, 4904.00);
@@ -140,13 +140,13 @@ TEST_F(TaxViewTest, WorkedExampleExplainsTheDifferenceWithThePerWalletProfit) {
     EXPECT_DOUBLE_EQ(sale6.diffSaleFee, -95.00);
 
     // Per wallet, the 0.5 arriving in B keeps 10 January and goes before B's own lot.
-    const TTaxYear wallet = computeTaxYear(options(TTaxScope::Wallet), 2024);
+    const TTaxYear wallet = computeTaxYear(stores(), options(TTaxScope::Wallet), 2024);
     EXPECT_EQ(disposalOf(wallet, 5)->acqDates, QStringLiteral("2024-01-10,2024-02-15"));
 }
 
 TEST_F(TaxViewTest, SaleWithoutAPerWalletLineShowsNoDifference) {
-    workedExample(); // not replayed: the per-wallet history is empty
-    const TTaxYear y = computeTaxYear(options(), 2024);
+    workedExample(stores()); // not replayed: the per-wallet history is empty
+    const TTaxYear y = computeTaxYear(stores(), options(), 2024);
     EXPECT_FALSE(disposalOf(y, 5)->hasWalletLine);
     const QStringList lines = taxTsvLines(y);
     const auto sale =
@@ -158,13 +158,13 @@ TEST_F(TaxViewTest, SaleWithoutAPerWalletLineShowsNoDifference) {
 // --- Movement cases ---
 
 TEST_F(TaxViewTest, RoundTripThroughAnUnregisteredKeyKeepsCostAndDate) {
-    wallet(A, BTC);
-    buy(at(2024, 1, 10), A, 1, 10000, 10);
-    buy(at(2024, 3, 1), A, 1, 20000, 20);
-    transfer(at(2024, 4, 1), A, QStringLiteral("cold-x"), 1, 0);
-    transfer(at(2024, 5, 1), QStringLiteral("cold-x"), A, 1, 0);
-    const int sale = sell(at(2024, 6, 1), A, 1, 30000, 0);
-    const TTaxYear y = computeTaxYear(options(), 2024);
+    wallet(stores(), A, BTC);
+    buy(stores(), at(2024, 1, 10), A, 1, 10000, 10);
+    buy(stores(), at(2024, 3, 1), A, 1, 20000, 20);
+    transfer(stores(), at(2024, 4, 1), A, QStringLiteral("cold-x"), 1, 0);
+    transfer(stores(), at(2024, 5, 1), QStringLiteral("cold-x"), A, 1, 0);
+    const int sale = sell(stores(), at(2024, 6, 1), A, 1, 30000, 0);
+    const TTaxYear y = computeTaxYear(stores(), options(), 2024);
 
     const TTaxDisposal& d = *disposalOf(y, sale);
     EXPECT_EQ(d.acqDates, QStringLiteral("2024-01-10"));
@@ -184,10 +184,10 @@ TEST_F(TaxViewTest, RoundTripThroughAnUnregisteredKeyKeepsCostAndDate) {
 }
 
 TEST_F(TaxViewTest, CoinsArrivingFromNowhereEnterAtCostZero) {
-    wallet(A, BTC);
-    transfer(at(2024, 2, 1), QStringLiteral("stranger"), A, 2, 0);
-    const int sale = sell(at(2024, 3, 1), A, 1, 5000, 0);
-    const TTaxYear y = computeTaxYear(options(), 2024);
+    wallet(stores(), A, BTC);
+    transfer(stores(), at(2024, 2, 1), QStringLiteral("stranger"), A, 2, 0);
+    const int sale = sell(stores(), at(2024, 3, 1), A, 1, 5000, 0);
+    const TTaxYear y = computeTaxYear(stores(), options(), 2024);
 
     ASSERT_EQ(y.in.size(), 1u);
     EXPECT_DOUBLE_EQ(y.in[0].cost, 0);
@@ -200,10 +200,10 @@ TEST_F(TaxViewTest, CoinsArrivingFromNowhereEnterAtCostZero) {
 }
 
 TEST_F(TaxViewTest, SaleBeforeAnyPurchaseIsAShortfallAtCostZero) {
-    wallet(A, BTC);
-    const int sale = sell(at(2024, 1, 5), A, 1, 1000, 10);
-    buy(at(2024, 2, 1), A, 1, 900, 0);
-    const TTaxYear y = computeTaxYear(options(), 2024);
+    wallet(stores(), A, BTC);
+    const int sale = sell(stores(), at(2024, 1, 5), A, 1, 1000, 10);
+    buy(stores(), at(2024, 2, 1), A, 1, 900, 0);
+    const TTaxYear y = computeTaxYear(stores(), options(), 2024);
     const TTaxDisposal& d = *disposalOf(y, sale);
     EXPECT_DOUBLE_EQ(d.acqValue, 0);
     EXPECT_DOUBLE_EQ(d.gain, 990);
@@ -214,11 +214,11 @@ TEST_F(TaxViewTest, SaleBeforeAnyPurchaseIsAShortfallAtCostZero) {
 }
 
 TEST_F(TaxViewTest, TransferBetweenWalletsOfTwoCoinsParksOneAndEntersTheOtherAtZero) {
-    wallet(A, BTC);
-    wallet(E, ETH);
-    buy(at(2024, 1, 10), A, 1, 10000, 0);
-    transfer(at(2024, 2, 1), A, E, 1, 0);
-    const TTaxYear y = computeTaxYear(options(), 2024);
+    wallet(stores(), A, BTC);
+    wallet(stores(), E, ETH);
+    buy(stores(), at(2024, 1, 10), A, 1, 10000, 0);
+    transfer(stores(), at(2024, 2, 1), A, E, 1, 0);
+    const TTaxYear y = computeTaxYear(stores(), options(), 2024);
     ASSERT_EQ(y.left.size(), 1u);
     EXPECT_EQ(y.left[0].symbol, QStringLiteral("BTC"));
     EXPECT_EQ(y.left[0].reason, QStringLiteral("to_other_coin:E"));
@@ -245,31 +245,32 @@ TEST_F(TaxViewTest, EqualInstantsAreTakenInIdOrder) {
     } cases[] = {{3, 2, 1}, {2, 3, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buyId);
-        movementsController->DeleteAll();
-        walletController->DeleteAll();
-        wallet(A, BTC);
+        stores().movements.DeleteAll();
+        stores().wallets.DeleteAll();
+        wallet(stores(), A, BTC);
         const double when = at(2024, 5, 5);
         if (c.buyId > c.saleId) {
-            buy(when, A, 1, 100, 0, c.buyId);
-            sell(when, A, 1, 150, 0, c.saleId);
+            buy(stores(), when, A, 1, 100, 0, c.buyId);
+            sell(stores(), when, A, 1, 150, 0, c.saleId);
         } else {
-            sell(when, A, 1, 150, 0, c.saleId);
-            buy(when, A, 1, 100, 0, c.buyId);
+            sell(stores(), when, A, 1, 150, 0, c.saleId);
+            buy(stores(), when, A, 1, 100, 0, c.buyId);
         }
-        const TTaxYear y = computeTaxYear(options(), 2024);
+        const TTaxYear y = computeTaxYear(stores(), options(), 2024);
         EXPECT_DOUBLE_EQ(disposalOf(y, c.saleId)->shortfall, c.shortfall);
     }
 }
 
 TEST_F(TaxViewTest, TaxYearIsTheCalendarYearOfTheInstantRoundedToTheMillisecond) {
-    wallet(A, BTC);
-    buy(at(2024, 1, 2), A, 10, 1000, 0);
-    const int lastSecond = sell(at(2024, 12, 31, 23, 59, 59), A, 1, 200, 0);
-    const int newYear = sell(at(2025, 1, 1, 0, 0, 0), A, 1, 300, 0);
+    wallet(stores(), A, BTC);
+    buy(stores(), at(2024, 1, 2), A, 10, 1000, 0);
+    const int lastSecond = sell(stores(), at(2024, 12, 31, 23, 59, 59), A, 1, 200, 0);
+    const int newYear = sell(stores(), at(2025, 1, 1, 0, 0, 0), A, 1, 300, 0);
     // 0.4 ms before midnight rounds to the new year.
-    const int almost = sell(
-        static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2026, 1, 1))) - 0.0004 / 86400, A, 1, 400, 0);
-    const TTaxView view = computeTaxView(options(), {2024, 2025, 2026});
+    const int almost =
+        sell(stores(), static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2026, 1, 1))) - 0.0004 / 86400, A,
+             1, 400, 0);
+    const TTaxView view = computeTaxView(stores(), options(), {2024, 2025, 2026});
     EXPECT_NE(disposalOf(view.years[0], lastSecond), nullptr);
     EXPECT_EQ(disposalOf(view.years[0], newYear), nullptr);
     EXPECT_NE(disposalOf(view.years[1], newYear), nullptr);
@@ -280,24 +281,24 @@ TEST_F(TaxViewTest, TaxYearIsTheCalendarYearOfTheInstantRoundedToTheMillisecond)
 }
 
 TEST_F(TaxViewTest, MovementWarnings) {
-    wallet(A, BTC);
-    wallet(B, BTC);
+    wallet(stores(), A, BTC);
+    wallet(stores(), B, BTC);
     struct Case {
         const char* code;
         std::function<void()> enter;
     };
     const Case cases[] = {
-        {"UNREG_BUY", [] { buy(at(2024, 1, 1), QStringLiteral("nobody"), 1, 100, 1); }},
-        {"UNREG_SALE", [] { sell(at(2024, 1, 1), QStringLiteral("nobody"), 1, 100, 1); }},
-        {"ZERO_UNITS_BUY", [] { buy(at(2024, 1, 1), A, 0, 100, 1); }},
-        {"ZERO_UNITS_SALE", [] { sell(at(2024, 1, 1), A, 0, 100, 1); }},
+        {"UNREG_BUY", [this] { buy(stores(), at(2024, 1, 1), QStringLiteral("nobody"), 1, 100, 1); }},
+        {"UNREG_SALE", [this] { sell(stores(), at(2024, 1, 1), QStringLiteral("nobody"), 1, 100, 1); }},
+        {"ZERO_UNITS_BUY", [this] { buy(stores(), at(2024, 1, 1), A, 0, 100, 1); }},
+        {"ZERO_UNITS_SALE", [this] { sell(stores(), at(2024, 1, 1), A, 0, 100, 1); }},
         {"NO_PRICE_FEE",
-         [] {
-             transfer(at(2024, 1, 1), QStringLiteral("stranger"), A, 1, 0);
-             transfer(at(2024, 1, 2), A, B, 0.5, 0.01);
+         [this] {
+             transfer(stores(), at(2024, 1, 1), QStringLiteral("stranger"), A, 1, 0);
+             transfer(stores(), at(2024, 1, 2), A, B, 0.5, 0.01);
          }},
         {"INPUT_DIFFERS",
-         [] {
+         [this] {
              TMovement m;
              m.move_type = TMovement::Transfer;
              m.move_datetime = at(2024, 1, 1);
@@ -305,14 +306,14 @@ TEST_F(TaxViewTest, MovementWarnings) {
              m.move_wallet_input = B;
              m.move_output_cryptos = 1;
              m.move_input_cryptos = 0.9;
-             m.Save();
+             stores().movements.Save(m);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        movementsController->DeleteAll();
+        stores().movements.DeleteAll();
         c.enter();
-        const TTaxYear y = computeTaxYear(options(TTaxScope::Global, TTaxFees::Dispose), 2024);
+        const TTaxYear y = computeTaxYear(stores(), options(TTaxScope::Global, TTaxFees::Dispose), 2024);
         EXPECT_TRUE(codes(y).contains(QLatin1String(c.code))) << codes(y).join(u' ').toStdString();
         for (const TTaxWarning& w : y.warnings) {
             EXPECT_TRUE(w.ofMovement);
@@ -322,7 +323,7 @@ TEST_F(TaxViewTest, MovementWarnings) {
 }
 
 TEST_F(TaxViewTest, RepurchaseWarningsNameTheNearestOtherPurchase) {
-    wallet(A, BTC);
+    wallet(stores(), A, BTC);
     const struct {
         QDate repurchase;
         const char* code;
@@ -331,12 +332,12 @@ TEST_F(TaxViewTest, RepurchaseWarningsNameTheNearestOtherPurchase) {
                  {QDate(2025, 8, 1), nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.repurchase.toString(Qt::ISODate).toStdString());
-        movementsController->DeleteAll();
-        buy(at(2024, 1, 10), A, 1, 50000, 0); // the lot the sale takes: not a repurchase
-        const int sale = sell(at(2024, 6, 1), A, 1, 40000, 0);
+        stores().movements.DeleteAll();
+        buy(stores(), at(2024, 1, 10), A, 1, 50000, 0); // the lot the sale takes: not a repurchase
+        const int sale = sell(stores(), at(2024, 6, 1), A, 1, 40000, 0);
         const int again =
-            buy(at(c.repurchase.year(), c.repurchase.month(), c.repurchase.day()), A, 1, 41000, 0);
-        const TTaxYear y = computeTaxYear(options(), 2024);
+            buy(stores(), at(c.repurchase.year(), c.repurchase.month(), c.repurchase.day()), A, 1, 41000, 0);
+        const TTaxYear y = computeTaxYear(stores(), options(), 2024);
         if (c.code == nullptr) {
             EXPECT_TRUE(y.warnings.empty());
             continue;
@@ -350,13 +351,13 @@ TEST_F(TaxViewTest, RepurchaseWarningsNameTheNearestOtherPurchase) {
 }
 
 TEST_F(TaxViewTest, HoldingsAndModelo721) {
-    wallet(A, BTC);
-    wallet(B, BTC);
-    wallet(E, ETH);
-    buy(at(2024, 1, 10), A, 2, 60000, 0);
-    buy(at(2024, 1, 10), E, 10, 20000, 0);
-    buy(at(2025, 1, 10), B, 1, 90000, 0); // after the year: not held on 31 December 2024
-    RecomputeBalances();
+    wallet(stores(), A, BTC);
+    wallet(stores(), B, BTC);
+    wallet(stores(), E, ETH);
+    buy(stores(), at(2024, 1, 10), A, 2, 60000, 0);
+    buy(stores(), at(2024, 1, 10), E, 10, 20000, 0);
+    buy(stores(), at(2025, 1, 10), B, 1, 90000, 0); // after the year: not held on 31 December 2024
+    book().replay().RecomputeBalances();
 
     const struct {
         const char* name;
@@ -380,7 +381,7 @@ TEST_F(TaxViewTest, HoldingsAndModelo721) {
         TTaxSettings s = options();
         s.custodial = c.custodial;
         s.prices[2024] = c.prices;
-        const TTaxYear y = computeTaxYear(s, 2024);
+        const TTaxYear y = computeTaxYear(stores(), s, 2024);
         EXPECT_EQ(y.m721.custodialValue, c.value);
         EXPECT_EQ(y.m721.result, QLatin1String(c.result));
         // B holds nothing at the end of 2024: listed only when marked.
@@ -568,12 +569,12 @@ namespace {
 
 // A seeded history over BTC wallets A, B, C, an ETH wallet E and two keys that are not
 // registered: purchases, sales (some larger than held), transfers of every kind with fees.
-void generatedHistory(unsigned seed, int count, bool transfers) {
-    TTransaction tx(connector());
-    wallet(A, BTC);
-    wallet(B, BTC);
-    wallet(QStringLiteral("C"), BTC);
-    wallet(E, ETH);
+void generatedHistory(TStores& stores, unsigned seed, int count, bool transfers) {
+    TTransaction tx(stores.connector);
+    wallet(stores, A, BTC);
+    wallet(stores, B, BTC);
+    wallet(stores, QStringLiteral("C"), BTC);
+    wallet(stores, E, ETH);
     const QStringList keys = {A, B, QStringLiteral("C"), E, QStringLiteral("cold"), QString()};
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -586,14 +587,14 @@ void generatedHistory(unsigned seed, int count, bool transfers) {
         const double price = 100 + std::round(unit(rng) * 5e6) / 100;
         if (kind < 0.5 || !transfers) {
             if (kind < 0.6) {
-                buy(day, pick(transfers ? 5 : 4), coins, price, std::round(price) / 1000);
+                buy(stores, day, pick(transfers ? 5 : 4), coins, price, std::round(price) / 1000);
             } else {
-                sell(day, pick(transfers ? 5 : 4), coins / 2, price / 2, std::round(price) / 2000);
+                sell(stores, day, pick(transfers ? 5 : 4), coins / 2, price / 2, std::round(price) / 2000);
             }
         } else if (kind < 0.75) {
-            sell(day, pick(5), coins / 2, price / 2, std::round(price) / 2000);
+            sell(stores, day, pick(5), coins / 2, price / 2, std::round(price) / 2000);
         } else {
-            transfer(day, pick(6), pick(6), coins / 3, unit(rng) < 0.5 ? 0.001 : 0);
+            transfer(stores, day, pick(6), pick(6), coins / 3, unit(rng) < 0.5 ? 0.001 : 0);
         }
     }
     tx.commit();
@@ -602,11 +603,11 @@ void generatedHistory(unsigned seed, int count, bool transfers) {
 } // namespace
 
 TEST_F(TaxViewTest, GeneratedHistoriesConserveUnitsAndCostAndExplainEveryDifference) {
-    generatedHistory(7, 600, true);
-    RecomputeBalances();
+    generatedHistory(stores(), 7, 600, true);
+    book().replay().RecomputeBalances();
     // What entered the books: purchases into registered keys.
     std::map<QString, std::pair<double, double>> bought; // symbol -> units, cost
-    TResultSet rs = connector().openQuery(QStringLiteral(
+    TResultSet rs = db().openQuery(QStringLiteral(
         "select c.crypto_short, m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy from moves m "
         "join wallets w on w.wallet_pk = m.move_wallet_input join cryptocurrency c on c.crypto_id = "
         "w.wallet_crypto "
@@ -623,7 +624,7 @@ TEST_F(TaxViewTest, GeneratedHistoriesConserveUnitsAndCostAndExplainEveryDiffere
     for (auto scope : {TTaxScope::Global, TTaxScope::Wallet}) {
         for (auto fees : {TTaxFees::Leave, TTaxFees::Dispose}) {
             SCOPED_TRACE((scopeName(scope) + QLatin1Char('/') + feesName(fees)).toStdString());
-            const TTaxView view = computeTaxView(options(scope, fees), years);
+            const TTaxView view = computeTaxView(stores(), options(scope, fees), years);
             auto entered = bought;
             std::map<QString, std::pair<double, double>> out; // units and cost that left or remain
             int rounded = 0;                                  // money figures rounded to cents on the way
@@ -667,17 +668,18 @@ TEST_F(TaxViewTest, GeneratedHistoriesConserveUnitsAndCostAndExplainEveryDiffere
 }
 
 TEST_F(TaxViewTest, PerWalletScopeWithoutTransfersTakesTheLotsOfThePerWalletResults) {
-    generatedHistory(11, 500, false);
-    RecomputeBalances();
+    generatedHistory(stores(), 11, 500, false);
+    book().replay().RecomputeBalances();
     std::map<int, double> buyFees; // the purchase commissions each per-wallet sale line took
     TResultSet rs =
-        connector().openQuery(QStringLiteral("select h.hist_moveid, h.hist_importbuyfee from walletshistory "
-                                             "h join moves m on m.move_id = h.hist_moveid "
-                                             "where m.move_type = 2"));
+        db().openQuery(QStringLiteral("select h.hist_moveid, h.hist_importbuyfee from walletshistory "
+                                      "h join moves m on m.move_id = h.hist_moveid "
+                                      "where m.move_type = 2"));
     for (; !rs.eof(); rs.next()) {
         buyFees[static_cast<int>(rs.field(0).asInteger())] = rs.field(1).asFloat();
     }
-    const TTaxView view = computeTaxView(options(TTaxScope::Wallet), {2021, 2022, 2023, 2024, 2025});
+    const TTaxView view =
+        computeTaxView(stores(), options(TTaxScope::Wallet), {2021, 2022, 2023, 2024, 2025});
     int sales = 0;
     for (const TTaxYear& y : view.years) {
         for (const TTaxDisposal& d : y.disposals) {
@@ -712,11 +714,11 @@ using TaxSettingsTest = DbTest;
 
 TEST_F(TaxSettingsTest, StoredSettingsComeBackAsSaved) {
     EXPECT_EQ(count(QStringLiteral("taxsettings")), 0);
-    EXPECT_EQ(loadTaxSettings(), TTaxSettings());
-    saveTaxSettings(sampleSettings());
-    EXPECT_EQ(loadTaxSettings(), sampleSettings());
-    saveTaxSettings(TTaxSettings());
-    EXPECT_EQ(loadTaxSettings(), TTaxSettings());
+    EXPECT_EQ(loadTaxSettings(db()), TTaxSettings());
+    saveTaxSettings(db(), sampleSettings());
+    EXPECT_EQ(loadTaxSettings(db()), sampleSettings());
+    saveTaxSettings(db(), TTaxSettings());
+    EXPECT_EQ(loadTaxSettings(db()), TTaxSettings());
 }
 
 TEST_F(TaxSettingsTest, LinesRoundTripAndNameTheLineThatFails) {
@@ -748,16 +750,16 @@ TEST_F(TaxSettingsTest, LinesRoundTripAndNameTheLineThatFails) {
 // --- The report's section ---
 
 TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
-    workedExample();
-    wallet(QStringLiteral("<b>"), BTC);
-    sell(at(2025, 7, 1), QStringLiteral("<b>"), 0.1, 100, 0);
-    RecomputeBalances();
+    workedExample(stores());
+    wallet(stores(), QStringLiteral("<b>"), BTC);
+    sell(stores(), at(2025, 7, 1), QStringLiteral("<b>"), 0.1, 100, 0);
+    book().replay().RecomputeBalances();
     TReportOptions options;
     options.from = QDate(2024, 3, 1);
     options.to = QDate(2025, 12, 31);
-    const QStringList without = buildReport(options);
+    const QStringList without = buildReport(stores(), options);
     options.showTaxes = true;
-    const QStringList with = buildReport(options);
+    const QStringList with = buildReport(stores(), options);
 
     // Everything up to the totals table stays as it was; the section comes after it.
     ASSERT_GT(with.size(), without.size());
@@ -777,42 +779,42 @@ TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
     // The stored settings decide the scope.
     TTaxSettings stored;
     stored.scope = TTaxScope::Wallet;
-    saveTaxSettings(stored);
-    const QString perWallet = buildReport(options).join(QLatin1Char('\n'));
+    saveTaxSettings(db(), stored);
+    const QString perWallet = buildReport(stores(), options).join(QLatin1Char('\n'));
     EXPECT_TRUE(perWallet.contains(QStringLiteral("one FIFO queue per wallet")));
     EXPECT_TRUE(perWallet.contains(QStringLiteral("<td>44.901.00  \u20AC</td>")));
 }
 
 TEST_F(TaxSettingsTest, ExportAndImportCarryThemInAFourthFile) {
-    wallet(A, BTC);
-    saveTaxSettings(sampleSettings());
-    ExportData(QStringLiteral("saved"));
+    wallet(stores(), A, BTC);
+    saveTaxSettings(db(), sampleSettings());
+    ExportData(stores(), QStringLiteral("saved"));
     const QByteArray file = readFile(QStringLiteral("saved_tax.exp"));
     EXPECT_TRUE(file.startsWith("custodial:A^yes\r\n")) << file.toStdString();
     EXPECT_TRUE(file.contains("\r\nprice:2024:BTC^87654.32\r\n"));
     EXPECT_TRUE(file.endsWith("scope^wallet\r\n"));
 
-    saveTaxSettings(TTaxSettings());
-    ImportData(QStringLiteral("saved"));
-    EXPECT_EQ(loadTaxSettings(), sampleSettings());
+    saveTaxSettings(db(), TTaxSettings());
+    ImportData(stores(), QStringLiteral("saved"));
+    EXPECT_EQ(loadTaxSettings(db()), sampleSettings());
 
     // Without the file the stored settings stay; a bad line changes nothing at all.
     TTaxSettings other;
     other.otherIncome = {{2023, 5}};
-    saveTaxSettings(other);
+    saveTaxSettings(db(), other);
     ASSERT_TRUE(QFile::remove(QStringLiteral("saved_tax.exp")));
-    ImportData(QStringLiteral("saved"));
-    EXPECT_EQ(loadTaxSettings(), other);
+    ImportData(stores(), QStringLiteral("saved"));
+    EXPECT_EQ(loadTaxSettings(db()), other);
 
     writeFile(QStringLiteral("saved_tax.exp"), "scope^global\r\nprice:2024:BTC^a lot\r\n");
-    movementsController->DeleteAll();
+    stores().movements.DeleteAll();
     try {
-        ImportData(QStringLiteral("saved"));
+        ImportData(stores(), QStringLiteral("saved"));
         ADD_FAILURE() << "no error";
     } catch (const TError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("saved_tax.exp, line 2:")))
             << e.message().toStdString();
     }
-    EXPECT_EQ(loadTaxSettings(), other);
+    EXPECT_EQ(loadTaxSettings(db()), other);
     EXPECT_EQ(count(QStringLiteral("wallets")), 1);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void move(int type, const char* wallet, QDate day, double coins, double money) {
+void move(TStores& stores, int type, const char* wallet, QDate day, double coins, double money) {
     TMovement m;
     m.SetTypeCode(type);
     m.move_datetime = dateTimeToDayCount(QDateTime(day, QTime(10, 0)));
@@ -20,11 +20,11 @@ void move(int type, const char* wallet, QDate day, double coins, double money) {
         m.move_output_cryptos = coins;
         m.move_cefi_input = money;
     }
-    m.Save();
+    stores.movements.Save(m);
 }
 
-void closes(const char* symbol, const std::map<QDate, std::optional<double>>& days) {
-    StoreDailyCloses({{QLatin1String(symbol), euro}, days, {}, false}, QStringLiteral("kraken"), 0,
+void closes(TDatabaseConnector& db, const char* symbol, const std::map<QDate, std::optional<double>>& days) {
+    StoreDailyCloses(db, {{QLatin1String(symbol), euro}, days, {}, false}, QStringLiteral("kraken"), 0,
                      QDate(2100, 1, 1));
 }
 
@@ -39,17 +39,17 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
         w.wallet_pk = QLatin1String(pk);
         w.wallet_name = QLatin1String(pk);
         w.wallet_crypto = coin;
-        w.Save();
+        stores().wallets.Save(w);
     }
     const QDate d26(2024, 2, 26);
-    move(TMovement::Buy, "btc-wallet", d26, 2, 80000);
-    move(TMovement::Buy, "eth-wallet", d26.addDays(1), 10, 20000);
-    move(TMovement::Sell, "btc-wallet", d26.addDays(2), 1, 45000);
-    RecomputeBalances();
-    closes("BTC",
+    move(stores(), TMovement::Buy, "btc-wallet", d26, 2, 80000);
+    move(stores(), TMovement::Buy, "eth-wallet", d26.addDays(1), 10, 20000);
+    move(stores(), TMovement::Sell, "btc-wallet", d26.addDays(2), 1, 45000);
+    book().replay().RecomputeBalances();
+    closes(db(), "BTC",
            {{d26, 40000}, {d26.addDays(1), 41000}, {d26.addDays(2), 42000}, {d26.addDays(3), std::nullopt}});
-    closes("ETH", {{d26.addDays(1), 2000}, {d26.addDays(2), 2100}, {d26.addDays(3), 2200}});
-    StorePrice({QStringLiteral("BTC"), euro}, 43000, 0, QStringLiteral("kraken"));
+    closes(db(), "ETH", {{d26.addDays(1), 2000}, {d26.addDays(2), 2100}, {d26.addDays(3), 2200}});
+    StorePrice(db(), {QStringLiteral("BTC"), euro}, 43000, 0, QStringLiteral("kraken"));
     const QDate today(2024, 3, 1);
 
     struct TExpected {
@@ -58,7 +58,7 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
     };
     const auto check = [&](const QString& pk, QDate first, const std::vector<TExpected>& expected) {
         SCOPED_TRACE(pk.toStdString());
-        const TValueHistory history = ValueOverTime(pk, euro, today);
+        const TValueHistory history = ValueOverTime(stores(), pk, euro, today);
         ASSERT_EQ(history.points.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             SCOPED_TRACE(i);
@@ -79,7 +79,7 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
           {{20000, 20000}, {20000, 21000}, {20000, 22000}, {20000, std::nullopt}});
 
     // The closes it needs: each coin over the days it was held, up to yesterday.
-    const TValueHistory all = ValueOverTime(QString(), euro, today);
+    const TValueHistory all = ValueOverTime(stores(), QString(), euro, today);
     ASSERT_EQ(all.needs.size(), 2u);
     EXPECT_EQ(all.needs[0].pair.symbol, QStringLiteral("BTC"));
     EXPECT_EQ(all.needs[0].from, d26);
@@ -87,5 +87,5 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
     EXPECT_EQ(all.needs[1].pair.symbol, QStringLiteral("ETH"));
     EXPECT_EQ(all.needs[1].from, d26.addDays(1));
 
-    EXPECT_TRUE(ValueOverTime(QStringLiteral("no such wallet"), euro, today).points.empty());
+    EXPECT_TRUE(ValueOverTime(stores(), QStringLiteral("no such wallet"), euro, today).points.empty());
 }

@@ -53,12 +53,12 @@ protected:
         configure("");
         setDownloadSettings({TTestPriceService::trustingConfiguration(), 5s});
         setClock([] { return QDateTime(QDate(2024, 3, 1), QTime(12, 0)); });
-        ImportData(QStringLiteral(TALLVEX_TEST_DATA "/mainform/saved"));
+        ImportData(stores(), QStringLiteral(TALLVEX_TEST_DATA "/mainform/saved"));
         db().execSQL(
             QStringLiteral("update cryptocurrency set crypto_usesync = 0, crypto_marketvalueeuro = ?, "
                            "crypto_marketvaluedolar = ? where crypto_id = ?"),
             {24000.0, 26000.0, 1});
-        RecomputeBalances();
+        book().replay().RecomputeBalances();
     }
     void TearDown() override {
         setClock({});
@@ -82,15 +82,15 @@ TEST_F(WalletSummaryTest, MarketPricesInEitherCurrency) {
     };
     const Case cases[] = {{"euro", "", 100}, {"dollar", "useCurrencyEuro=false\n", 110}};
     const double received = nowDayCount() - 0.5;
-    StorePrice({QStringLiteral("TST"), euro}, 100, received, QStringLiteral("kraken"));
-    StorePrice({QStringLiteral("TST"), dollar}, 110, received, QStringLiteral("coinbase"));
+    StorePrice(db(), {QStringLiteral("TST"), euro}, 100, received, QStringLiteral("kraken"));
+    StorePrice(db(), {QStringLiteral("TST"), dollar}, 110, received, QStringLiteral("coinbase"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         configure(c.config);
         db().execSQL(QStringLiteral("update cryptocurrency set crypto_updatedate = 0 where crypto_id = 25"));
         service_.answerPrice(tsteur, "1");
         service_.answerPrice(tstusd, "1");
-        const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
+        const TWalletSummary summary = walletSummary(stores(), TSummaryPrices::Market);
         const double p = c.price;
         EXPECT_EQ(figures(summary),
                   (std::vector<Figures>{
@@ -115,7 +115,7 @@ TEST_F(WalletSummaryTest, MarketPricesInEitherCurrency) {
 TEST_F(WalletSummaryTest, ACoinWithoutAReceivedPriceHasItsRowsPrice) {
     db().execSQL(
         QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 90 where crypto_id = 25"));
-    const TWalletSummary summary = walletSummary(TSummaryPrices::Market, [](const TWallet& w) {
+    const TWalletSummary summary = walletSummary(stores(), TSummaryPrices::Market, [](const TWallet& w) {
         return w.wallet_pk != QStringLiteral("xyz-trading");
     });
     ASSERT_EQ(summary.lines.size(), 2u);
@@ -131,18 +131,18 @@ TEST_F(WalletSummaryTest, ACoinWithoutAReceivedPriceHasItsRowsPrice) {
 // one whose request failed, has). Both wallets of the coin show none, rather than a market
 // value of 0 and a loss of their whole book value.
 TEST_F(WalletSummaryTest, TheWalletsOfACoinWithoutAPriceAllShowNone) {
-    const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
+    const TWalletSummary summary = walletSummary(stores(), TSummaryPrices::Market);
     ASSERT_EQ(summary.lines.size(), 3u);
     EXPECT_FALSE(summary.lines[0].hasMarketPrice);
     EXPECT_FALSE(summary.lines[2].hasMarketPrice);
     EXPECT_EQ(summary.totalProfit, 0);
-    EXPECT_FALSE(walletLots(QStringLiteral("xyz-trading")).hasMarketPrice);
+    EXPECT_FALSE(walletLots(stores(), QStringLiteral("xyz-trading")).hasMarketPrice);
     EXPECT_TRUE(service_.requests().isEmpty());
 }
 
 TEST_F(WalletSummaryTest, BookOnlyAsksForNoPrice) {
     service_.answerPrice(tsteur, "100");
-    const TWalletSummary summary = walletSummary(TSummaryPrices::BookOnly);
+    const TWalletSummary summary = walletSummary(stores(), TSummaryPrices::BookOnly);
     EXPECT_TRUE(service_.requests().isEmpty());
     ASSERT_EQ(summary.lines.size(), 3u);
     EXPECT_EQ(summary.lines[0].balance, 2);
@@ -155,8 +155,9 @@ TEST_F(WalletSummaryTest, BookOnlyAsksForNoPrice) {
 TEST_F(WalletSummaryTest, TotalsCountOnlyTheWalletsIncluded) {
     db().execSQL(
         QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 100 where crypto_id = 25"));
-    const TWalletSummary summary = walletSummary(
-        TSummaryPrices::Market, [](const TWallet& w) { return w.wallet_name != QStringLiteral("Savings"); });
+    const TWalletSummary summary = walletSummary(stores(), TSummaryPrices::Market, [](const TWallet& w) {
+        return w.wallet_name != QStringLiteral("Savings");
+    });
     ASSERT_EQ(summary.lines.size(), 2u);
     EXPECT_EQ(summary.lines[0].wallet_name, QStringLiteral("Cold Storage"));
     EXPECT_EQ(summary.totalValue, 10037.5);
@@ -170,20 +171,20 @@ TEST_F(WalletSummaryTest, PricesOffMeansNoPrice) {
     db().execSQL(
         QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 100, crypto_updatedate = 45000 "
                        "where crypto_id = 25"));
-    const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
+    const TWalletSummary summary = walletSummary(stores(), TSummaryPrices::Market);
     for (const TWalletSummaryLine& line : summary.lines) {
         EXPECT_FALSE(line.hasMarketPrice) << line.wallet_pk.toStdString();
     }
     EXPECT_EQ(summary.totalMarketValue, 0);
     EXPECT_EQ(summary.totalProfit, 0);
-    EXPECT_FALSE(walletLots(QStringLiteral("AbC-Savings-Key")).hasMarketPrice);
+    EXPECT_FALSE(walletLots(stores(), QStringLiteral("AbC-Savings-Key")).hasMarketPrice);
     EXPECT_TRUE(service_.requests().isEmpty());
 }
 
 TEST_F(WalletSummaryTest, AWalletWhoseCoinIsGone) {
     configure("useMarketSync=false\n");
     db().execSQL(QStringLiteral("update wallets set wallet_crypto = 99 where wallet_pk = 'COLD-btc-01'"));
-    const TWalletSummary summary = walletSummary(TSummaryPrices::Market);
+    const TWalletSummary summary = walletSummary(stores(), TSummaryPrices::Market);
     ASSERT_EQ(summary.lines.size(), 3u);
     // The missing coin reads with its creation values: no symbol, and no price.
     EXPECT_EQ(summary.lines[1].crypto_short, QString());
@@ -193,8 +194,8 @@ TEST_F(WalletSummaryTest, AWalletWhoseCoinIsGone) {
 }
 
 TEST_F(WalletSummaryTest, LotsAreValuedAtTheCoinsPriceWhenItHasOne) {
-    StorePrice({QStringLiteral("TST"), euro}, 100, nowDayCount(), QStringLiteral("kraken"));
-    const TWalletLots savings = walletLots(QStringLiteral("AbC-Savings-Key"));
+    StorePrice(db(), {QStringLiteral("TST"), euro}, 100, nowDayCount(), QStringLiteral("kraken"));
+    const TWalletLots savings = walletLots(stores(), QStringLiteral("AbC-Savings-Key"));
     ASSERT_EQ(savings.lots.Count(), 2);
     EXPECT_TRUE(savings.hasMarketPrice);
     EXPECT_EQ(savings.marketPrice, 100);
@@ -202,10 +203,10 @@ TEST_F(WalletSummaryTest, LotsAreValuedAtTheCoinsPriceWhenItHasOne) {
     EXPECT_EQ(lotProfit(*savings.lots.Get(0), savings.marketPrice), 25);
 
     // Bitcoin takes no market prices: its stored price values nothing.
-    const TWalletLots cold = walletLots(QStringLiteral("COLD-btc-01"));
+    const TWalletLots cold = walletLots(stores(), QStringLiteral("COLD-btc-01"));
     ASSERT_EQ(cold.lots.Count(), 1);
     EXPECT_FALSE(cold.hasMarketPrice);
 
-    const TWalletLots none = walletLots(QStringLiteral("no such wallet"));
+    const TWalletLots none = walletLots(stores(), QStringLiteral("no such wallet"));
     EXPECT_EQ(none.lots.Count(), 0);
 }

@@ -40,7 +40,7 @@ const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
 using WriteFailureTest = DbTest;
 
 TEST_F(WriteFailureTest, ExportSaysWhatFailedAndWhy) {
-    ExportData(QStringLiteral("saved"));
+    ExportData(stores(), QStringLiteral("saved"));
     const QByteArray previous = readFile(QStringLiteral("saved_cryp.exp"));
     // Each limit stops a different write: inside the coin file and at its last bytes.
     for (rlim_t limit : {rlim_t(100), rlim_t(previous.size() - 10)}) {
@@ -49,11 +49,11 @@ TEST_F(WriteFailureTest, ExportSaysWhatFailedAndWhy) {
             TCrypto c;
             c.crypto_name = QStringLiteral("Coin %1").arg(i);
             c.crypto_short = QStringLiteral("C%1").arg(i);
-            c.Save();
+            stores().cryptos.Save(c);
         }
         try {
             TFileSizeLimit limited(limit);
-            ExportData(QStringLiteral("saved"));
+            ExportData(stores(), QStringLiteral("saved"));
             ADD_FAILURE() << "no error";
         } catch (const TFileError& e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("saved_cryp.exp"))) << e.what();
@@ -61,7 +61,8 @@ TEST_F(WriteFailureTest, ExportSaysWhatFailedAndWhy) {
         }
         EXPECT_EQ(readFile(QStringLiteral("saved_cryp.exp")), previous);
     }
-    EXPECT_EQ(QDir().entryList(QDir::Files).filter(QStringLiteral("saved")).size(), 4); // the four export files, no temporary left
+    EXPECT_EQ(QDir().entryList(QDir::Files).filter(QStringLiteral("saved")).size(),
+              4); // the four export files, no temporary left
 }
 
 TEST_F(WriteFailureTest, ReportSaysWhatFailedAndWhy) {

@@ -1,5 +1,4 @@
 #include "app/modal.h"
-#include "app/services.h"
 #include "dialogs/buycrypto.h"
 #include "helpers/guitest.h"
 #include "helpers/movementfixture.h"
@@ -17,7 +16,7 @@ const char* const amountFields[] = {"editCefiImport", "editCefiComision", "editT
                                     "editCryptoEarned"};
 
 // A stored purchase of 0.5 BTC with a fee of 0.0001 for 20000 with 10 of commission.
-TMovement storedPurchase(int id, const QString& wallet) {
+TMovement storedPurchase(TBook& book, int id, const QString& wallet) {
     TMovement m;
     m.move_id = id;
     m.SetTypeCode(TMovement::Buy);
@@ -28,7 +27,7 @@ TMovement storedPurchase(int id, const QString& wallet) {
     m.move_comision_buy = 10;
     m.move_input_fee = 0.0001;
     m.move_input_cryptos = 0.5;
-    m.Save();
+    book.movements().Save(m);
     return m;
 }
 
@@ -40,7 +39,7 @@ private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<TGuiTestDir>();
         setClock(movementTestNow);
-        addMovementTestWallets();
+        addMovementTestWallets(book());
     }
     void cleanup() {
         setClock({});
@@ -48,7 +47,7 @@ private Q_SLOTS:
     }
 
     void opensEmptyForANewPurchase() {
-        Tfbuycrypto dialog;
+        Tfbuycrypto dialog(book());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Buy crypto movement"));
         QCOMPARE(dialog.size(), QSize(629, 404));
         dialog.show();
@@ -124,7 +123,7 @@ private Q_SLOTS:
     }
     void saveNeedsAWalletAndPositiveCoins() {
         QFETCH(int, wallet);
-        Tfbuycrypto dialog;
+        Tfbuycrypto dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletlist")->setCurrentIndex(wallet);
         // Earlier readings must not survive a text that reads as nothing.
@@ -152,7 +151,7 @@ private Q_SLOTS:
     }
 
     void savesThePurchase() {
-        Tfbuycrypto dialog;
+        Tfbuycrypto dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletlist")->setCurrentIndex(1);
         const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
@@ -166,17 +165,17 @@ private Q_SLOTS:
 
         QCOMPARE(dialog.result(), kModalSave);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(movementsController->List().Count(), 1);
+        QCOMPARE(book().movements().List().Count(), 1);
         QCOMPARE(
-            storedMovementLine(1),
+            storedMovementLine(book(), 1),
             QStringLiteral("1^0^") + dayCountText(when) +
                 QStringLiteral("^first buy^b-eth^^0.00^1500.50^2.25^0.00^0.0001^0.00^0.75^0.00^0.00^0.00^"));
     }
 
     void editsAStoredPurchaseUnderItsId() {
-        const TMovement stored = storedPurchase(5, QStringLiteral("a-btc"));
-        storedPurchase(2, QStringLiteral("c-btc"));
-        Tfbuycrypto dialog;
+        const TMovement stored = storedPurchase(book(), 5, QStringLiteral("a-btc"));
+        storedPurchase(book(), 2, QStringLiteral("c-btc"));
+        Tfbuycrypto dialog(book());
         dialog.editMoveId = 5;
         dialog.show();
         QCOMPARE(child<QComboBox>(&dialog, "walletlist")->currentIndex(), 0);
@@ -192,19 +191,19 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&dialog, "lbConversion")->text(), QStringLiteral("1 BTC = 39.972,01$/€"));
         QVERIFY(child<QPushButton>(&dialog, "btnOk")->isEnabled());
 
-        const QString before = storedMovementLine(5);
+        const QString before = storedMovementLine(book(), 5);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("0.6"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
         QCOMPARE(dialog.result(), kModalSave);
-        QCOMPARE(movementsController->List().Count(), 2);
+        QCOMPARE(book().movements().List().Count(), 2);
         QString expected = before;
         expected.replace(QStringLiteral("^0.50^0.00^0.00^0.00^"), QStringLiteral("^0.60^0.00^0.00^0.00^"));
-        QCOMPARE(storedMovementLine(5), expected);
+        QCOMPARE(storedMovementLine(book(), 5), expected);
     }
 
     void showsAPurchaseWhoseWalletIsGoneDisabled() {
-        const TMovement stored = storedPurchase(3, QStringLiteral("removed-wallet"));
-        Tfbuycrypto dialog;
+        const TMovement stored = storedPurchase(book(), 3, QStringLiteral("removed-wallet"));
+        Tfbuycrypto dialog(book());
         dialog.editMoveId = 3;
         dialog.show();
         QCOMPARE(child<QComboBox>(&dialog, "walletlist")->currentIndex(), -1);
@@ -220,7 +219,7 @@ private Q_SLOTS:
     }
 
     void anIdWithoutAMovementOpensEmpty() {
-        Tfbuycrypto dialog;
+        Tfbuycrypto dialog(book());
         dialog.editMoveId = 99;
         dialog.show();
         QCOMPARE(child<QDateTimeEdit>(&dialog, "dt_dateTime")->dateTime(), movementTestNow());
@@ -228,7 +227,7 @@ private Q_SLOTS:
     }
 
     void amountFieldsRefuseKeys() {
-        Tfbuycrypto dialog;
+        Tfbuycrypto dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletlist")->setCurrentIndex(0);
         for (const char* name : amountFields) {
@@ -246,7 +245,7 @@ private Q_SLOTS:
     }
 
     void cancelAndCloseBoxStoreNothing() {
-        Tfbuycrypto dialog;
+        Tfbuycrypto dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletlist")->setCurrentIndex(0);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("1"));
@@ -254,19 +253,19 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), kModalCancel);
         QVERIFY(!dialog.isVisible());
 
-        Tfbuycrypto closed;
+        Tfbuycrypto closed(book());
         closed.show();
         QVERIFY(closed.close());
         QCOMPARE(closed.result(), kModalCancel);
-        QCOMPARE(movementsController->List().Count(), 0);
+        QCOMPARE(book().movements().List().Count(), 0);
     }
 
     void aFailedSaveKeepsTheDialogOpen() {
-        Tfbuycrypto dialog;
+        Tfbuycrypto dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletlist")->setCurrentIndex(0);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("1"));
-        connector().execSQL(QStringLiteral("drop table moves"));
+        book().db().execSQL(QStringLiteral("drop table moves"));
         TMessageBoxSpy boxes;
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
         QCOMPARE(boxes.errors().size(), 1);
@@ -278,6 +277,7 @@ private Q_SLOTS:
     }
 
 private:
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
 };
 

@@ -2,7 +2,6 @@
 // history of the wallet then shows the sale's profit.
 #include "app/datetime.h"
 #include "app/mainform.h"
-#include "app/services.h"
 #include "helpers/guitest.h"
 
 #include <QComboBox>
@@ -38,10 +37,10 @@ private Q_SLOTS:
         wallet.wallet_pk = QStringLiteral("bc1-ledger");
         wallet.wallet_name = QStringLiteral("Ledger");
         wallet.wallet_crypto = 1;
-        wallet.Save();
+        dir.book().wallets().Save(wallet);
         setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0)); });
 
-        Tmainform form(services());
+        Tmainform form(dir.book());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -69,7 +68,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(child<QToolButton>(&form, "MetroButton1"), Qt::LeftButton);
         QVERIFY(chooserSeen);
-        QCOMPARE(movementsController->List().Count(), 2);
+        QCOMPARE(dir.book().movements().List().Count(), 2);
 
         QTableView* wallets = child<QTableView>(&form, "gridWallets");
         QTableView* history = child<QTableView>(&form, "gridMovements");

@@ -1,5 +1,4 @@
 #include "app/mainform.h"
-#include "app/services.h"
 #include "dialogs/importexchange.h"
 #include "dialogs/importrowsmodel.h"
 #include "helpers/guitest.h"
@@ -43,11 +42,9 @@ QPushButton* importButton(QWidget* w) {
     return child<QPushButton>(w, "btnImport");
 }
 
-int count(const char* table) {
-    return static_cast<int>(connector()
-                                .openQuery(QStringLiteral("select count(*) from ") + QLatin1String(table))
-                                .field(0)
-                                .asInteger());
+int count(TDatabaseConnector& db, const char* table) {
+    return static_cast<int>(
+        db.openQuery(QStringLiteral("select count(*) from ") + QLatin1String(table)).field(0).asInteger());
 }
 
 // With TALLVEX_SCREENSHOTS set to a folder, the window is saved there to be looked at.
@@ -80,7 +77,7 @@ private Q_SLOTS:
     void cleanup() { dir_.reset(); }
 
     void everyFormatIsShownWithItsRowsAndTotals() {
-        TfImportExchange window;
+        TfImportExchange window(book());
         window.resize(1500, 900);
         window.show();
         auto* model = qobject_cast<TImportRowsModel*>(child<QTableView>(&window, "tblRows")->model());
@@ -118,7 +115,7 @@ private Q_SLOTS:
     }
 
     void aTypedValueLetsATradeIn() {
-        TfImportExchange window;
+        TfImportExchange window(book());
         window.show();
         window.setFiles({fixture("kraken_trades.csv")});
         QVERIFY(!child<QLabel>(&window, "lblNotes")->isHidden());
@@ -145,8 +142,8 @@ private Q_SLOTS:
         mine.wallet_pk = QStringLiteral("bc1-mine");
         mine.wallet_name = QStringLiteral("Cold storage");
         mine.wallet_crypto = 1;
-        mine.Save();
-        TfImportExchange window;
+        book().wallets().Save(mine);
+        TfImportExchange window(book());
         window.show();
         window.setFiles({fixture("generic.csv")});
         auto* wallets = child<QTableWidget>(&window, "tblWallets");
@@ -162,7 +159,7 @@ private Q_SLOTS:
     }
 
     void importAsksBeforeAddingCoinsThenStoresOnce() {
-        TfImportExchange window;
+        TfImportExchange window(book());
         window.show();
         window.setFiles({fixture("coinbase.csv")});
         QCOMPARE(window.preview().newCoins.size(), size_t(1)); // SOL
@@ -170,38 +167,40 @@ private Q_SLOTS:
 
         TMessageBoxSpy boxes(QMessageBox::No);
         QTest::mouseClick(importButton(&window), Qt::LeftButton);
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("These coins are not in the catalog: Solana (SOL).\n\nAdd "
-                                                           "them to the catalog and import?")});
-        QCOMPARE(count("moves"), 0);
+        QCOMPARE(boxes.texts(),
+                 QStringList{QStringLiteral("These coins are not in the catalog: Solana (SOL).\n\nAdd "
+                                            "them to the catalog and import?")});
+        QCOMPARE(count(book().db(), "moves"), 0);
 
         boxes.answerWith(QMessageBox::Yes);
         QTest::mouseClick(importButton(&window), Qt::LeftButton);
-        QCOMPARE(count("moves"), movements);
+        QCOMPARE(count(book().db(), "moves"), movements);
         QCOMPARE(window.importedMovements(), movements);
         QCOMPARE(importButton(&window)->text(), QStringLiteral("Import 0 movements"));
         QVERIFY(!importButton(&window)->isEnabled());
         QCOMPARE(window.preview().count(TImportStatus::AlreadyImported), 5);
-        QVERIFY(walletController->Load(QStringLiteral("coinbase:SOL")).Balance() > 1.99);
+        QVERIFY(book().fifo().Sums(QStringLiteral("coinbase:SOL")).balance > 1.99);
         saveShot(&window, "import-coinbase-done");
     }
 
     void anUnreadableFileIsRefusedAndTheShownFilesStay() {
-        TfImportExchange window;
+        TfImportExchange window(book());
         window.show();
         window.setFiles({fixture("bitpanda.csv")});
         const size_t rows = window.preview().rows.size();
         TMessageBoxSpy boxes;
         window.setFiles({fixture("generic.csv"), fixture("kraken_malformed.csv")});
-        QCOMPARE(boxes.errors(), QStringList{fixture("kraken_malformed.csv") +
-                                             QStringLiteral(", line 3: \"0.0O25\" in the column \"amount\" is not a "
-                                                            "number.")});
+        QCOMPARE(boxes.errors(),
+                 QStringList{fixture("kraken_malformed.csv") +
+                             QStringLiteral(", line 3: \"0.0O25\" in the column \"amount\" is not a "
+                                            "number.")});
         QCOMPARE(window.preview().rows.size(), rows);
         QCOMPARE(child<QTableWidget>(&window, "tblFiles")->item(0, 0)->text(),
                  QStringLiteral("bitpanda.csv"));
     }
 
     void theFormatCanBeForced() {
-        TfImportExchange window;
+        TfImportExchange window(book());
         window.show();
         window.setFiles({fixture("generic.csv")});
         auto* format = child<QComboBox>(&window, "cmbFormat");
@@ -214,7 +213,7 @@ private Q_SLOTS:
 
     void openedFromTheMainWindowAndFromTheSettings() {
         Tmainform::aboutBoxAtStart = false;
-        Tmainform form(services());
+        Tmainform form(book());
         form.resize(1555, 812);
         form.show();
         auto* button = child<TMetroButton>(&form, "btnImportExchange");
@@ -228,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(lastModalAnswered());
         QCOMPARE(title, QStringLiteral("Import from an exchange"));
 
-        TfSettings settings;
+        TfSettings settings(book());
         settings.show();
         saveShot(&settings, "import-settings");
         title.clear();
@@ -239,6 +238,7 @@ private Q_SLOTS:
     }
 
 private:
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
     QStringList chosen_;
 };

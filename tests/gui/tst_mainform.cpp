@@ -1,7 +1,6 @@
 #include "app/mainform.h"
 #include "app/mainmodels.h"
 #include "app/screenfit.h"
-#include "app/services.h"
 #include "dialogs/movementdialogs.h"
 #include "engine/replay.h"
 #include "helpers/guitest.h"
@@ -37,17 +36,17 @@ constexpr double farFuture = 200000;
 // Bitcoin, which takes no market prices but has a stored price of 24000 EUR / 26000 USD.
 // Savings bought 2 for 150 (fee 1.5), sent 0.5 to Trading Desk paying 0.01 of fee, sold
 // 0.49 for 60 (movement 4) and bought 1 more for 80.
-void loadFixture() {
-    ImportData(QStringLiteral(TALLVEX_TEST_DATA "/mainform/saved"));
-    connector().execSQL(
+void loadFixture(TBook& book) {
+    ImportData(book.stores(), QStringLiteral(TALLVEX_TEST_DATA "/mainform/saved"));
+    book.db().execSQL(
         QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = ?, "
                        "crypto_marketvaluedolar = ?, crypto_updatedate = ? where crypto_id = ?"),
         {100.0, 110.0, farFuture, 25});
-    connector().execSQL(
+    book.db().execSQL(
         QStringLiteral("update cryptocurrency set crypto_usesync = 0, crypto_marketvalueeuro = ?, "
                        "crypto_marketvaluedolar = ? where crypto_id = ?"),
         {24000.0, 26000.0, 1});
-    RecomputeBalances();
+    book.recompute();
 }
 
 QTableView* gridWallets(QWidget* form) {
@@ -119,20 +118,21 @@ void triggerRemove(QWidget* form) {
     menu->hide();
 }
 
-// Clicks "Movements" and closes the movement chooser it opens; `afterChooser` runs when the
-// chooser has been answered, before the replay that follows it.
-void clickMovements(QWidget* form, const std::function<void()>& afterChooser = {}) {
-    answerNextModal([afterChooser](QWidget* chooser) {
-        chooser->close();
-        if (afterChooser) {
-            afterChooser();
+// Clicks "Settings" and closes the settings window it opens; `afterClose` runs when the window
+// has been answered, before the replay of every movement that follows it (the currency may
+// have changed).
+void clickSettings(QWidget* form, const std::function<void()>& afterClose = {}) {
+    answerNextModal([afterClose](QWidget* settings) {
+        settings->close();
+        if (afterClose) {
+            afterClose();
         }
     });
-    clickButton(form, "MetroButton1");
+    clickButton(form, "MetroButton4");
 }
 
-int movementCount() {
-    return movementsController->List().Count();
+int movementCount(TBook& book) {
+    return book.movements().List().Count();
 }
 
 const QStringList movementsHeaders = {QStringLiteral("Date/Time"), QStringLiteral("Action"),
@@ -154,7 +154,7 @@ private Q_SLOTS:
         Tmainform::aboutBoxAtStart = true;
         QString modalClass;
         int walletRows = -1;
-        Tmainform form(services());
+        Tmainform form(dir.book());
         answerNextModal([&](QWidget* w) {
             modalClass = QString::fromLatin1(w->metaObject()->className());
             walletRows = child<QTableView>(&form, "gridWallets")->model()->rowCount();
@@ -199,13 +199,13 @@ private Q_SLOTS:
 
 void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
     TGuiTestDir dir;
-    // The window works on the services it is handed: it opens no database file of its own.
-    const TDatabaseConnector* open = &connector();
+    // The window works on the books it is handed: it opens no database file of its own.
+    const TDatabaseConnector* open = &dir.book().db();
     QVERIFY(QFile::remove(QStringLiteral("myfile.sql3")));
-    Tmainform form(services());
+    Tmainform form(dir.book());
     QVERIFY(!QFile::exists(QStringLiteral("myfile.sql3")));
-    QCOMPARE(&connector(), open);
-    QCOMPARE(cryptoController->List().Count(), 24);
+    QCOMPARE(&dir.book().db(), open);
+    QCOMPARE(dir.book().cryptos().List().Count(), 24);
     QCOMPARE(form.windowTitle(), QStringLiteral("Tallvex"));
     QCOMPARE(form.size(), QSize(1555, 812));
 
@@ -250,7 +250,7 @@ void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
 
 void MainformTest::layoutFollowsTheDesign() {
     TGuiTestDir dir;
-    Tmainform form(services());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -308,7 +308,7 @@ void MainformTest::layoutFollowsTheDesign() {
 
 void MainformTest::panelsKeepTheirAnchorsWhenTheWindowGrows() {
     TGuiTestDir dir;
-    Tmainform form(services());
+    Tmainform form(dir.book());
     form.show();
     form.resize(1755, 1012);
     QTRY_COMPARE(child<QWidget>(&form, "Panel2")->height(), 480);
@@ -361,8 +361,8 @@ void MainformTest::walletGridCells() {
     QFETCH(QByteArray, config);
     QFETCH(QList<QStringList>, rows);
     TGuiTestDir dir(config);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QCOMPARE(allRows(gridWallets(&form)), rows);
 }
@@ -401,8 +401,8 @@ void MainformTest::filters() {
     QFETCH(QStringList, keys);
     QFETCH(QString, totalValue);
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     child<QLineEdit>(&form, "edit_filter_name")->setText(name);
     child<QLineEdit>(&form, "edit_filter_pk")->setText(pk);
@@ -419,8 +419,8 @@ void MainformTest::filters() {
 
 void MainformTest::filteringKeepsTheSelectedWallet() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QLineEdit* byName = child<QLineEdit>(&form, "edit_filter_name");
@@ -460,8 +460,8 @@ void MainformTest::filteringKeepsTheSelectedWallet() {
 
 void MainformTest::movementsAndFifoViews() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0, 3);
@@ -515,8 +515,8 @@ void MainformTest::movementsAndFifoViews() {
 
 void MainformTest::totalsRowAndNoWalletShowEmptyViews() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTableView* grid = gridMovements(&form);
@@ -559,12 +559,12 @@ void MainformTest::withoutAPriceBothGridsShowDashes() {
     QFETCH(QList<int>, dashed);
     QFETCH(QString, totalMarketValue);
     TGuiTestDir dir(config);
-    loadFixture();
+    loadFixture(dir.book());
     if (neverFetched) {
-        connector().execSQL(QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 0, "
-                                           "crypto_marketvaluedolar = 0 where crypto_id = 25"));
+        dir.book().db().execSQL(QStringLiteral("update cryptocurrency set crypto_marketvalueeuro = 0, "
+                                               "crypto_marketvaluedolar = 0 where crypto_id = 25"));
     }
-    Tmainform form(services());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList dashes = {QStringLiteral("---- €"), QStringLiteral("---- €"), QStringLiteral("---- €")};
@@ -586,8 +586,8 @@ void MainformTest::withoutAPriceBothGridsShowDashes() {
 
 void MainformTest::removeMovementRecomputesAndRefills() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -597,7 +597,7 @@ void MainformTest::removeMovementRecomputesAndRefills() {
 
     TMessageBoxSpy boxes(QMessageBox::No);
     triggerRemove(&form);
-    QCOMPARE(movementCount(), 5);
+    QCOMPARE(movementCount(dir.book()), 5);
     boxes.answerWith(QMessageBox::Yes);
     triggerRemove(&form);
     const QString question = QStringLiteral(
@@ -605,9 +605,9 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     QCOMPARE(boxes.texts(), QStringList({question, question}));
     QCOMPARE(boxes.questions().first().defaultButton, QMessageBox::No);
     QCOMPARE(boxes.questions().first().title, QStringLiteral("Remove this movement"));
-    QCOMPARE(movementCount(), 4);
-    QVERIFY(!movementsController->Load(5).move_concept.isEmpty());
-    QVERIFY(movementsController->Load(4).move_concept.isEmpty());
+    QCOMPARE(movementCount(dir.book()), 4);
+    QVERIFY(!dir.book().movements().Load(5).move_concept.isEmpty());
+    QVERIFY(dir.book().movements().Load(4).move_concept.isEmpty());
     // Without the sale Savings keeps 1.49 of the first lot and the second purchase.
     QCOMPARE(
         rowTexts(gridWallets(&form), 0).mid(0, 6),
@@ -627,22 +627,22 @@ void MainformTest::removeMovementRecomputesAndRefills() {
 // reaches and the totals, and refills the lower grid only when its wallet is one of them.
 void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 1); // Cold Storage
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
-    form.updateAndRefresh(); // the first one replays everything
+    dir.book().replay().UpdateBalances(); // the first one replays everything
     // with three wallets, a change that reaches two would otherwise replay everything
-    setFullReplayShare(1);
-    const std::unique_ptr<void, void (*)(void*)> restoreShare(&form, [](void*) { setFullReplayShare(0.5); });
+    dir.book().replay().setFullReplayShare(1);
 
     QSignalSpy walletResets(gridWallets(&form)->model(), &QAbstractItemModel::modelReset);
     QSignalSpy walletChanges(gridWallets(&form)->model(), &QAbstractItemModel::dataChanged);
     QSignalSpy detailResets(gridMovements(&form)->model(), &QAbstractItemModel::modelReset);
     const QStringList coldRow = rowTexts(gridWallets(&form), 1);
-    const auto save = [](int type, const char* from, const char* to, double coins, double money) {
+    // Saved as the dialogs save: the window learns of it from the book.
+    const auto save = [&dir](int type, const char* from, const char* to, double coins, double money) {
         TMovement m;
         m.move_type = type;
         m.move_datetime = 45400;
@@ -651,11 +651,10 @@ void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
         m.move_input_cryptos = coins;
         m.move_output_cryptos = coins;
         m.move_cefi_output = money;
-        m.Save();
+        dir.book().saveMovement(m);
     };
 
     save(TMovement::Buy, "", "AbC-Savings-Key", 1, 120);
-    form.updateAndRefresh();
     QCOMPARE(walletResets.count(), 0);
     QList<int> changedRows;
     for (const QList<QVariant>& args : walletChanges) {
@@ -671,7 +670,6 @@ void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
     // a transfer reaches its destination too
     walletChanges.clear();
     save(TMovement::Transfer, "AbC-Savings-Key", "xyz-trading", 0.5, 0);
-    form.updateAndRefresh();
     changedRows.clear();
     for (const QList<QVariant>& args : walletChanges) {
         changedRows << args.at(0).toModelIndex().row();
@@ -681,7 +679,6 @@ void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
 
     // the wallet shown below
     save(TMovement::Buy, "", "COLD-btc-01", 0.25, 5000);
-    form.updateAndRefresh();
     QVERIFY(detailResets.count() > 0);
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 2);
     QCOMPARE(walletResets.count(), 0);
@@ -695,8 +692,8 @@ void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
 
 void MainformTest::removingAFeeLineSaysTheWholeTransferGoes() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -707,14 +704,14 @@ void MainformTest::removingAFeeLineSaysTheWholeTransferGoes() {
              QStringList{QStringLiteral("Remove movement 3, \"Pay Fee 0.01\"?\n\nThis line is part of a "
                                         "transfer: the whole transfer goes, its fee, the coins sent "
                                         "and the coins received.")});
-    QCOMPARE(movementCount(), 4);
-    QCOMPARE(historyController->List(QStringLiteral("xyz-trading")).Count(), 0);
+    QCOMPARE(movementCount(dir.book()), 4);
+    QCOMPARE(dir.book().history().List(QStringLiteral("xyz-trading")).Count(), 0);
 }
 
 void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -726,7 +723,7 @@ void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {
     triggerRemove(&form);
     QTest::qWait(250);
     QVERIFY(!lastModalAnswered());
-    QCOMPARE(movementCount(), 5);
+    QCOMPARE(movementCount(dir.book()), 5);
 
     // A line selected before the grid was emptied by a filter names no movement any more.
     clickButton(&form, "btnShowMoves");
@@ -737,21 +734,21 @@ void MainformTest::removeDoesNothingInTheFifoViewOrWithoutASelection() {
     triggerRemove(&form);
     QTest::qWait(250);
     QVERIFY(!lastModalAnswered());
-    QCOMPARE(movementCount(), 5);
+    QCOMPARE(movementCount(dir.book()), 5);
 }
 
 void MainformTest::recomputeShowsTheLabelWhileItWorks() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
-    connector().execSQL(QStringLiteral("delete from walletshistory"));
+    dir.book().db().execSQL(QStringLiteral("delete from walletshistory"));
 
     bool seen = false;
     bool gridsHidden = false;
-    clickMovements(&form, [&] {
+    clickSettings(&form, [&] {
         // runs during the replay, which repaints the window
         QTimer::singleShot(0, &form, [&] {
             seen = true;
@@ -768,8 +765,8 @@ void MainformTest::recomputeShowsTheLabelWhileItWorks() {
 // Hiding the grids during the replay takes the focus from them; it comes back.
 void MainformTest::theFocusComesBackAfterARecompute() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     for (QWidget* w :
@@ -782,14 +779,14 @@ void MainformTest::theFocusComesBackAfterARecompute() {
 
 void MainformTest::failedRecomputeLeavesTheGridsHidden() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    connector().execSQL(QStringLiteral("drop table walletshistory"));
+    dir.book().db().execSQL(QStringLiteral("drop table walletshistory"));
 
     TMessageBoxSpy boxes;
-    clickMovements(&form);
+    clickSettings(&form);
     QCOMPARE(boxes.errors().size(), 1);
     QVERIFY2(boxes.errors().first().contains(QStringLiteral("walletshistory")),
              qPrintable(boxes.texts().join(u'|')));
@@ -797,26 +794,26 @@ void MainformTest::failedRecomputeLeavesTheGridsHidden() {
     QVERIFY(gridMovements(&form)->isHidden());
     QVERIFY(child<QLabel>(&form, "Label1")->isVisible());
     // The failed replay changed nothing.
-    QCOMPARE(fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")).Count(), 2);
+    QCOMPARE(dir.book().fifo().ListWallet(QStringLiteral("AbC-Savings-Key")).Count(), 2);
 
     for (const QString& statement : TDatabaseConnector::schemaStatements()) {
         if (statement.contains(QStringLiteral("TABLE \"walletshistory\""))) {
-            connector().execSQL(statement);
+            dir.book().db().execSQL(statement);
         }
     }
-    clickMovements(&form);
+    clickSettings(&form);
     QVERIFY(!gridWallets(&form)->isHidden());
     QVERIFY(!gridMovements(&form)->isHidden());
-    QCOMPARE(historyController->List(QStringLiteral("AbC-Savings-Key")).Count(), 5);
+    QCOMPARE(dir.book().history().List(QStringLiteral("AbC-Savings-Key")).Count(), 5);
 }
 
 void MainformTest::databaseErrorInAHandlerIsShownAndTheProgramGoesOn() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    connector().execSQL(QStringLiteral("drop table walletshistory"));
+    dir.book().db().execSQL(QStringLiteral("drop table walletshistory"));
 
     TMessageBoxSpy boxes;
     clickCell(gridWallets(&form), 0);
@@ -834,8 +831,8 @@ void MainformTest::databaseErrorInAHandlerIsShownAndTheProgramGoesOn() {
 
 void MainformTest::doubleClickInTheFifoViewDoesNothing() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 0);
@@ -851,7 +848,7 @@ void MainformTest::doubleClickInTheFifoViewDoesNothing() {
 
 void MainformTest::modelsPassTheModelTester() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
+    loadFixture(dir.book());
 
     TWalletGridModel wallets;
     QAbstractItemModelTester walletTester(&wallets, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -880,16 +877,16 @@ void MainformTest::modelsPassTheModelTester() {
     TDetailGridModel detail;
     QAbstractItemModelTester detailTester(&detail, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(detail.columnCount(), 6);
-    detail.setHistory(historyController->List(QStringLiteral("AbC-Savings-Key")), QStringLiteral(" €"));
+    detail.setHistory(dir.book().history().List(QStringLiteral("AbC-Savings-Key")), QStringLiteral(" €"));
     QCOMPARE(detail.rowCount(), 5);
     QCOMPARE(detail.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Id"));
     QCOMPARE(detail.cell(4, 5), QStringLiteral("5"));
     QCOMPARE(detail.cell(5, 0), QString());
-    detail.setLots({fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0, true},
+    detail.setLots({dir.book().fifo().ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0, true},
                    QStringLiteral(" $"));
     QCOMPARE(detail.rowCount(), 2);
     QCOMPARE(detail.cell(1, 5), QStringLiteral("-77.00  $"));
-    detail.setLots({fifoController->ListWallet(QStringLiteral("AbC-Savings-Key")), 0, false},
+    detail.setLots({dir.book().fifo().ListWallet(QStringLiteral("AbC-Savings-Key")), 0, false},
                    QStringLiteral(" $"));
     QCOMPARE(detail.cell(1, 4), QStringLiteral("----  $"));
     QCOMPARE(detail.cell(1, 3), QStringLiteral("0.00  $"));
@@ -901,16 +898,16 @@ void MainformTest::modelsPassTheModelTester() {
 
 void MainformTest::aCurrencySwitchReplaysAtStart() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
+    loadFixture(dir.book());
     QVERIFY(
-        historyController->List(QStringLiteral("AbC-Savings-Key")).Get(0)->hist_description.endsWith(u'€'));
+        dir.book().history().List(QStringLiteral("AbC-Savings-Key")).Get(0)->hist_description.endsWith(u'€'));
     QFile config(QStringLiteral("config.cfg"));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(dollarConfig);
     config.close();
     resetConfig();
 
-    Tmainform form(services());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!gridWallets(&form)->isHidden());
@@ -937,7 +934,7 @@ void MainformTest::fitsTheAvailableScreen() {
     QFETCH(QRect, available);
     QFETCH(bool, maximized);
     TGuiTestDir dir(euroConfig);
-    Tmainform form(services());
+    Tmainform form(dir.book());
     fitToScreen(&form, available);
     QCOMPARE(form.isMaximized(), maximized);
     // Before it is shown the window has no frame yet: room is kept for a usual one, title bar
@@ -953,8 +950,8 @@ void MainformTest::fitsTheAvailableScreen() {
 
 void MainformTest::gridsAndFiltersFollowASmallWindow() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     form.resize(1366, 700);
     QSplitter* splitter = child<QSplitter>(&form, "Splitter1");
@@ -987,7 +984,7 @@ void MainformTest::gridsAndFiltersFollowASmallWindow() {
 
 void MainformTest::topButtonsWorkFromTheKeyboard() {
     TGuiTestDir dir(euroConfig);
-    Tmainform form(services());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const struct {
@@ -1036,7 +1033,7 @@ void MainformTest::topButtonsWorkFromTheKeyboard() {
 // say so. Closed, the window leaves no button lit.
 void MainformTest::aTopButtonIsNotLeftLitWhenItsWindowCloses() {
     TGuiTestDir dir(euroConfig);
-    Tmainform form(services());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const char* names[] = {"MetroButton2", "MetroButton5", "MetroButton1", "MetroButton4"};
@@ -1058,8 +1055,8 @@ void MainformTest::aTopButtonIsNotLeftLitWhenItsWindowCloses() {
 
 void MainformTest::enterEditsAndDeleteRemovesInTheLowerGrid() {
     TGuiTestDir dir(euroConfig);
-    loadFixture();
-    Tmainform form(services());
+    loadFixture(dir.book());
+    Tmainform form(dir.book());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     clickCell(gridWallets(&form), 0);
@@ -1084,7 +1081,7 @@ void MainformTest::enterEditsAndDeleteRemovesInTheLowerGrid() {
     QTest::keyClick(grid, Qt::Key_Delete);
     QCOMPARE(boxes.texts().size(), 1);
     QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Remove movement 4,")));
-    QCOMPARE(movementCount(), 4);
+    QCOMPARE(movementCount(dir.book()), 4);
 }
 
 QTEST_MAIN(MainformTest)

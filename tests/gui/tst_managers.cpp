@@ -1,6 +1,5 @@
 #include "app/colors.h"
 #include "app/modal.h"
-#include "app/services.h"
 #include "dialogs/cryptomanager.h"
 #include "dialogs/newcrypto.h"
 #include "dialogs/newwallet.h"
@@ -22,12 +21,12 @@
 
 namespace {
 
-void addWallet(const QString& pk, const QString& name, int crypto) {
+void addWallet(TBook& book, const QString& pk, const QString& name, int crypto) {
     TWallet w;
     w.wallet_pk = pk;
     w.wallet_name = name;
     w.wallet_crypto = crypto;
-    walletController->Save(&w);
+    book.wallets().Save(w);
 }
 
 QStringList column(QTableWidget* grid, int col) {
@@ -132,7 +131,7 @@ private Q_SLOTS:
     }
 
     void addedCoinsTakeTheNextIdAndTheirPlaceInNameOrder() {
-        Tfcryptomanager manager;
+        Tfcryptomanager manager(book());
         manager.show();
         auto* grid = child<QTableWidget>(&manager, "cryptolist");
         auto* addButton = child<TMetroButton>(&manager, "MetroButton3");
@@ -151,7 +150,7 @@ private Q_SLOTS:
 
         QCOMPARE(grid->rowCount(), seeded + 3);
         QStringList expectedIds, expectedNames, expectedShorts;
-        for (const auto& c : cryptoController->List()) {
+        for (const auto& c : book().cryptos().List()) {
             expectedIds.append(QString::number(c->crypto_id));
             expectedNames.append(c->crypto_name);
             expectedShorts.append(c->crypto_short);
@@ -171,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(names[firstBitcoin + 1], QStringLiteral("Bitcoin"));
         QCOMPARE(QSet<QString>({ids[firstBitcoin], ids[firstBitcoin + 1]}),
                  QSet<QString>({QStringLiteral("1"), QStringLiteral("26")}));
-        const TCrypto zcash = cryptoController->Load(27);
+        const TCrypto zcash = book().cryptos().Load(27);
         QCOMPARE(zcash.crypto_name, QStringLiteral(" Zcash "));
         QCOMPARE(zcash.crypto_short, QStringLiteral("ZEC "));
         QVERIFY(zcash.crypto_usesync);
@@ -179,7 +178,7 @@ private Q_SLOTS:
     }
 
     void cancelCloseAndRemoveChangeNothing() {
-        Tfcryptomanager manager;
+        Tfcryptomanager manager(book());
         manager.show();
         auto* grid = child<QTableWidget>(&manager, "cryptolist");
         const QStringList before = column(grid, 1);
@@ -203,13 +202,13 @@ private Q_SLOTS:
         child<TMetroButton>(&manager, "MetroButton5")->click();
 
         QCOMPARE(column(grid, 1), before);
-        QCOMPARE(cryptoController->List().Count(), 24);
+        QCOMPARE(book().cryptos().List().Count(), 24);
     }
 
     // The main window keeps the manager and runs exec() at every use.
     void keptManagerRefillsAtEveryShowing() {
-        connector().execSQL(QStringLiteral("delete from cryptocurrency"));
-        Tfcryptomanager manager;
+        book().db().execSQL(QStringLiteral("delete from cryptocurrency"));
+        Tfcryptomanager manager(book());
         int rows = -1;
         bool headerShown = false;
         QColor base;
@@ -230,7 +229,7 @@ private Q_SLOTS:
         TCrypto coin;
         coin.crypto_name = QStringLiteral("Monero");
         coin.crypto_short = QStringLiteral("XMR");
-        cryptoController->Save(&coin);
+        book().cryptos().Save(coin);
         QStringList names;
         answerNextModal([&](QWidget* w) { names = column(child<QTableWidget>(w, "cryptolist"), 1); });
         manager.exec();
@@ -246,7 +245,7 @@ private Q_SLOTS:
                      QStringList({QStringLiteral("Aeternity"), QStringLiteral("Monero")}));
         });
         manager.exec();
-        QCOMPARE(cryptoController->Load(2).crypto_name, QStringLiteral("Aeternity"));
+        QCOMPARE(book().cryptos().Load(2).crypto_name, QStringLiteral("Aeternity"));
     }
 
     void saveIsEnabledWithCoinKeyAndName_data() {
@@ -284,7 +283,7 @@ private Q_SLOTS:
         QFETCH(QString, pk);
         QFETCH(QString, name);
         QFETCH(bool, enabled);
-        TfnewWallet dialog;
+        TfnewWallet dialog(book());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("New Wallet"));
         auto* coins = child<QComboBox>(&dialog, "coins");
@@ -317,7 +316,7 @@ private Q_SLOTS:
     }
 
     void keysAndNamesStopAtWhatTheColumnKeeps() {
-        TfnewWallet dialog;
+        TfnewWallet dialog(book());
         dialog.show();
         auto* pk = child<QLineEdit>(&dialog, "editPk");
         auto* name = child<QLineEdit>(&dialog, "editName");
@@ -351,7 +350,7 @@ private Q_SLOTS:
         QFETCH(int, result);
         std::unique_ptr<QDialog> dialog;
         if (wallet) {
-            dialog = std::make_unique<TfnewWallet>();
+            dialog = std::make_unique<TfnewWallet>(book());
             dialog->show();
             child<QComboBox>(dialog.get(), "coins")->setCurrentIndex(0);
             child<QLineEdit>(dialog.get(), "editPk")->setText(QStringLiteral("k1"));
@@ -373,8 +372,8 @@ private Q_SLOTS:
 
     // Tab leaves the grids for the buttons; the arrows move within them.
     void tabLeavesTheGrids() {
-        Tfwalletmanager wallets;
-        Tfcryptomanager coins;
+        Tfwalletmanager wallets(book());
+        Tfcryptomanager coins(book());
         const std::pair<QDialog*, const char*> grids[] = {{&wallets, "walletlist"}, {&coins, "cryptolist"}};
         for (const auto& [window, name] : grids) {
             window->show();
@@ -389,12 +388,12 @@ private Q_SLOTS:
     }
 
     void gridListsWalletsByKeyWithTheirCoin() {
-        addWallet(QStringLiteral("b-key"), QStringLiteral("Bee"), 3);
-        addWallet(QStringLiteral("a-key"), QStringLiteral("Ay"), 1);
-        addWallet(QStringLiteral("c-key"), QStringLiteral("Orphan"), 1);
-        connector().execSQL(
+        addWallet(book(), QStringLiteral("b-key"), QStringLiteral("Bee"), 3);
+        addWallet(book(), QStringLiteral("a-key"), QStringLiteral("Ay"), 1);
+        addWallet(book(), QStringLiteral("c-key"), QStringLiteral("Orphan"), 1);
+        book().db().execSQL(
             QStringLiteral("update wallets set wallet_crypto = 999 where wallet_pk = 'c-key'"));
-        Tfwalletmanager manager;
+        Tfwalletmanager manager(book());
         manager.show();
         QCOMPARE(manager.windowTitle(), QStringLiteral("Wallet manager"));
         auto* grid = child<QTableWidget>(&manager, "walletlist");
@@ -414,9 +413,9 @@ private Q_SLOTS:
     }
 
     void addAndEditThroughTheDialog() {
-        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
-        connector().execSQL(QStringLiteral("update wallets set wallet_user = 7"));
-        Tfwalletmanager manager;
+        addWallet(book(), QStringLiteral("k1"), QStringLiteral("First"), 1);
+        book().db().execSQL(QStringLiteral("update wallets set wallet_user = 7"));
+        Tfwalletmanager manager(book());
         manager.show();
         auto* grid = child<QTableWidget>(&manager, "walletlist");
         auto* add = child<TMetroButton>(&manager, "MetroButton3");
@@ -425,7 +424,7 @@ private Q_SLOTS:
         answerWallet(QStringLiteral("Ethereum"), QStringLiteral(" k2 "), QStringLiteral(" Second "));
         add->click();
         QVERIFY(lastModalAnswered());
-        TWallet added = walletController->Load(QStringLiteral(" k2 "));
+        TWallet added = book().wallets().Load(QStringLiteral(" k2 "));
         QCOMPARE(added.wallet_name, QStringLiteral(" Second "));
         QCOMPARE(added.wallet_crypto, 3);
         QCOMPARE(added.wallet_user, 0);
@@ -453,7 +452,7 @@ private Q_SLOTS:
         QCOMPARE(shownName, QStringLiteral("First"));
         QCOMPARE(shownCoin, QStringLiteral("Bitcoin"));
         QVERIFY(saveEnabled);
-        TWallet edited = walletController->Load(QStringLiteral("k1"));
+        TWallet edited = book().wallets().Load(QStringLiteral("k1"));
         QCOMPARE(edited.wallet_name, QStringLiteral("Renamed"));
         QCOMPARE(edited.wallet_crypto, 5);
         QCOMPARE(edited.wallet_user, 0);
@@ -466,25 +465,25 @@ private Q_SLOTS:
             child<QPushButton>(w, "btnok")->click();
         });
         edit->click();
-        QCOMPARE(walletController->List().Count(), 3);
-        QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("Renamed"));
-        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Renamed"));
-        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_crypto, 5);
+        QCOMPARE(book().wallets().List().Count(), 3);
+        QCOMPARE(book().wallets().Load(QStringLiteral("k1")).wallet_name, QStringLiteral("Renamed"));
+        QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Renamed"));
+        QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_crypto, 5);
 
         // Adding under an existing key overwrites its name and coin.
         answerWallet(QStringLiteral("Aave"), QStringLiteral("k3"), QStringLiteral("Third"));
         add->click();
-        QCOMPARE(walletController->List().Count(), 3);
-        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Third"));
-        QCOMPARE(walletController->Load(QStringLiteral("k3")).wallet_crypto, 10);
+        QCOMPARE(book().wallets().List().Count(), 3);
+        QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Third"));
+        QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_crypto, 10);
         QCOMPARE(column(grid, 0),
                  QStringList({QStringLiteral(" k2 "), QStringLiteral("k1"), QStringLiteral("k3")}));
     }
 
     void editingAWalletWhoseCoinIsGone() {
-        addWallet(QStringLiteral("lost"), QStringLiteral("Lost coin"), 4);
-        connector().execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 4"));
-        Tfwalletmanager manager;
+        addWallet(book(), QStringLiteral("lost"), QStringLiteral("Lost coin"), 4);
+        book().db().execSQL(QStringLiteral("delete from cryptocurrency where crypto_id = 4"));
+        Tfwalletmanager manager(book());
         manager.show();
         auto* grid = child<QTableWidget>(&manager, "walletlist");
         QCOMPARE(column(grid, 2), QStringList{QString()});
@@ -507,13 +506,13 @@ private Q_SLOTS:
         QCOMPARE(chosen, -1);
         QVERIFY(!enabledBefore);
         QVERIFY(enabledAfter);
-        QCOMPARE(walletController->Load(QStringLiteral("lost")).wallet_crypto, 11);
+        QCOMPARE(book().wallets().Load(QStringLiteral("lost")).wallet_crypto, 11);
         QCOMPARE(column(grid, 2), QStringList{QStringLiteral("Cosmos")});
     }
 
     void editWithNothingSelectedOpensEmptyAndAdds() {
-        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
-        Tfwalletmanager manager;
+        addWallet(book(), QStringLiteral("k1"), QStringLiteral("First"), 1);
+        Tfwalletmanager manager(book());
         manager.show();
         QString shownPk = QStringLiteral("unset");
         QString caption;
@@ -531,13 +530,13 @@ private Q_SLOTS:
         child<TMetroButton>(&manager, "btn_editwallet")->click();
         QCOMPARE(caption, QStringLiteral("New Wallet"));
         QCOMPARE(shownPk, QString());
-        QCOMPARE(walletController->List().Count(), 2);
-        QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
+        QCOMPARE(book().wallets().List().Count(), 2);
+        QCOMPARE(book().wallets().Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
     }
 
     void cancelSavesNothing() {
-        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
-        Tfwalletmanager manager;
+        addWallet(book(), QStringLiteral("k1"), QStringLiteral("First"), 1);
+        Tfwalletmanager manager(book());
         manager.show();
         child<QTableWidget>(&manager, "walletlist")->setCurrentCell(0, 0);
         answerNextModal([](QWidget* w) {
@@ -546,29 +545,29 @@ private Q_SLOTS:
         });
         child<TMetroButton>(&manager, "btn_editwallet")->click();
         QVERIFY(lastModalAnswered());
-        QCOMPARE(walletController->Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
+        QCOMPARE(book().wallets().Load(QStringLiteral("k1")).wallet_name, QStringLiteral("First"));
     }
 
     void removeActsOnlyOnTheSelectedWallet() {
-        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
-        addWallet(QStringLiteral("k2"), QStringLiteral("Second"), 1);
+        addWallet(book(), QStringLiteral("k1"), QStringLiteral("First"), 1);
+        addWallet(book(), QStringLiteral("k2"), QStringLiteral("Second"), 1);
         TMovement m;
         m.move_type = TMovement::Buy;
         m.move_wallet_input = QStringLiteral("k1");
         m.move_input_cryptos = 1;
-        movementsController->Save(&m);
-        Tfwalletmanager manager;
+        book().movements().Save(m);
+        Tfwalletmanager manager(book());
         manager.show();
         auto* grid = child<QTableWidget>(&manager, "walletlist");
         auto* remove = child<TMetroButton>(&manager, "btn_deletewallet");
 
         remove->click(); // nothing selected: nothing happens
-        QCOMPARE(walletController->List().Count(), 2);
+        QCOMPARE(book().wallets().List().Count(), 2);
 
         grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 1);
         errors_->answerWith(QMessageBox::No);
         remove->click();
-        QCOMPARE(walletController->List().Count(), 2);
+        QCOMPARE(book().wallets().List().Count(), 2);
         QCOMPARE(manager.selectedPk(), QStringLiteral("k1"));
         errors_->answerWith(QMessageBox::Yes);
         remove->click();
@@ -581,19 +580,19 @@ private Q_SLOTS:
         QCOMPARE(column(grid, 0), QStringList{QStringLiteral("k2")});
         QVERIFY(manager.selectedPk().isEmpty());
         QCOMPARE(grid->currentRow(), -1);
-        QCOMPARE(movementsController->List().Count(), 1); // only the wallet row goes
+        QCOMPARE(book().movements().List().Count(), 1); // only the wallet row goes
 
         remove->click(); // until another row is selected, nothing more goes
-        QCOMPARE(walletController->List().Count(), 1);
+        QCOMPARE(book().wallets().List().Count(), 1);
     }
 
     // The main window keeps the manager; what was selected is still what "Edit" and
     // "Remove" act on after closing and reopening it.
     void selectedKeySurvivesReopening() {
-        addWallet(QStringLiteral("k1"), QStringLiteral("First"), 1);
-        addWallet(QStringLiteral("k2"), QStringLiteral("Second"), 1);
-        addWallet(QStringLiteral("k3"), QStringLiteral("Third"), 1);
-        Tfwalletmanager manager;
+        addWallet(book(), QStringLiteral("k1"), QStringLiteral("First"), 1);
+        addWallet(book(), QStringLiteral("k2"), QStringLiteral("Second"), 1);
+        addWallet(book(), QStringLiteral("k3"), QStringLiteral("Third"), 1);
+        Tfwalletmanager manager(book());
         answerNextModal([](QWidget* w) {
             auto* grid = child<QTableWidget>(w, "walletlist");
             grid->setCurrentCell(rowOf(grid, QStringLiteral("k2")), 0);
@@ -602,7 +601,7 @@ private Q_SLOTS:
         QVERIFY(lastModalAnswered());
         QCOMPARE(manager.selectedPk(), QStringLiteral("k2"));
 
-        addWallet(QStringLiteral("k0"), QStringLiteral("Before all"), 1); // shifts the rows
+        addWallet(book(), QStringLiteral("k0"), QStringLiteral("Before all"), 1); // shifts the rows
         int highlighted = -1;
         int expectedRow = -2;
         QString editPk;
@@ -620,13 +619,14 @@ private Q_SLOTS:
         QCOMPARE(highlighted, expectedRow);
         QCOMPARE(editPk, QStringLiteral("k2"));
         QStringList keys;
-        for (const auto& w : walletController->List()) {
+        for (const auto& w : book().wallets().List()) {
             keys.append(w->wallet_pk);
         }
         QCOMPARE(keys, QStringList({QStringLiteral("k0"), QStringLiteral("k1"), QStringLiteral("k3")}));
     }
 
 private:
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
     std::unique_ptr<TMessageBoxSpy> errors_; // every message box: none is expected unless a test says so
 };

@@ -1,5 +1,4 @@
 #include "app/modal.h"
-#include "app/services.h"
 #include "dialogs/buycrypto.h"
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
@@ -31,14 +30,14 @@ void click(QWidget* dialog, const char* button) {
 }
 
 // A new movement dialog of the kind named as in the chooser: "buy", "transfer" or "sell".
-std::unique_ptr<QDialog> newDialog(const QString& kind) {
+std::unique_ptr<QDialog> newDialog(TBook& book, const QString& kind) {
     if (kind == QLatin1String("buy")) {
-        return std::make_unique<Tfbuycrypto>();
+        return std::make_unique<Tfbuycrypto>(book);
     }
     if (kind == QLatin1String("transfer")) {
-        return std::make_unique<Tftransfercrytps>();
+        return std::make_unique<Tftransfercrytps>(book);
     }
-    return std::make_unique<Tfshellcryptos>();
+    return std::make_unique<Tfshellcryptos>(book);
 }
 
 void setText(QWidget* dialog, const char* field, const QString& text) {
@@ -74,14 +73,14 @@ QString focusName() {
 
 // Ledger ("a-btc") bought 2 BTC at 09:00 on 1 March 2024, so it holds 2 from then on.
 const QDateTime purchaseTime(QDate(2024, 3, 1), QTime(9, 0));
-void ledgerBuysTwo() {
+void ledgerBuysTwo(TBook& book) {
     TMovement buy;
     buy.move_id = 1;
     buy.move_wallet_input = QStringLiteral("a-btc");
     buy.move_datetime = dateTimeToDayCount(purchaseTime);
     buy.move_input_cryptos = 2;
     buy.move_cefi_output = 100;
-    buy.Save();
+    book.movements().Save(buy);
 }
 
 } // namespace
@@ -92,7 +91,7 @@ private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<TGuiTestDir>();
         setClock(movementTestNow);
-        addMovementTestWallets();
+        addMovementTestWallets(book());
     }
     void cleanup() {
         setClock({});
@@ -100,7 +99,7 @@ private Q_SLOTS:
     }
 
     void chooserShowsThreeLargeButtons() {
-        TfMovementsManager chooser;
+        TfMovementsManager chooser(book());
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Movements"));
         QCOMPARE(chooser.size(), QSize(371, 117));
         const struct {
@@ -138,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, dialogClass);
         QFETCH(bool, byEnter);
-        TfMovementsManager chooser;
+        TfMovementsManager chooser(book());
         chooser.show();
         QString opened;
         int moveId = -2;
@@ -161,7 +160,7 @@ private Q_SLOTS:
 
     // The main window keeps one chooser and shows it again and again with exec().
     void aKeptChooserEntersSeveralMovementsOverSeveralShowings() {
-        TfMovementsManager chooser;
+        TfMovementsManager chooser(book());
         answerNextModal(
             [](QWidget* modal) { QCOMPARE(modal->metaObject()->className(), "TfMovementsManager"); });
         chooser.exec();
@@ -186,9 +185,9 @@ private Q_SLOTS:
         });
         chooser.exec();
         QVERIFY(lastModalAnswered());
-        QCOMPARE(movementsController->List().Count(), 2);
-        QCOMPARE(movementsController->Load(1).TypeCode(), int(TMovement::Buy));
-        QCOMPARE(movementsController->Load(2).TypeCode(), int(TMovement::Sell));
+        QCOMPARE(book().movements().List().Count(), 2);
+        QCOMPARE(book().movements().Load(1).TypeCode(), int(TMovement::Buy));
+        QCOMPARE(book().movements().Load(2).TypeCode(), int(TMovement::Sell));
     }
 
     void editOpensTheDialogOfTheMovementsType_data() {
@@ -220,8 +219,8 @@ private Q_SLOTS:
         m.move_cefi_output = type == 0 ? 300 : 0;
         m.move_input_cryptos = type == 2 ? 0 : 1.5;
         m.move_output_cryptos = type == 0 ? 0 : 1.5;
-        m.Save();
-        const QString before = storedMovementLine(12);
+        book().movements().Save(m);
+        const QString before = storedMovementLine(book(), 12);
         // The wallet holds nothing: the transfer and the sale are confirmed.
         TMessageBoxSpy boxes(QMessageBox::Yes);
 
@@ -234,23 +233,23 @@ private Q_SLOTS:
             click(modal, button.toLatin1().constData());
         });
         QFETCH(int, result);
-        QCOMPARE(editMovementDialog(nullptr, 12), result);
+        QCOMPARE(editMovementDialog(book(), nullptr, 12), result);
         QVERIFY(lastModalAnswered());
         QCOMPARE(opened, dialogClass);
         QCOMPARE(moveId, 12);
-        QCOMPARE(movementsController->List().Count(), 1);
-        QCOMPARE(storedMovementLine(12), before);
+        QCOMPARE(book().movements().List().Count(), 1);
+        QCOMPARE(storedMovementLine(book(), 12), before);
     }
 
     void editOpensNothingForOtherTypesOrAMissingMovement() {
         TMovement other;
         other.move_id = 4;
         other.SetTypeCode(5);
-        other.Save();
+        book().movements().Save(other);
         answerNextModal([](QWidget*) {}, 200);
-        QCOMPARE(editMovementDialog(nullptr, 4), 0);
-        QCOMPARE(editMovementDialog(nullptr, 99), 0);
-        QCOMPARE(editMovementDialog(nullptr, 0), 0);
+        QCOMPARE(editMovementDialog(book(), nullptr, 4), 0);
+        QCOMPARE(editMovementDialog(book(), nullptr, 99), 0);
+        QCOMPARE(editMovementDialog(book(), nullptr, 0), 0);
         QTest::qWait(300);
         QVERIFY(!lastModalAnswered());
     }
@@ -270,6 +269,7 @@ private Q_SLOTS:
     void textsStopAtWhatTheirColumnKeeps();
 
 private:
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
 };
 
@@ -309,8 +309,8 @@ void MovementDialogsTest::saysWhySaveIsDisabled() {
     QFETCH(int, destiny);
     QFETCH(QStringList, texts);
     QFETCH(QString, hint);
-    ledgerBuysTwo();
-    const auto dialog = newDialog(kind);
+    ledgerBuysTwo(book());
+    const auto dialog = newDialog(book(), kind);
     dialog->show();
     child<QComboBox>(dialog.get(), kind == QLatin1String("buy") ? "walletlist" : "walletorigin")
         ->setCurrentIndex(wallet);
@@ -371,7 +371,7 @@ void MovementDialogsTest::showsTheBalanceAndConfirmsTakingOutMoreThanItHolds() {
     QFETCH(QString, fee);
     QFETCH(QString, balance);
     QFETCH(QString, question);
-    ledgerBuysTwo();
+    ledgerBuysTwo(book());
     const bool sale = kind == QLatin1String("sell");
     const char* amount = sale ? "editCrypto" : "editCryptoEarned";
     const auto fill = [&](QWidget* dialog) {
@@ -388,7 +388,7 @@ void MovementDialogsTest::showsTheBalanceAndConfirmsTakingOutMoreThanItHolds() {
 
     // Answered No: the dialog stays open and stores nothing.
     TMessageBoxSpy boxes(QMessageBox::No);
-    const auto dialog = newDialog(kind);
+    const auto dialog = newDialog(book(), kind);
     dialog->show();
     fill(dialog.get());
     QCOMPARE(labelText(dialog.get(), "lblBalance"), QStringLiteral("Balance at that date: ") + balance);
@@ -404,20 +404,19 @@ void MovementDialogsTest::showsTheBalanceAndConfirmsTakingOutMoreThanItHolds() {
         QCOMPARE(asked.defaultButton, QMessageBox::No);
         QCOMPARE(asked.title, dialog->windowTitle());
         QVERIFY(dialog->isVisible());
-        QCOMPARE(movementsController->List().Count(), 1);
+        QCOMPARE(book().movements().List().Count(), 1);
         // Answered Yes: it is saved as typed.
         boxes.answerWith(QMessageBox::Yes);
         click(dialog.get(), "btnOk");
         QCOMPARE(boxes.questions().size(), 2);
     }
     QCOMPARE(dialog->result(), kModalSave);
-    QCOMPARE(movementsController->List().Count(), 2);
-    QCOMPARE(formatAmount(movementsController->Load(2).move_output_cryptos),
-             formatAmount(parseNumber(coins)));
+    QCOMPARE(book().movements().List().Count(), 2);
+    QCOMPARE(formatAmount(book().movements().Load(2).move_output_cryptos), formatAmount(parseNumber(coins)));
 }
 
 void MovementDialogsTest::anEditedSaleDoesNotCountItself() {
-    ledgerBuysTwo();
+    ledgerBuysTwo(book());
     TMovement sale;
     sale.move_id = 2;
     sale.SetTypeCode(TMovement::Sell);
@@ -425,9 +424,9 @@ void MovementDialogsTest::anEditedSaleDoesNotCountItself() {
     sale.move_datetime = dateTimeToDayCount(purchaseTime.addDays(1));
     sale.move_output_cryptos = 2;
     sale.move_cefi_input = 90;
-    sale.Save();
+    book().movements().Save(sale);
     TMessageBoxSpy boxes(QMessageBox::No);
-    Tfshellcryptos dialog;
+    Tfshellcryptos dialog(book());
     dialog.editMoveId = 2;
     dialog.show();
     QCOMPARE(labelText(&dialog, "lblBalance"), QStringLiteral("Balance at that date: 2.00 BTC"));
@@ -452,21 +451,21 @@ void MovementDialogsTest::focusStartsOnTheFirstAmountNeverInThePicker() {
     QFETCH(QString, kind);
     QFETCH(int, edit);
     QFETCH(QString, focus);
-    ledgerBuysTwo();
+    ledgerBuysTwo(book());
     TMovement sale;
     sale.move_id = 2;
     sale.SetTypeCode(TMovement::Sell);
     sale.move_wallet_output = QStringLiteral("a-btc");
     sale.move_output_cryptos = 1;
     sale.move_cefi_input = 1;
-    sale.Save();
+    book().movements().Save(sale);
     TMovement transfer = sale;
     transfer.move_id = 3;
     transfer.SetTypeCode(TMovement::Transfer);
     transfer.move_wallet_input = QStringLiteral("c-btc");
-    transfer.Save();
+    book().movements().Save(transfer);
 
-    const auto dialog = newDialog(kind);
+    const auto dialog = newDialog(book(), kind);
     qobject_cast<TMovementDialog*>(dialog.get())->editMoveId = edit;
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
@@ -491,8 +490,8 @@ void MovementDialogsTest::tabFollowsTheReadingOrder_data() {
 void MovementDialogsTest::tabFollowsTheReadingOrder() {
     QFETCH(QString, kind);
     QFETCH(QStringList, order);
-    ledgerBuysTwo();
-    const auto dialog = newDialog(kind);
+    ledgerBuysTwo(book());
+    const auto dialog = newDialog(book(), kind);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     // Every control takes part: a wallet is chosen and Save is enabled.
@@ -543,8 +542,8 @@ void MovementDialogsTest::enterSavesAndEscapeCancels() {
     QFETCH(int, key);
     QFETCH(bool, canSave);
     QFETCH(int, result);
-    ledgerBuysTwo();
-    const auto dialog = newDialog(kind);
+    ledgerBuysTwo(book());
+    const auto dialog = newDialog(book(), kind);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     fillWalletsAndCoins(dialog.get(), kind, canSave);
@@ -554,7 +553,7 @@ void MovementDialogsTest::enterSavesAndEscapeCancels() {
     QTest::keyClick(target, Qt::Key(key));
     QCOMPARE(dialog->result(), result);
     QCOMPARE(dialog->isVisible(), result == 0);
-    QCOMPARE(movementsController->List().Count(), result == kModalSave ? 2 : 1);
+    QCOMPARE(book().movements().List().Count(), result == kModalSave ? 2 : 1);
 }
 
 void MovementDialogsTest::textsStopAtWhatTheirColumnKeeps_data() {
@@ -574,7 +573,7 @@ void MovementDialogsTest::textsStopAtWhatTheirColumnKeeps_data() {
 void MovementDialogsTest::textsStopAtWhatTheirColumnKeeps() {
     QFETCH(QString, kind);
     QFETCH(QString, field);
-    const auto dialog = newDialog(kind);
+    const auto dialog = newDialog(book(), kind);
     dialog->show();
     auto* edit = child<QLineEdit>(dialog.get(), field.toLatin1().constData());
     QTest::keyClicks(edit, QString(150, QLatin1Char('a')));

@@ -2,11 +2,9 @@
 
 #include "app/datetime.h"
 #include "app/mainform.h"
-#include "app/services.h"
 #include "dialogs/buycrypto.h"
 #include "dialogs/cryptomanager.h"
 #include "dialogs/shellcryptos.h"
-#include "engine/replay.h"
 #include "helpers/guitest.h"
 #include "prices/download.h"
 #include "prices/priceservice.h"
@@ -39,20 +37,20 @@ QByteArray path(const QByteArray& target) {
 }
 
 // One wallet of the seeded Bitcoin (coin 1) holding 2 coins bought for 80000 on the day given.
-void bitcoinWallet(QDate bought = QDate(2024, 2, 26)) {
+void bitcoinWallet(TBook& book, QDate bought = QDate(2024, 2, 26)) {
     TWallet wallet;
     wallet.wallet_pk = QStringLiteral("bc1-savings");
     wallet.wallet_name = QStringLiteral("Savings");
     wallet.wallet_crypto = 1;
-    wallet.Save();
+    book.wallets().Save(wallet);
     TMovement buy;
     buy.SetTypeCode(TMovement::Buy);
     buy.move_wallet_input = wallet.wallet_pk;
     buy.move_datetime = dateTimeToDayCount(QDateTime(bought, QTime(10, 0)));
     buy.move_cefi_output = 80000;
     buy.move_input_cryptos = 2;
-    buy.Save();
-    RecomputeBalances();
+    book.movements().Save(buy);
+    book.recompute();
 }
 
 QString cell(QWidget* form, int row, int column, int role = Qt::DisplayRole) {
@@ -91,14 +89,14 @@ private Q_SLOTS:
     // (local) Kraken service, and the window never waits for it.
     void seededBitcoinGetsItsPriceWithoutFreezingTheWindow() {
         TGuiTestDir dir(config());
-        bitcoinWallet();
+        bitcoinWallet(dir.book());
         server_->setHandler([](const QByteArray& target) -> std::optional<TTestPriceService::TAnswer> {
             if (path(target) == "/0/public/Ticker") {
                 return ok(TTestPriceService::recorded("kraken_ticker.json"), 1000);
             }
             return std::nullopt;
         });
-        Tmainform form(services());
+        Tmainform form(dir.book());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The window is up before the answer: the coin never had a price, so it shows none.
@@ -125,11 +123,11 @@ private Q_SLOTS:
 
     void onlyTheStartTheButtonAndF5Ask() {
         TGuiTestDir dir(config());
-        bitcoinWallet();
+        bitcoinWallet(dir.book());
         server_->setHandler([](const QByteArray&) {
             return std::optional(ok(TTestPriceService::recorded("kraken_ticker.json")));
         });
-        Tmainform form(services());
+        Tmainform form(dir.book());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_COMPARE(server_->requests().size(), 1);
@@ -156,12 +154,13 @@ private Q_SLOTS:
 
     void failedRefreshKeepsTheStalePriceGreyWithItsAgeAndSource() {
         TGuiTestDir dir(config());
-        bitcoinWallet();
-        StorePrice({QStringLiteral("BTC"), euro}, 50000, nowDayCount() - 2.25, QStringLiteral("coinbase"));
+        bitcoinWallet(dir.book());
+        StorePrice(dir.book().db(), {QStringLiteral("BTC"), euro}, 50000, nowDayCount() - 2.25,
+                   QStringLiteral("coinbase"));
         server_->setHandler([](const QByteArray&) {
             return std::optional(ok(TTestPriceService::recorded("kraken_too_many_requests.json")));
         });
-        Tmainform form(services());
+        Tmainform form(dir.book());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto* status = child<QLabel>(&form, "lblPriceStatus");
@@ -180,8 +179,8 @@ private Q_SLOTS:
 
     void coinManagerShowsAndTogglesThePricesFlag() {
         TGuiTestDir dir;
-        bitcoinWallet();
-        Tfcryptomanager manager;
+        bitcoinWallet(dir.book());
+        Tfcryptomanager manager(dir.book());
         manager.show();
         auto* grid = child<QTableWidget>(&manager, "cryptolist");
         QCOMPARE(grid->columnCount(), 4);
@@ -200,27 +199,27 @@ private Q_SLOTS:
         QCOMPARE(ethereum->checkState(), Qt::Unchecked);
         const int ethereumId = ethereum->data(Qt::UserRole).toInt();
         ethereum->setCheckState(Qt::Checked);
-        QVERIFY(cryptoController->Load(ethereumId).crypto_usesync);
+        QVERIFY(dir.book().cryptos().Load(ethereumId).crypto_usesync);
         bitcoin->setCheckState(Qt::Unchecked);
-        QVERIFY(!cryptoController->Load(1).crypto_usesync);
+        QVERIFY(!dir.book().cryptos().Load(1).crypto_usesync);
         manager.FillCryptoGrid(); // a refill changes nothing
-        QVERIFY(cryptoController->Load(ethereumId).crypto_usesync);
+        QVERIFY(dir.book().cryptos().Load(ethereumId).crypto_usesync);
     }
 
     void buyAndSellDialogsCompareTheTypedPriceWithTheDaysClose() {
         TGuiTestDir dir(config());
         setClock([] { return QDateTime(QDate(2024, 3, 1), QTime(12, 0)); });
-        bitcoinWallet();
+        bitcoinWallet(dir.book());
         server_->setHandler([](const QByteArray& target) -> std::optional<TTestPriceService::TAnswer> {
             if (path(target) == "/0/public/OHLC") {
                 return ok(TTestPriceService::recorded("kraken_ohlc.json"), 100);
             }
             return std::nullopt;
         });
-        TPriceService prices;
-        setSharedPriceService(&prices);
+        // The dialogs ask the price service of the book.
+        const std::unique_ptr<TPriceService> prices(dir.book().makePriceService(nullptr));
 
-        Tfbuycrypto buy;
+        Tfbuycrypto buy(dir.book());
         buy.show();
         auto* hint = child<QLabel>(&buy, "lblMarketPrice");
         QCOMPARE(hint->text(), QString()); // no wallet chosen yet
@@ -237,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(hint->text(),
                  QStringLiteral("Market price on 27/2/24: 51.900,00 \u20AC (typed price 900,0 % above)"));
 
-        Tfshellcryptos sell;
+        Tfshellcryptos sell(dir.book());
         sell.show();
         child<QComboBox>(&sell, "walletorigin")->setCurrentIndex(0);
         child<QDateTimeEdit>(&sell, "dt_dateTime")->setDateTime(QDateTime(QDate(2024, 2, 26), QTime(9, 0)));
@@ -250,21 +249,21 @@ private Q_SLOTS:
         child<QDateTimeEdit>(&sell, "dt_dateTime")->setDateTime(QDateTime(QDate(2024, 2, 28), QTime(9, 0)));
         QCOMPARE(sellHint->text(), QStringLiteral("Market price on 28/2/24: no market data"));
         QCOMPARE(server_->requests().size(), 1);
-        setSharedPriceService(nullptr);
     }
 
     void valueChartShowsMarketAgainstBookValue() {
         TGuiTestDir dir(config());
         setClock([] { return QDateTime(QDate(2024, 3, 1), QTime(12, 0)); });
-        bitcoinWallet(QDate(2024, 2, 26));
+        bitcoinWallet(dir.book(), QDate(2024, 2, 26));
         server_->setHandler([](const QByteArray& target) -> std::optional<TTestPriceService::TAnswer> {
             if (path(target) == "/0/public/OHLC") {
                 return ok(TTestPriceService::recorded("kraken_ohlc.json"), 100);
             }
             return std::nullopt;
         });
-        TPriceService prices;
-        TfValueChart window(nullptr, &prices);
+        // The window asks the price service of the book.
+        const std::unique_ptr<TPriceService> prices(dir.book().makePriceService(nullptr));
+        TfValueChart window(dir.book());
         window.show();
         auto* status = child<QLabel>(&window, "lblStatus");
         QCOMPARE(status->text(), QStringLiteral("Fetching daily closes..."));
@@ -285,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(server_->requests().size(), 1);
 
         // The main window opens it for the selected wallet, or for all of them.
-        Tmainform form(services());
+        Tmainform form(dir.book());
         form.show();
         QString title;
         QString shown;

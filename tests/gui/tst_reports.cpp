@@ -1,6 +1,5 @@
 #include "app/datetime.h"
 #include "app/format.h"
-#include "app/services.h"
 #include "helpers/guitest.h"
 #include "reports/freports.h"
 
@@ -22,26 +21,26 @@ double at(int y, int m, int d, int h = 12) {
 }
 
 // A wallet with a purchase and a sale at a profit, not yet replayed.
-void addSaleData() {
+void addSaleData(TBook& book) {
     TWallet w;
     w.wallet_pk = QStringLiteral("bc1q-main");
     w.wallet_name = QStringLiteral("Main");
     w.wallet_crypto = 1;
-    w.Save();
+    book.wallets().Save(w);
     TMovement b;
     b.move_type = TMovement::Buy;
     b.move_datetime = at(2024, 2, 1);
     b.move_wallet_input = w.wallet_pk;
     b.move_input_cryptos = 2;
     b.move_cefi_output = 1000;
-    b.Save();
+    book.movements().Save(b);
     TMovement s;
     s.move_type = TMovement::Sell;
     s.move_datetime = at(2024, 3, 1);
     s.move_wallet_output = w.wallet_pk;
     s.move_output_cryptos = 1;
     s.move_cefi_input = 800;
-    s.Save();
+    book.movements().Save(s);
 }
 
 QByteArray readAll(const QString& path) {
@@ -74,7 +73,7 @@ private Q_SLOTS:
     }
 
     void opensWithItsControlsInTheirFirstStates() {
-        TfReports form;
+        TfReports form(book());
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Report"));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(38, 47, 75));
@@ -129,8 +128,8 @@ private Q_SLOTS:
     }
 
     void screenReplaysWritesTheFileAndOpensItOnce() {
-        addSaleData();
-        TfReports form;
+        addSaleData(book());
+        TfReports form(book());
         form.show();
         child<QDateEdit>(&form, "dt_from")->setDate(QDate(2024, 1, 1));
         child<QCheckBox>(&form, "chkShowAcountMoves")->setChecked(true);
@@ -160,8 +159,8 @@ private Q_SLOTS:
     }
 
     void failuresAreShownAndTheWindowStays() {
-        addSaleData();
-        TfReports form;
+        addSaleData(book());
+        TfReports form(book());
         form.show();
 
         // The report cannot be written: the message names it and nothing is opened.
@@ -191,13 +190,14 @@ private Q_SLOTS:
         answerNextModal(
             [&wasReportWindow](QWidget* w) { wasReportWindow = qobject_cast<TfReports*>(w) != nullptr; });
         QWidget parent;
-        showReportWindow(&parent);
+        showReportWindow(book(), &parent);
         QVERIFY(lastModalAnswered());
         QVERIFY(wasReportWindow);
         QVERIFY(parent.findChildren<TfReports*>().isEmpty());
     }
 
 private:
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
     std::vector<QUrl> opened_;
     bool openResult_ = true;

@@ -1,4 +1,3 @@
-#include "app/services.h"
 #include "helpers/guitest.h"
 #include "settings/fsettings.h"
 
@@ -13,25 +12,25 @@
 namespace {
 
 // Everything the user entered, as the export lines carry it.
-QStringList snapshot() {
+QStringList snapshot(TStores& stores) {
     QStringList lines;
-    for (const auto& c : cryptoController->List()) {
+    for (const auto& c : stores.cryptos.List()) {
         c->ExportLine(lines);
     }
-    for (const auto& w : walletController->List()) {
+    for (const auto& w : stores.wallets.List()) {
         w->ExportLine(lines);
     }
-    for (const auto& m : movementsController->List()) {
+    for (const auto& m : stores.movements.List()) {
         m->ExportLine(lines);
     }
     return lines;
 }
 
-void fillData() {
+void fillData(TStores& stores) {
     TCrypto zcash;
     zcash.crypto_name = QStringLiteral("Zcash");
     zcash.crypto_short = QStringLiteral("ZEC");
-    cryptoController->Save(&zcash);
+    stores.cryptos.Save(zcash);
     const struct {
         const char* pk;
         const char* name;
@@ -43,7 +42,7 @@ void fillData() {
         wallet.wallet_pk = QString::fromUtf8(w.pk);
         wallet.wallet_name = QString::fromUtf8(w.name);
         wallet.wallet_crypto = w.crypto;
-        walletController->Save(&wallet);
+        stores.wallets.Save(wallet);
     }
     TMovement buy;
     buy.move_type = TMovement::Buy;
@@ -53,7 +52,7 @@ void fillData() {
     buy.move_cefi_output = 1000.25;
     buy.move_comision_buy = 1.5;
     buy.move_input_cryptos = 0.0123456789;
-    movementsController->Save(&buy);
+    stores.movements.Save(buy);
     TMovement transfer;
     transfer.move_type = TMovement::Transfer;
     transfer.move_datetime = 45001.25;
@@ -62,7 +61,7 @@ void fillData() {
     transfer.move_output_cryptos = 0.01;
     transfer.move_input_cryptos = 0.0099;
     transfer.move_output_fee = 0.0001;
-    movementsController->Save(&transfer);
+    stores.movements.Save(transfer);
     TMovement sale;
     sale.move_type = TMovement::Sell;
     sale.move_datetime = 45002.75;
@@ -70,7 +69,7 @@ void fillData() {
     sale.move_output_cryptos = 0.005;
     sale.move_cefi_input = 600;
     sale.move_comision_shell = 0.75;
-    movementsController->Save(&sale);
+    stores.movements.Save(sale);
 }
 
 QByteArray readFile(const QString& name) {
@@ -84,10 +83,9 @@ void writeFile(const QString& name, const QByteArray& content) {
     f.write(content);
 }
 
-int rowCount(const char* table) {
+int rowCount(TDatabaseConnector& db, const char* table) {
     return static_cast<int>(
-        connector()
-            .openQuery(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)))
+        db.openQuery(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)))
             .field(0)
             .asInteger());
 }
@@ -108,9 +106,9 @@ private Q_SLOTS:
     }
 
     void exportClearAndImportGiveBackTheData() {
-        fillData();
-        const QStringList before = snapshot();
-        TfSettings window;
+        fillData(book().stores());
+        const QStringList before = snapshot(book().stores());
+        TfSettings window(book());
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Settings"));
         auto* exportButton = child<QToolButton>(&window, "SpeedButton1");
@@ -143,9 +141,9 @@ private Q_SLOTS:
                                     "the catalog of coins stays empty. This cannot be undone.\n\n"
                                     "Clear the database?")});
         errors_->clear();
-        QCOMPARE(rowCount("moves"), 0);
-        QCOMPARE(rowCount("wallets"), 0);
-        QCOMPARE(rowCount("cryptocurrency"), 0); // not seeded again
+        QCOMPARE(rowCount(book().db(), "moves"), 0);
+        QCOMPARE(rowCount(book().db(), "wallets"), 0);
+        QCOMPARE(rowCount(book().db(), "cryptocurrency"), 0); // not seeded again
 
         importButton->click();
         QCOMPARE(errors_->texts(),
@@ -154,9 +152,9 @@ private Q_SLOTS:
                                      "with the content of ") +
                           files + QStringLiteral(".\n\nImport the files?"),
                       QStringLiteral("Imported 25 coins, 3 wallets and 3 movements from ") + files + u'.'}));
-        QCOMPARE(snapshot(), before);
+        QCOMPARE(snapshot(book().stores()), before);
         // A coin's prices start again from nothing; its refresh flag is on.
-        const TCrypto zcash = cryptoController->Load(25);
+        const TCrypto zcash = book().cryptos().Load(25);
         QCOMPARE(zcash.crypto_name, QStringLiteral("Zcash"));
         QVERIFY(zcash.crypto_usesync);
     }
@@ -179,14 +177,14 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
-        fillData();
-        TfSettings window;
+        fillData(book().stores());
+        TfSettings window(book());
         window.show();
         child<QToolButton>(&window, "SpeedButton1")->click();
         QVERIFY(errors_->errors().isEmpty());
         // The data changes after the export, so that an import would show.
-        connector().execSQL(QStringLiteral("update wallets set wallet_name = 'Renamed'"));
-        const QStringList before = snapshot();
+        book().db().execSQL(QStringLiteral("update wallets set wallet_name = 'Renamed'"));
+        const QStringList before = snapshot(book().stores());
 
         if (content.isEmpty()) {
             QVERIFY(QFile::remove(file));
@@ -196,12 +194,12 @@ private Q_SLOTS:
         child<QToolButton>(&window, "SpeedButton2")->click();
         QCOMPARE(errors_->errors().size(), 1);
         QVERIFY2(errors_->errors().first().contains(expected), qPrintable(errors_->errors().first()));
-        QCOMPARE(snapshot(), before);
+        QCOMPARE(snapshot(book().stores()), before);
         QVERIFY(window.isVisible()); // the window goes on
     }
 
     void emptyDatabaseExportsEmptyFiles() {
-        TfSettings window;
+        TfSettings window(book());
         window.show();
         child<QToolButton>(&window, "SpeedButton3")->click();
         child<QToolButton>(&window, "SpeedButton1")->click();
@@ -210,20 +208,20 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(QString::fromLatin1(name)));
             QCOMPARE(readFile(QString::fromLatin1(name)), QByteArray());
         }
-        fillData();
+        fillData(book().stores());
         child<QToolButton>(&window, "SpeedButton2")->click();
         QVERIFY(errors_->errors().isEmpty());
-        QCOMPARE(snapshot(), QStringList());
+        QCOMPARE(snapshot(book().stores()), QStringList());
     }
 
     // Answered No (or closed: the default is No), clearing and importing change nothing.
     void clearingAndImportingAskFirst() {
-        fillData();
-        TfSettings window;
+        fillData(book().stores());
+        TfSettings window(book());
         window.show();
         child<QToolButton>(&window, "SpeedButton1")->click();
-        connector().execSQL(QStringLiteral("update wallets set wallet_name = 'Renamed'"));
-        const QStringList before = snapshot();
+        book().db().execSQL(QStringLiteral("update wallets set wallet_name = 'Renamed'"));
+        const QStringList before = snapshot(book().stores());
         errors_->clear();
         errors_->answerWith(QMessageBox::No);
         child<QToolButton>(&window, "SpeedButton3")->click();
@@ -235,12 +233,12 @@ private Q_SLOTS:
         }
         QCOMPARE(errors_->questions().at(0).title, QStringLiteral("Clear database"));
         QCOMPARE(errors_->questions().at(1).title, QStringLiteral("Import data"));
-        QCOMPARE(snapshot(), before);
+        QCOMPARE(snapshot(book().stores()), before);
     }
 
     // The plain buttons show the keyboard's focus with a dotted frame inside their edge.
     void theFocusedButtonShowsAFrame() {
-        TfSettings window;
+        TfSettings window(book());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* button = child<QToolButton>(&window, "SpeedButton2");
@@ -268,7 +266,7 @@ private Q_SLOTS:
             modal = w->isModal();
             size = w->size();
         });
-        showSettingsWindow(nullptr);
+        showSettingsWindow(book(), nullptr);
         QVERIFY(lastModalAnswered());
         QCOMPARE(title, QStringLiteral("Settings"));
         QVERIFY(modal);
@@ -280,6 +278,7 @@ private Q_SLOTS:
     }
 
 private:
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
     std::unique_ptr<TMessageBoxSpy> errors_; // every message box: none is expected unless a test says so
 };

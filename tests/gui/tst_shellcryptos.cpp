@@ -1,5 +1,4 @@
 #include "app/modal.h"
-#include "app/services.h"
 #include "dialogs/shellcryptos.h"
 #include "helpers/guitest.h"
 #include "helpers/movementfixture.h"
@@ -16,7 +15,7 @@ namespace {
 const char* const amountFields[] = {"editCrypto", "editComision", "editTotalCefi"};
 
 // A stored sale of 0.5 BTC for 20000 with 5 of commission.
-TMovement storedSale(int id, const QString& wallet) {
+TMovement storedSale(TBook& book, int id, const QString& wallet) {
     TMovement m;
     m.move_id = id;
     m.SetTypeCode(TMovement::Sell);
@@ -27,7 +26,7 @@ TMovement storedSale(int id, const QString& wallet) {
     m.move_comision_shell = 5;
     m.move_cefi_input = 20000;
     m.move_contable_value_input = 20005;
-    m.Save();
+    book.movements().Save(m);
     return m;
 }
 
@@ -44,7 +43,7 @@ private Q_SLOTS:
     }
 
     void opensEmptyForANewSale() {
-        Tfshellcryptos dialog;
+        Tfshellcryptos dialog(book());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Shell cryptos"));
         QCOMPARE(dialog.size(), QSize(612, 305));
         dialog.show();
@@ -104,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QString, sold);
         QFETCH(QString, comision);
         QFETCH(QString, total);
-        Tfshellcryptos dialog;
+        Tfshellcryptos dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(wallet);
         // Earlier readings must not survive a text that reads as nothing.
@@ -124,7 +123,7 @@ private Q_SLOTS:
 
     void thePriceCarriesTheConfiguredCurrency() {
         open(QByteArray("useCurrencyEuro=false\n"));
-        Tfshellcryptos dialog;
+        Tfshellcryptos dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
         child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("2"));
@@ -134,7 +133,7 @@ private Q_SLOTS:
     }
 
     void savesTheSale() {
-        Tfshellcryptos dialog;
+        Tfshellcryptos dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(2);
         const QDateTime when(QDate(2024, 12, 31), QTime(0, 0, 1));
@@ -147,15 +146,15 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), kModalSave);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(
-            storedMovementLine(1),
+            storedMovementLine(book(), 1),
             QStringLiteral("1^2^") + dayCountText(when) +
                 QStringLiteral("^year end^^c-btc^100.00^0.00^0.00^10.00^0.00^0.00^0.00^2.00^110.00^0.00^"));
     }
 
     void editsAStoredSaleUnderItsId() {
-        const TMovement stored = storedSale(7, QStringLiteral("c-btc"));
-        storedSale(3, QStringLiteral("a-btc"));
-        Tfshellcryptos dialog;
+        const TMovement stored = storedSale(book(), 7, QStringLiteral("c-btc"));
+        storedSale(book(), 3, QStringLiteral("a-btc"));
+        Tfshellcryptos dialog(book());
         dialog.editMoveId = 7;
         dialog.show();
         QCOMPARE(child<QComboBox>(&dialog, "walletorigin")->currentIndex(), 2);
@@ -171,15 +170,15 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("21000"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
         QCOMPARE(dialog.result(), kModalSave);
-        QCOMPARE(movementsController->List().Count(), 2);
-        QCOMPARE(storedMovementLine(7),
+        QCOMPARE(book().movements().List().Count(), 2);
+        QCOMPARE(storedMovementLine(book(), 7),
                  QStringLiteral("7^2^") + formatSqlNumber(stored.move_datetime) +
                      QStringLiteral(
                          "^profit taking^^c-btc^21000.00^0.00^0.00^5.00^0.00^0.00^0.00^0.50^21005.00^0.00^"));
     }
 
     void amountFieldsRefuseKeys() {
-        Tfshellcryptos dialog;
+        Tfshellcryptos dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
         for (const char* name : amountFields) {
@@ -192,22 +191,23 @@ private Q_SLOTS:
     }
 
     void cancelStoresNothing() {
-        Tfshellcryptos dialog;
+        Tfshellcryptos dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
         child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("1"));
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("1"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton);
         QCOMPARE(dialog.result(), kModalCancel);
-        QCOMPARE(movementsController->List().Count(), 0);
+        QCOMPARE(book().movements().List().Count(), 0);
     }
 
 private:
+    TBook& book() { return dir_->book(); }
     void open(const QByteArray& config) {
         dir_.reset();
         dir_ = std::make_unique<TGuiTestDir>(config);
         setClock(movementTestNow);
-        addMovementTestWallets();
+        addMovementTestWallets(book());
         // The wallets hold nothing: every sale saved here is confirmed (tst_movementdialogs
         // tests the question).
         boxes_.reset();

@@ -3,9 +3,7 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/mainform.h"
-#include "app/services.h"
 #include "dialogs/movementdialogs.h"
-#include "engine/replay.h"
 #include "helpers/guitest.h"
 #include "reports/freports.h"
 #include "tax/taxsettings.h"
@@ -73,8 +71,8 @@ private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<TGuiTestDir>(QByteArray("useMarketSync=false\n"));
         setClock([] { return QDateTime(QDate(2026, 3, 1), QTime(10, 0)); });
-        workedExample();
-        RecomputeBalances();
+        workedExample(book().stores());
+        book().recompute();
     }
     void cleanup() {
         setClock({});
@@ -82,7 +80,7 @@ private Q_SLOTS:
     }
 
     void showsTheLastYearDueAndSaysItIsAnEstimate() {
-        TfTaxes form;
+        TfTaxes form(book());
         form.show();
         QCOMPARE(form.windowTitle(), QStringLiteral("Taxes (Spain)"));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(38, 47, 75));
@@ -121,7 +119,7 @@ private Q_SLOTS:
     }
 
     void copiesExactlyWhatTheCommandLinePrints() {
-        TfTaxes form;
+        TfTaxes form(book());
         chooseYear(form, 2024);
         QTest::mouseClick(child<QPushButton>(&form, "btnCopyTsv"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), golden("worked_global_leave_2024.tsv"));
@@ -134,7 +132,7 @@ private Q_SLOTS:
 
     void optionsAreKeptAndComputeAgain() {
         {
-            TfTaxes form;
+            TfTaxes form(book());
             chooseYear(form, 2024);
             child<QComboBox>(&form, "cmbScope")->setCurrentIndex(1);
             QCOMPARE(cellText(child<QTableView>(&form, "gridSales"), 0, 8),
@@ -143,21 +141,21 @@ private Q_SLOTS:
             QCOMPARE(child<QTableView>(&form, "gridSales")->model()->rowCount(), 2);
             QCOMPARE(cellText(child<QTableView>(&form, "gridSales"), 0, 2), QStringLiteral("network fee"));
         }
-        QCOMPARE(loadTaxSettings().scope, TTaxScope::Wallet);
-        QCOMPARE(loadTaxSettings().fees, TTaxFees::Dispose);
-        TfTaxes again;
+        QCOMPARE(book().taxSettings().scope, TTaxScope::Wallet);
+        QCOMPARE(book().taxSettings().fees, TTaxFees::Dispose);
+        TfTaxes again(book());
         QCOMPARE(child<QComboBox>(&again, "cmbScope")->currentIndex(), 1);
         QCOMPARE(child<QComboBox>(&again, "cmbFees")->currentIndex(), 1);
     }
 
     void amountsOfTheYearAreKeptAndABadOneIsRefused() {
         TMessageBoxSpy boxes;
-        TfTaxes form;
+        TfTaxes form(book());
         form.show();
         chooseYear(form, 2024);
         auto* income = child<QLineEdit>(&form, "editOtherIncome");
         enterAmount(income, QStringLiteral("1000,50"));
-        QCOMPARE(loadTaxSettings().otherIncome, (std::map<int, double>{{2024, 1000.5}}));
+        QCOMPARE(book().taxSettings().otherIncome, (std::map<int, double>{{2024, 1000.5}}));
         QCOMPARE(valueOf(child<QTableWidget>(&form, "gridEstimate"), QStringLiteral("Savings base")),
                  QStringLiteral("48.904,50 \u20AC"));
 
@@ -166,38 +164,39 @@ private Q_SLOTS:
         QVERIFY2(boxes.errors().front().contains(QStringLiteral("a lot")),
                  qPrintable(boxes.errors().front()));
         QCOMPARE(income->text(), QStringLiteral("1000,50"));
-        QCOMPARE(loadTaxSettings().otherIncome, (std::map<int, double>{{2024, 1000.5}}));
+        QCOMPARE(book().taxSettings().otherIncome, (std::map<int, double>{{2024, 1000.5}}));
 
         enterAmount(income, QString());
-        QVERIFY(loadTaxSettings().otherIncome.empty());
+        QVERIFY(book().taxSettings().otherIncome.empty());
         chooseYear(form, 2025);
         QVERIFY(income->text().isEmpty());
     }
 
     void custodialMarksAndPricesGiveTheModelo721Check() {
-        TfTaxes form;
+        TfTaxes form(book());
         chooseYear(form, 2024);
         auto* holdings = child<QTableWidget>(&form, "gridHoldings");
         QCOMPARE(holdings->rowCount(), 2);
         QCOMPARE(holdings->item(0, 2)->text(), QStringLiteral("A"));
         holdings->item(0, 0)->setCheckState(Qt::Checked);
-        QCOMPARE(loadTaxSettings().custodial, std::set<QString>{QStringLiteral("A")});
+        QCOMPARE(book().taxSettings().custodial, std::set<QString>{QStringLiteral("A")});
         QVERIFY(child<QLabel>(&form, "lblM721")->text().contains(QStringLiteral("price")));
 
         auto* prices = child<QTableWidget>(&form, "gridPrices");
         QCOMPARE(prices->rowCount(), 1);
         QCOMPARE(prices->item(0, 0)->text(), QStringLiteral("BTC"));
         prices->item(0, 1)->setText(QStringLiteral("60000"));
-        QCOMPARE(loadTaxSettings().price(2024, QStringLiteral("BTC")), std::optional<double>(60000));
+        QCOMPARE(book().taxSettings().price(2024, QStringLiteral("BTC")), std::optional<double>(60000));
         QCOMPARE(holdings->item(0, 5)->text(), QStringLiteral("89.976,00 \u20AC"));
         QVERIFY2(child<QLabel>(&form, "lblM721")->text().contains(QStringLiteral("likely due")),
                  qPrintable(child<QLabel>(&form, "lblM721")->text()));
     }
 
     void doubleClickingAWarningOpensItsMovement() {
-        const int early = sell(at(2023, 12, 1), A(), 0.1, 3000, 0); // before any purchase: a shortfall
-        RecomputeBalances();
-        TfTaxes form;
+        const int early =
+            sell(book().stores(), at(2023, 12, 1), A(), 0.1, 3000, 0); // before any purchase: a shortfall
+        book().recompute();
+        TfTaxes form(book());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         chooseYear(form, 2023);
@@ -228,12 +227,11 @@ private Q_SLOTS:
 
     void chartShowsWithMoreThanOneYear() {
         {
-            TfTaxes form;
+            TfTaxes form(book());
             QVERIFY(child<QWidget>(&form, "chartHolder")->findChild<QChartView*>() != nullptr);
         }
-        movementsController->Delete(6); // the 2025 sale: one year left
-        RecomputeBalances();
-        TfTaxes form;
+        book().removeMovement(6); // the 2025 sale: one year left
+        TfTaxes form(book());
         QVERIFY(child<QWidget>(&form, "chartHolder")->findChild<QChartView*>() == nullptr);
         QVERIFY(!child<QLabel>(&form, "lblChart")->isHidden());
     }
@@ -241,7 +239,7 @@ private Q_SLOTS:
     void reportTaxesBoxAddsTheSection() {
         const QString path = getAppFolder() + QStringLiteral("report.html");
         TfReports::openUrl = [](const QUrl&) { return true; };
-        TfReports form;
+        TfReports form(book());
         form.show();
         child<QDateEdit>(&form, "dt_from")->setDate(QDate(2024, 1, 1));
         child<QDateEdit>(&form, "dt_to")->setDate(QDate(2025, 12, 31));
@@ -265,7 +263,7 @@ private Q_SLOTS:
 
     void mainWindowOpensItFromTheSixthTopButton() {
         TMessageBoxSpy boxes;
-        Tmainform main(services());
+        Tmainform main(book());
         main.show();
         auto* button = child<TMetroButton>(&main, "MetroButton6");
         QCOMPARE(button->geometry(), QRect(645, 0, 129, 98));
@@ -283,6 +281,7 @@ private Q_SLOTS:
 
 private:
     static QString A() { return QStringLiteral("A"); }
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
 };
 

@@ -1,5 +1,4 @@
 #include "app/modal.h"
-#include "app/services.h"
 #include "dialogs/transfercrytos.h"
 #include "helpers/guitest.h"
 #include "helpers/movementfixture.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-TMovement storedTransfer(int id, const QString& origin, const QString& destiny) {
+TMovement storedTransfer(TBook& book, int id, const QString& origin, const QString& destiny) {
     TMovement m;
     m.move_id = id;
     m.SetTypeCode(TMovement::Transfer);
@@ -24,7 +23,7 @@ TMovement storedTransfer(int id, const QString& origin, const QString& destiny) 
     m.move_output_fee = 0.0005;
     m.move_output_cryptos = 1.25;
     m.move_input_cryptos = 1.25;
-    m.Save();
+    book.movements().Save(m);
     return m;
 }
 
@@ -36,7 +35,7 @@ private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<TGuiTestDir>();
         setClock(movementTestNow);
-        addMovementTestWallets();
+        addMovementTestWallets(book());
         // The wallets hold nothing: every transfer saved here is confirmed (tst_movementdialogs
         // tests the question).
         boxes_ = std::make_unique<TMessageBoxSpy>(QMessageBox::Yes);
@@ -48,7 +47,7 @@ private Q_SLOTS:
     }
 
     void opensEmptyForANewTransfer() {
-        Tftransfercrytps dialog;
+        Tftransfercrytps dialog(book());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Transfer cryptos"));
         QCOMPARE(dialog.size(), QSize(767, 436));
         dialog.show();
@@ -107,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, fee);
         QFETCH(QString, amount);
-        Tftransfercrytps dialog;
+        Tftransfercrytps dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(origin);
         child<QComboBox>(&dialog, "walletdestiny")->setCurrentIndex(destiny);
@@ -126,7 +125,7 @@ private Q_SLOTS:
     }
 
     void savesATransferBetweenWallets() {
-        Tftransfercrytps dialog;
+        Tftransfercrytps dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
         child<QComboBox>(&dialog, "walletdestiny")->setCurrentIndex(2);
@@ -138,14 +137,14 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
         QCOMPARE(dialog.result(), kModalSave);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(storedMovementLine(1),
+        QCOMPARE(storedMovementLine(book(), 1),
                  QStringLiteral("1^1^") + dayCountText(when) +
                      QStringLiteral(
                          "^to the Trezor^c-btc^a-btc^0.00^0.00^0.00^0.00^0.00^0.001^0.50^0.50^0.00^0.00^"));
     }
 
     void aTypedKeyIsTheDestination() {
-        Tftransfercrytps dialog;
+        Tftransfercrytps dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
         child<QComboBox>(&dialog, "walletdestiny")->setCurrentIndex(2);
@@ -153,7 +152,7 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("2"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
         QCOMPARE(dialog.result(), kModalSave);
-        const TMovement saved = movementsController->Load(1);
+        const TMovement saved = book().movements().Load(1);
         QCOMPARE(saved.move_wallet_input, QStringLiteral("bc1qexternal"));
         QCOMPARE(saved.move_wallet_output, QStringLiteral("a-btc"));
     }
@@ -167,9 +166,9 @@ private Q_SLOTS:
     }
     void editsAStoredTransferUnderItsId() {
         QFETCH(QString, destinyKey);
-        const TMovement stored = storedTransfer(4, QStringLiteral("a-btc"), destinyKey);
-        storedTransfer(9, QStringLiteral("c-btc"), QStringLiteral("a-btc"));
-        Tftransfercrytps dialog;
+        const TMovement stored = storedTransfer(book(), 4, QStringLiteral("a-btc"), destinyKey);
+        storedTransfer(book(), 9, QStringLiteral("c-btc"), QStringLiteral("a-btc"));
+        Tftransfercrytps dialog(book());
         dialog.editMoveId = 4;
         dialog.show();
         QFETCH(int, destinyIndex);
@@ -186,15 +185,15 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&dialog, "_short1")->text(), QStringLiteral("BTC"));
         QVERIFY(child<QPushButton>(&dialog, "btnOk")->isEnabled());
 
-        const QString before = storedMovementLine(4);
+        const QString before = storedMovementLine(book(), 4);
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
         QCOMPARE(dialog.result(), kModalSave);
-        QCOMPARE(movementsController->List().Count(), 2);
-        QCOMPARE(storedMovementLine(4), before);
+        QCOMPARE(book().movements().List().Count(), 2);
+        QCOMPARE(storedMovementLine(book(), 4), before);
     }
 
     void keysAreFilteredInTheAmountsAndTheDate() {
-        Tftransfercrytps dialog;
+        Tftransfercrytps dialog(book());
         dialog.show();
         for (const char* name : {"editTransactionFee", "editCryptoEarned"}) {
             auto* field = child<QLineEdit>(&dialog, name);
@@ -217,17 +216,18 @@ private Q_SLOTS:
     }
 
     void cancelStoresNothing() {
-        Tftransfercrytps dialog;
+        Tftransfercrytps dialog(book());
         dialog.show();
         child<QComboBox>(&dialog, "walletorigin")->setCurrentIndex(0);
         child<QComboBox>(&dialog, "walletdestiny")->setCurrentIndex(2);
         child<QLineEdit>(&dialog, "editCryptoEarned")->setText(QStringLiteral("1"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnCancel"), Qt::LeftButton);
         QCOMPARE(dialog.result(), kModalCancel);
-        QCOMPARE(movementsController->List().Count(), 0);
+        QCOMPARE(book().movements().List().Count(), 0);
     }
 
 private:
+    TBook& book() { return dir_->book(); }
     std::unique_ptr<TGuiTestDir> dir_;
     std::unique_ptr<TMessageBoxSpy> boxes_;
 };

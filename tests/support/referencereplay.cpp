@@ -1,24 +1,50 @@
 #include "referencereplay.h"
 
-#include "app/services.h"
+#include "app/events.h"
 #include "engine/descriptions.h"
 
 namespace {
 
-void writeLine(TWallet& wallet, const TMovement& m, THistoryLine line) {
+void writeLine(TRefWallet& wallet, const TMovement& m, THistoryLine line) {
     line.hist_pk = wallet.wallet_pk;
     line.hist_datetime = m.move_datetime;
     line.hist_concept = m.move_concept;
     line.hist_moveid = m.move_id;
     line.hist_balance = wallet.Balance();
     line.hist_value = wallet.Value();
-    SaveHistoryLine(line);
+    SaveHistoryLine(wallet.stores(), line);
 }
 
 } // namespace
 
-void ApplyBuy(const TMovement& m) {
-    TWallet wallet = walletController->Load(m.move_wallet_input);
+TRefWallet TRefWallet::load(TStores& stores, const QString& key) {
+    return TRefWallet(stores, stores.wallets.Load(key).wallet_pk);
+}
+
+double TRefWallet::Balance() {
+    if (!sums_loaded) {
+        LoadSums();
+    }
+    return balance;
+}
+
+double TRefWallet::Value() {
+    if (!sums_loaded) {
+        LoadSums();
+    }
+    return value;
+}
+
+void TRefWallet::LoadSums() {
+    sums_loaded = true;
+    const TLotSums sums = stores_->fifo.Sums(wallet_pk);
+    balance = sums.balance;
+    value = sums.value;
+    buyfee = sums.buyfee;
+}
+
+void ApplyBuy(TStores& stores, const TMovement& m) {
+    TRefWallet wallet = TRefWallet::load(stores, m.move_wallet_input);
     AddLot(wallet, m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
     THistoryLine line;
     line.hist_description = buyDescription(m);
@@ -28,8 +54,8 @@ void ApplyBuy(const TMovement& m) {
     writeLine(wallet, m, std::move(line));
 }
 
-void ApplyTransfer(const TMovement& m) {
-    TWallet origin = walletController->Load(m.move_wallet_output);
+void ApplyTransfer(TStores& stores, const TMovement& m) {
+    TRefWallet origin = TRefWallet::load(stores, m.move_wallet_output);
     ConsumeLots(origin, m.move_output_fee);
     THistoryLine fee;
     fee.hist_description = feeDescription(m);
@@ -42,7 +68,7 @@ void ApplyTransfer(const TMovement& m) {
     send.hist_import = -m.move_output_cryptos;
     writeLine(origin, m, std::move(send));
 
-    TWallet destination = walletController->Load(m.move_wallet_input);
+    TRefWallet destination = TRefWallet::load(stores, m.move_wallet_input);
     AddFifoMovement(destination, &sent);
     THistoryLine input;
     input.hist_description = inputDescription(m);
@@ -52,8 +78,8 @@ void ApplyTransfer(const TMovement& m) {
     writeLine(destination, m, std::move(input));
 }
 
-void ApplySell(const TMovement& m) {
-    TWallet wallet = walletController->Load(m.move_wallet_output);
+void ApplySell(TStores& stores, const TMovement& m) {
+    TRefWallet wallet = TRefWallet::load(stores, m.move_wallet_output);
     const TFifoMovement sold = ConsumeLots(wallet, m.move_output_cryptos);
     const double profit = m.move_cefi_input - sold.value;
     THistoryLine line;
@@ -67,31 +93,31 @@ void ApplySell(const TMovement& m) {
     writeLine(wallet, m, std::move(line));
 }
 
-void RecomputeBalancesByStatements() {
-    TWalletList wallets = walletController->List();
+void RecomputeBalancesByStatements(TStores& stores) {
+    TWalletList wallets = stores.wallets.List();
     for (const auto& wallet : wallets) {
-        DeleteLots(*wallet);
-        historyController->DeleteWallet(wallet->wallet_pk);
+        DeleteLots(stores, *wallet);
+        stores.history.DeleteWallet(wallet->wallet_pk);
     }
-    fifoController->DeleteAll();
+    stores.fifo.DeleteAll();
     // one query for the ordered ids, then one per movement
     TMovementList movements;
     TResultSet ids =
-        connector().openQuery(QStringLiteral(R"(select move_id from "moves" order by move_datetime)"));
+        stores.connector.openQuery(QStringLiteral(R"(select move_id from "moves" order by move_datetime)"));
     for (; !ids.eof(); ids.next()) {
-        movements.Add(movementsController->Load(static_cast<int>(ids.field(0).asInteger())));
+        movements.Add(stores.movements.Load(static_cast<int>(ids.field(0).asInteger())));
     }
     for (const auto& m : movements) {
         processPendingEvents();
         switch (m->TypeCode()) {
         case TMovement::Buy:
-            ApplyBuy(*m);
+            ApplyBuy(stores, *m);
             break;
         case TMovement::Transfer:
-            ApplyTransfer(*m);
+            ApplyTransfer(stores, *m);
             break;
         case TMovement::Sell:
-            ApplySell(*m);
+            ApplySell(stores, *m);
             break;
         default:
             break;

@@ -139,6 +139,10 @@ TPriceService* TBook::makePriceService(QObject* parent) {
     return service;
 }
 
+TPriceService* TBook::priceService() const {
+    return priceService_;
+}
+
 void TBook::recompute() {
     replay_.RecomputeBalances();
     TBookChange change;

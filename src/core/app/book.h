@@ -3,7 +3,6 @@
 #include "engine/replay.h"
 #include "importers/importer.h"
 #include "prices/pricestore.h"
-#include "prices/priceservice.h"
 #include "storage/stores.h"
 #include "tax/taxsettings.h"
 
@@ -88,7 +87,7 @@ public:
     // A price service whose prices the book stores; the book offers the last one made to
     // whoever asks for market data (priceService()) while it lives.
     TPriceService* makePriceService(QObject* parent);
-    TPriceService* priceService() const { return priceService_; }
+    TPriceService* priceService() const;
 
     // Replays every movement (the derived tables are rebuilt) and announces everything.
     void recompute();

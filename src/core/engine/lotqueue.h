@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/format.h"
+#include "lotsplit.h"
 #include "storage/wallets.h"
 
 #include <algorithm>
@@ -94,11 +95,13 @@ public:
             const double lotBuyfee = money_[i].buyfee;
             if (a > r) {
                 const double s = r / a;
-                taken.value += s * lotValue;
-                taken.buyfee += s * lotBuyfee;
+                const TLotSplit value = splitLotMoney(lotValue, s);
+                const TLotSplit buyfee = splitLotMoney(lotBuyfee, s);
+                taken.value += value.taken;
+                taken.buyfee += buyfee.taken;
                 taken.amount += r;
-                pValue = lotValue - s * lotValue;
-                pBuyfee = lotBuyfee - s * lotBuyfee;
+                pValue = value.left;
+                pBuyfee = buyfee.left;
                 pAmount = a - r;
                 r = 0;
                 partial = true;

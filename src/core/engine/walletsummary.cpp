@@ -45,7 +45,8 @@ void TWalletSummary::addUpTotals() {
     }
 }
 
-TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices, const std::function<bool(const TWallet&)>& include) {
+TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices,
+                             const std::function<bool(const TWallet&)>& include) {
     TWalletSummary summary;
     TWalletList wallets = stores.wallets.List();
     for (const auto& wallet : wallets) {

@@ -62,7 +62,8 @@ enum class TSummaryPrices {
 // here): the last price received, or else the one stored in its row. It has none while market
 // prices are off in the configuration, or when none was ever had for it (none received and
 // none stored); the wallets of one coin all have its price or all have none.
-TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices, const std::function<bool(const TWallet&)>& include = {});
+TWalletSummary walletSummary(TStores& stores, TSummaryPrices prices,
+                             const std::function<bool(const TWallet&)>& include = {});
 
 // A wallet's lots and the price of one coin they are valued at, by the same rule as the
 // summary: without one the lots have no market value.

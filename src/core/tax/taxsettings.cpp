@@ -189,7 +189,7 @@ void saveTaxSettings(TDatabaseConnector& db, const TTaxSettings& settings) {
     db.execSQL(QStringLiteral("delete from taxsettings"));
     for (const auto& [key, value] : rows) {
         db.execSQL(QStringLiteral("insert into taxsettings (tax_key, tax_value) values (?, ?)"),
-                            {key, value});
+                   {key, value});
     }
     tx.commit();
 }

@@ -47,6 +47,17 @@ struct TTaxDisposal {
     double diffSaleFee = 0;
 };
 
+// Why units left or entered the books without a disposal.
+enum class TTaxMoveReason {
+    NetworkFee,       // a transfer's network fee, left at its cost
+    ToUnregistered,   // sent to a key that is not a registered wallet
+    ToOtherCoin,      // sent to a registered wallet of another coin
+    FromUnregistered, // arrived from a key that is not a registered wallet
+    FromOtherCoin,    // arrived from a registered wallet of another coin
+};
+// The reason as the TSV writes it: "network_fee", or "to_unregistered:<key>" and the like.
+QString taxReasonText(TTaxMoveReason kind, const QString& key);
+
 // Units that leave the books without a disposal (LEFT) or enter them by a transfer (IN).
 struct TTaxMovedRow {
     bool in = false;
@@ -58,7 +69,9 @@ struct TTaxMovedRow {
     double units = 0;
     double cost = 0;
     double zeroCostUnits = 0; // IN only
-    QString reason;
+    TTaxMoveReason reasonKind = TTaxMoveReason::NetworkFee;
+    QString reasonKey; // the other key of the transfer; empty for a network fee
+    QString reason;    // taxReasonText of the two
 };
 
 struct TTaxWarning {
@@ -99,10 +112,19 @@ struct TTaxPool {
     double parkedCost = 0; // their cost
 };
 
+// The outcome of the Modelo 721 check.
+enum class TTaxCheckResult {
+    NoCustodialWallet, // "no wallet marked custodial abroad"
+    PriceMissing,      // "n/a: 31 December price missing": a custodial wallet's coin has no price
+    Above,             // "above: modelo 721 likely due": the custodial value exceeds the threshold
+    Below,             // "below"
+};
+
 struct TTaxM721 {
     std::optional<double> custodialValue;
     double threshold = 50000;
-    QString result;
+    TTaxCheckResult outcome = TTaxCheckResult::Below;
+    QString result; // the outcome's text, as the TSV writes it
 };
 
 // Everything the view shows for one calendar year.
@@ -158,28 +180,3 @@ QString taxMoney(double x);
 // money is written as the user's locale writes it, without grouping: these lines are pasted
 // into the return's forms.
 QString taxCoinsTsv(const TTaxYear& year);
-
-// What a row of units that left or entered the books says about why (TTaxMovedRow::reason).
-// The view writes it as "kind" or "kind:key"; windows switch on the kind read back here.
-enum class TTaxMoveReason {
-    NetworkFee,       // "network_fee": a transfer's network fee, left at its cost
-    ToUnregistered,   // "to_unregistered:<key>": sent to a key that is not a registered wallet
-    ToOtherCoin,      // "to_other_coin:<key>": sent to a registered wallet of another coin
-    FromUnregistered, // "from_unregistered:<key>": arrived from a key that is not a registered wallet
-    FromOtherCoin,    // "from_other_coin:<key>": arrived from a registered wallet of another coin
-    Other,            // a text of no known kind
-};
-struct TTaxReason {
-    TTaxMoveReason kind = TTaxMoveReason::Other;
-    QString key; // what follows the first ':' (keys may hold ':' themselves); empty without one
-};
-TTaxReason parseTaxReason(const QString& reason);
-
-// The outcome of the Modelo 721 check (TTaxM721::result), read from the text's beginning.
-enum class TTaxCheckResult {
-    NoCustodialWallet, // "no wallet marked custodial abroad"
-    PriceMissing,      // "n/a: 31 December price missing": a custodial wallet's coin has no price
-    Above,             // "above: modelo 721 likely due": the custodial value exceeds the threshold
-    Below,             // "below", and any other text
-};
-TTaxCheckResult taxCheckResult(const QString& result);

@@ -12,17 +12,16 @@
 #include "taxes/ftaxes.h"
 #include "widgets/about.h"
 
+#include "app/book.h"
+#include "app/events.h"
 #include "app/format.h"
-#include "app/services.h"
 #include "colors.h"
 #include "engine/descriptions.h"
-#include "engine/replay.h"
 #include "engine/walletsummary.h"
 #include "guard.h"
 #include "mainicons.h"
 #include "mainmodels.h"
 #include "messageboxes.h"
-#include "modal.h"
 #include "prices/priceservice.h"
 #include "settings/config.h"
 #include "widgets/metrobutton.h"
@@ -39,6 +38,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QShortcut>
 #include <QSplitter>
@@ -117,12 +117,14 @@ void whiteCaption(QWidget* w, int pixels) {
 
 } // namespace
 
-Tmainform::Tmainform(const TServices& core, QWidget* parent)
-    : QWidget(parent), core_(core), ui(std::make_unique<Ui::Tmainform>()) {
+Tmainform::Tmainform(TBook& book, QWidget* parent)
+    : QWidget(parent), book_(book), ui(std::make_unique<Ui::Tmainform>()) {
     ui->setupUi(this);
     setupControls();
     FormCreate();
     connectHandlers();
+    connect(&book_, &TBook::changed, this,
+            [this](const TBookChange& change) { guarded(this, [this, &change] { bookChanged(change); }); });
     setupMarketPrices();
     setupTaxButton();
     setupImportButton();
@@ -137,7 +139,7 @@ Tmainform::~Tmainform() {
 void Tmainform::FormCreate() {
     selectedMoveRow = -1;
     formatColors();
-    setProcessEventsCallback(repaintWithoutInput);
+    setProcessEventsCallback([this] { repaintDuringReplay(); });
 }
 
 void Tmainform::setupControls() {
@@ -163,10 +165,10 @@ void Tmainform::setupControls() {
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(detailModel_->view()));
 
-    PopupMenu1 = new QMenu(ui->gridMovements);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem1 = PopupMenu1->addAction(QStringLiteral("Remove this movement"));
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    movementMenu_ = new QMenu(ui->gridMovements);
+    movementMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    removeMovementAction_ = movementMenu_->addAction(QStringLiteral("Remove this movement"));
+    removeMovementAction_->setObjectName(QStringLiteral("MenuItem1"));
     ui->gridMovements->setContextMenuPolicy(Qt::CustomContextMenu);
 
     for (QLineEdit* edit : {ui->edit_filter_name, ui->edit_filter_pk}) {
@@ -253,7 +255,7 @@ void Tmainform::connectHandlers() {
     connect(ui->MetroButton2, &QToolButton::clicked, this, [this] { btn_admin_cryptosClick(); });
     connect(ui->MetroButton1, &QToolButton::clicked, this, [this] { btn_add_movementClick(); });
     connect(ui->MetroButton4, &QToolButton::clicked, this, [this] { btn_settingsClick(); });
-    connect(ui->MetroButton5, &QToolButton::clicked, this, [this] { btn_settings1Click(); });
+    connect(ui->MetroButton5, &QToolButton::clicked, this, [this] { btn_reportClick(); });
     connect(ui->edit_filter_name, &QLineEdit::textChanged, this, [this] { edit_filter_pkChange(); });
     connect(ui->edit_filter_pk, &QLineEdit::textChanged, this, [this] { edit_filter_pkChange(); });
     connect(ui->btnShowMoves, &QToolButton::clicked, this, [this] { btnShowMovesClick(ui->btnShowMoves); });
@@ -281,15 +283,15 @@ void Tmainform::connectHandlers() {
             });
     connect(ui->gridMovements, &QAbstractItemView::doubleClicked, this, [this] { gridMovementsDblClick(); });
     connect(ui->gridMovements, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu1->popup(ui->gridMovements->viewport()->mapToGlobal(pos));
+        movementMenu_->popup(ui->gridMovements->viewport()->mapToGlobal(pos));
     });
     // Heights the user drags to are kept as the design's are.
     connect(ui->Splitter1, &QSplitter::splitterMoved, this, [this] {
         const QList<int> sizes = ui->Splitter1->sizes();
         splitterHeights_ = {sizes.value(0), sizes.value(1)};
     });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    connect(MenuItem1, &QAction::triggered, this, [this] { MenuItem1Click(); });
+    connect(movementMenu_, &QMenu::aboutToShow, this, [this] { movementMenuPopup(); });
+    connect(removeMovementAction_, &QAction::triggered, this, [this] { removeSelectedMovement(); });
 }
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
@@ -302,7 +304,7 @@ bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
                 gridMovementsDblClick();
                 return true;
             case Qt::Key_Delete:
-                MenuItem1Click();
+                removeSelectedMovement();
                 return true;
             default:
                 break;
@@ -376,7 +378,7 @@ void Tmainform::showEvent(QShowEvent* event) {
 
 void Tmainform::FormShow() {
     // History lines written under the other currency would stand beside grids in this one.
-    if (historyInOtherCurrency()) {
+    if (historyInOtherCurrency(book_.db())) {
         recomputeAndRefresh();
     } else {
         refreshWallets();
@@ -399,31 +401,35 @@ void Tmainform::showAboutBox() {
 
 void Tmainform::openWalletManager() {
     if (walletManager_ == nullptr) {
-        walletManager_ = new Tfwalletmanager(this);
+        walletManager_ = new Tfwalletmanager(book_, this);
     }
     walletManager_->exec();
 }
 
 void Tmainform::openCryptoManager() {
     if (cryptoManager_ == nullptr) {
-        cryptoManager_ = new Tfcryptomanager(this);
+        cryptoManager_ = new Tfcryptomanager(book_, this);
     }
     cryptoManager_->exec();
 }
 
 void Tmainform::openMovementChooser() {
     if (movementsManager_ == nullptr) {
-        movementsManager_ = new TfMovementsManager(this);
+        movementsManager_ = new TfMovementsManager(book_, this);
     }
     movementsManager_->exec();
 }
 
 void Tmainform::openSettings() {
-    showSettingsWindow(this);
+    showSettingsWindow(book_, this);
 }
 
 void Tmainform::openReports() {
-    showReportWindow(this);
+    // Making a report replays everything first, rebuilding exactly the rows the grids show, and
+    // announces nothing: the grids stay as they are.
+    replaysHideGrids_ = false;
+    const auto restore = qScopeGuard([this] { replaysHideGrids_ = true; });
+    showReportWindow(book_, this);
 }
 
 // --- Market prices and the value chart ---
@@ -448,14 +454,12 @@ QIcon chartIcon(int size) {
 } // namespace
 
 void Tmainform::setupMarketPrices() {
-    prices_ = new TPriceService(this);
-    setSharedPriceService(prices_);
+    prices_ = book_.makePriceService(this);
     priceTimer_ = new QTimer(this);
     // Every coin is asked at most once per refresh interval; the timer only looks for due ones.
     priceTimer_->setInterval(30'000);
     connect(priceTimer_, &QTimer::timeout, this, [this] { guarded(this, [this] { refreshPrices(false); }); });
-    connect(prices_, &TPriceService::pricesChanged, this,
-            [this] { guarded(this, [this] { refreshWalletPrices(); }); });
+    // The prices received reach the wallet rows through the books' announcement.
     connect(prices_, &TPriceService::refreshFinished, this, [this](const TRefreshOutcome& outcome) {
         guarded(this, [this, outcome] { showPriceOutcome(outcome); });
     });
@@ -506,10 +510,11 @@ void Tmainform::refreshWalletPrices() {
     // The wallets shown, with the prices stored now.
     QSet<QString> shown;
     for (int row = 0; row + 1 < walletModel_->rowCount(); ++row) {
-        shown.insert(walletModel_->cell(row, TWalletGridModel::colPk));
+        shown.insert(walletModel_->walletKey(row));
     }
-    auto summary = std::make_unique<TWalletSummary>(walletSummary(
-        TSummaryPrices::Market, [&shown](const TWallet& w) { return shown.contains(w.wallet_pk); }));
+    auto summary = std::make_unique<TWalletSummary>(
+        walletSummary(book_.stores(), TSummaryPrices::Market,
+                      [&shown](const TWallet& w) { return shown.contains(w.wallet_pk); }));
     walletModel_->updateMarketCells(*summary, currencySymbol());
     walletSummary_ = std::move(summary);
     if (ui->btnShowFifo->Selected()) {
@@ -520,10 +525,7 @@ void Tmainform::refreshWalletPrices() {
 void Tmainform::btnValueChartClick() {
     guarded(this, [this] {
         // The selected wallet, or all of them from the totals row or without a selection.
-        const QString key = selectedWalletRow > 0
-                                ? walletModel_->cell(selectedWalletRow - 1, TWalletGridModel::colPk)
-                                : QString();
-        showValueChartWindow(this, prices_, key);
+        showValueChartWindow(book_, this, selectedWalletKey());
     });
 }
 
@@ -531,6 +533,10 @@ void Tmainform::btnValueChartClick() {
 
 int Tmainform::walletGridRowCount() const {
     return walletModel_->rowCount() + 1;
+}
+
+QString Tmainform::selectedWalletKey() const {
+    return selectedWalletRow > 0 ? walletModel_->walletKey(selectedWalletRow - 1) : QString();
 }
 
 void Tmainform::restoreWalletSelection() {
@@ -555,21 +561,17 @@ void Tmainform::refreshWallets() {
     const QString symbol = currencySymbol();
     walletModel_->clear();
     // The stored prices only: a refill never asks the market.
-    walletSummary_ = std::make_unique<TWalletSummary>(
-        walletSummary(TSummaryPrices::Market, [this](const TWallet& w) { return passesFilters(w); }));
+    walletSummary_ = std::make_unique<TWalletSummary>(walletSummary(
+        book_.stores(), TSummaryPrices::Market, [this](const TWallet& w) { return passesFilters(w); }));
     walletModel_->setSummary(*walletSummary_, symbol);
     applyColumnWidths(ui->gridWallets, TWalletGridModel::columnWidths());
     // The selection stays on the wallet (or the totals row) it was on, wherever the refill put
     // it; while a filter hides the wallet no row is selected, and it comes back with it.
     if (selectedWalletKey_) {
-        selectedWalletRow = 0;
-        const int rows = walletModel_->rowCount();
-        for (int r = 0; r < rows; ++r) {
-            if (walletModel_->cell(r, TWalletGridModel::colPk) == *selectedWalletKey_) {
-                selectedWalletRow = r + 1;
-                break;
-            }
-        }
+        // The totals row, last, has the empty key.
+        const int row = selectedWalletKey_->isEmpty() ? walletModel_->rowCount() - 1
+                                                      : walletModel_->findWallet(*selectedWalletKey_);
+        selectedWalletRow = row + 1;
     }
     restoreWalletSelection();
 }
@@ -595,8 +597,7 @@ void Tmainform::fillMovementsView() {
     const QString symbol = currencySymbol();
     selectedMoveRow = -1;
     // The totals row has no key; no history line is ever stored under an empty key.
-    const QString key = walletModel_->cell(selectedWalletRow - 1, TWalletGridModel::colPk);
-    detailModel_->setHistory(core_.history.List(key), symbol);
+    detailModel_->setHistory(book_.history().List(selectedWalletKey()), symbol);
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(TView::Movements));
 }
 
@@ -610,7 +611,7 @@ void Tmainform::fillFifoView() {
     if (selectedWalletRow <= 0) {
         return;
     }
-    const QString key = walletModel_->cell(selectedWalletRow - 1, TWalletGridModel::colPk);
+    const QString key = selectedWalletKey();
     if (key.isEmpty()) {
         return;
     }
@@ -618,103 +619,123 @@ void Tmainform::fillFifoView() {
     selectedMoveRow = -1;
     // Lots are valued with the coin's price even when the coin takes no market prices: then
     // it is the price stored in its row.
-    detailModel_->setLots(walletLots(key), symbol);
+    detailModel_->setLots(walletLots(book_.stores(), key), symbol);
     applyColumnWidths(ui->gridMovements, TDetailGridModel::columnWidths(TView::Fifo));
 }
 
-void Tmainform::recomputeAndRefresh() {
-    // Hiding a grid takes the focus away from it; it comes back when the grids do.
-    const QPointer<QWidget> focused = focusWidget();
-    ui->gridWallets->hide();
-    ui->gridMovements->hide();
-    setProcessEventsCallback(repaintWithoutInput);
-    repaintWithoutInput(); // paint "Recomputing balances" before the work starts
-    RecomputeBalances();
-    refreshWallets();
-    refreshDetailGrid();
-    ui->gridWallets->show();
-    ui->gridMovements->show();
-    if (focused && focused->isVisible()) {
-        focused->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void Tmainform::updateAndRefresh(bool walletRows) {
-    // A full replay (the first change after the start, or one that reaches most wallets) shows
-    // "Recomputing balances" while it works, as recomputeAndRefresh does; a partial one is over
-    // before a repaint could show it.
-    const QPointer<QWidget> focused = focusWidget();
-    const auto hideGrids = [this] {
-        ui->gridWallets->hide();
-        ui->gridMovements->hide();
-    };
-    setProcessEventsCallback([hideGrids] {
-        hideGrids();
-        repaintWithoutInput();
-    });
-    TBalanceUpdate update;
+template <typename Work> void Tmainform::replayHere(const Work& work) {
     try {
-        update = UpdateBalances();
+        work();
     } catch (...) {
-        setProcessEventsCallback(repaintWithoutInput);
         hideGrids();
         throw;
     }
-    setProcessEventsCallback(repaintWithoutInput);
-    refreshAfter(update, walletRows);
-    if (ui->gridWallets->isHidden()) {
-        ui->gridWallets->show();
-        ui->gridMovements->show();
-        if (focused && focused->isVisible()) {
-            focused->setFocus(Qt::OtherFocusReason);
-        }
-    }
 }
 
-void Tmainform::refreshAfter(const TBalanceUpdate& update, bool walletRows) {
-    if (update.full || walletRows || !walletSummary_) {
-        refreshWallets();
-        refreshDetailGrid();
+void Tmainform::recomputeAndRefresh() {
+    replayHere([this] { book_.recompute(); });
+}
+
+// --- What the books announce ---
+
+void Tmainform::bookChanged(const TBookChange& change) {
+    if (!shown_) {
+        return; // the first showing reads everything
+    }
+    if (insideReplay_) {
+        // Prices stored while a replay lets the window repaint: the replay's own announcement,
+        // when it is done, refills everything.
         return;
     }
-    if (!update.wallets.isEmpty()) {
-        // The rows of the wallets the change reached, then the totals over every row shown.
-        const TWalletSummary changed = walletSummary(TSummaryPrices::Market, [&](const TWallet& w) {
-            return update.wallets.contains(w.wallet_pk) && passesFilters(w);
-        });
-        TWalletSummary& summary = *walletSummary_;
-        size_t next = 0;
-        summary.totalValue = 0;
-        summary.totalMarketValue = 0;
-        summary.totalProfit = 0;
-        for (TWalletSummaryLine& line : summary.lines) {
-            if (next < changed.lines.size() && changed.lines[next].wallet_pk == line.wallet_pk) {
-                line = changed.lines[next++];
-            }
-            summary.totalValue += line.value;
-            summary.totalMarketValue += line.marketValue;
-            summary.totalProfit += line.profit;
-        }
-        if (next != changed.lines.size()) {
-            // a wallet shown now was not shown before
-            refreshWallets();
-            refreshDetailGrid();
-            return;
-        }
-        walletModel_->updateWalletRows(summary, update.wallets, currencySymbol());
-    }
-    if (selectedWalletKey_ && update.affects(*selectedWalletKey_)) {
+    if (change.everything || change.walletRows || !walletSummary_ || !updateWalletRows(change.wallets)) {
+        refreshWallets();
         refreshDetailGrid();
+    } else {
+        if (selectedWalletKey_ && change.wallets.contains(*selectedWalletKey_)) {
+            refreshDetailGrid();
+        }
+        // A coin's price, or whether it takes market prices, values its wallets.
+        if (change.prices || !change.coins.isEmpty()) {
+            refreshWalletPrices();
+        }
     }
+    showGrids();
+}
+
+bool Tmainform::updateWalletRows(const QStringList& keys) {
+    if (keys.isEmpty()) {
+        return true;
+    }
+    // The rows of the wallets the change reached, then the totals over every row shown.
+    const TWalletSummary changed =
+        walletSummary(book_.stores(), TSummaryPrices::Market,
+                      [&](const TWallet& w) { return keys.contains(w.wallet_pk) && passesFilters(w); });
+    TWalletSummary& summary = *walletSummary_;
+    size_t next = 0;
+    for (TWalletSummaryLine& line : summary.lines) {
+        if (next < changed.lines.size() && changed.lines[next].wallet_pk == line.wallet_pk) {
+            line = changed.lines[next++];
+        }
+    }
+    if (next != changed.lines.size()) {
+        return false; // a wallet shown now was not shown before
+    }
+    summary.addUpTotals();
+    walletModel_->updateWalletRows(summary, keys, currencySymbol());
+    return true;
+}
+
+void Tmainform::repaintDuringReplay() {
+    // A full replay, an import: the grids would show rows being rewritten. Before the first
+    // showing nothing is painted, and the showing reads everything.
+    if (shown_ && replaysHideGrids_) {
+        hideGrids();
+    }
+    const bool outer = insideReplay_;
+    insideReplay_ = true;
+    const auto restore = qScopeGuard([this, outer] { insideReplay_ = outer; });
+    repaintWithoutInput();
+}
+
+void Tmainform::hideGrids() {
+    if (ui->gridWallets->isHidden()) {
+        return;
+    }
+    // Hiding a grid takes the focus away from it; it comes back when the grids do.
+    focusBeforeHiding_ = focusWidget();
+    ui->gridWallets->hide();
+    ui->gridMovements->hide();
+}
+
+void Tmainform::showGrids() {
+    if (!ui->gridWallets->isHidden()) {
+        return;
+    }
+    ui->gridWallets->show();
+    ui->gridMovements->show();
+    if (focusBeforeHiding_ && focusBeforeHiding_->isVisible()) {
+        focusBeforeHiding_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeHiding_.clear();
+}
+
+void Tmainform::catchUpWithOtherPrograms() {
+    replayHere([this] { book_.catchUpWithOtherPrograms(); });
+}
+
+bool Tmainform::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Not while a replay lets the window repaint: that replay is still writing.
+    if (event->type() == QEvent::WindowActivate && shown_ && !insideReplay_) {
+        guarded(this, [this] { catchUpWithOtherPrograms(); });
+    }
+    return handled;
 }
 
 // --- Handlers ---
 
 void Tmainform::btn_register_walletClick() {
-    guarded(this, [this] {
-        openWalletManager();
-        updateAndRefresh(true);
-    });
+    guarded(this, [this] { openWalletManager(); });
 }
 
 void Tmainform::btn_admin_cryptosClick() {
@@ -722,20 +743,18 @@ void Tmainform::btn_admin_cryptosClick() {
 }
 
 void Tmainform::btn_add_movementClick() {
-    guarded(this, [this] {
-        openMovementChooser();
-        updateAndRefresh();
-    });
+    guarded(this, [this] { openMovementChooser(); });
 }
 
 void Tmainform::btn_settingsClick() {
     guarded(this, [this] {
         openSettings();
+        // The currency may have changed: the history lines are written again in the new one.
         recomputeAndRefresh();
     });
 }
 
-void Tmainform::btn_settings1Click() {
+void Tmainform::btn_reportClick() {
     guarded(this, [this] { openReports(); });
 }
 
@@ -750,7 +769,7 @@ void Tmainform::gridWalletsSelectCell(int /*ACol*/, int ARow) {
     guarded(this, [this, ARow] {
         selectedWalletRow = ARow;
         // The totals row has an empty key, as no wallet has.
-        selectedWalletKey_ = walletModel_->cell(ARow - 1, TWalletGridModel::colPk);
+        selectedWalletKey_ = walletModel_->walletKey(ARow - 1);
         refreshDetailGrid();
     });
 }
@@ -764,14 +783,11 @@ void Tmainform::gridMovementsDblClick() {
         if (!ui->btnShowMoves->Selected()) {
             return;
         }
-        const QString text = detailModel_->cell(selectedMoveRow - 1, 5);
-        if (text.isEmpty()) {
+        const int id = detailModel_->moveId(selectedMoveRow - 1);
+        if (id == 0) {
             return;
         }
-        const int id = parseInteger(text);
-        if (editMovementDialog(this, id) == kModalSave) {
-            updateAndRefresh();
-        }
+        editMovementDialog(book_, this, id);
     });
 }
 
@@ -784,33 +800,31 @@ void Tmainform::btnShowMovesClick(TMetroButton* sender) {
     });
 }
 
-void Tmainform::PopupMenu1Popup() {
-    guarded(this, [this] { MenuItem1->setEnabled(selectedMoveRow >= 0); });
+void Tmainform::movementMenuPopup() {
+    guarded(this, [this] { removeMovementAction_->setEnabled(selectedMoveRow >= 0); });
 }
 
-void Tmainform::MenuItem1Click() {
+void Tmainform::removeSelectedMovement() {
     guarded(this, [this] {
         if (!ui->btnShowMoves->Selected()) {
             return;
         }
         // A selection left over from a grid that has since been emptied names no movement.
-        const QString text = detailModel_->cell(selectedMoveRow - 1, 5);
-        if (text.isEmpty()) {
+        const int id = detailModel_->moveId(selectedMoveRow - 1);
+        if (id == 0) {
             return;
         }
-        const int id = parseInteger(text);
         QString question = QStringLiteral("Remove movement %1, \"%2\"?")
-                               .arg(text, detailModel_->cell(selectedMoveRow - 1, 1));
-        if (core_.movements.Load(id).TypeCode() == TMovement::Transfer) {
+                               .arg(QString::number(id), detailModel_->cell(selectedMoveRow - 1, 1));
+        if (book_.movements().Load(id).TypeCode() == TMovement::Transfer) {
             question +=
                 QStringLiteral("\n\nThis line is part of a transfer: the whole transfer goes, its fee, the "
                                "coins sent and the coins received.");
         }
-        if (!confirmAction(this, MenuItem1->text(), question)) {
+        if (!confirmAction(this, removeMovementAction_->text(), question)) {
             return;
         }
-        core_.movements.Delete(id);
-        updateAndRefresh();
+        replayHere([this, id] { book_.removeMovement(id); });
     });
 }
 
@@ -834,9 +848,9 @@ TMetroButton* Tmainform::addTopButton(const QString& objectName, int x, const QS
 }
 
 void Tmainform::setupTaxButton() {
-    MetroButton6 = addTopButton(QStringLiteral("MetroButton6"), 645, QStringLiteral("Taxes"),
-                                mainIcon(TMainIcon::Taxes, 60));
-    connect(MetroButton6, &QToolButton::clicked, this, [this] { btn_taxesClick(); });
+    taxButton_ = addTopButton(QStringLiteral("MetroButton6"), 645, QStringLiteral("Taxes"),
+                              mainIcon(TMainIcon::Taxes, 60));
+    connect(taxButton_, &QToolButton::clicked, this, [this] { btn_taxesClick(); });
 }
 
 void Tmainform::setupImportButton() {
@@ -847,18 +861,9 @@ void Tmainform::setupImportButton() {
 
 // "Import" (from an exchange)
 void Tmainform::btn_importExchangeClick() {
-    guarded(this, [this] {
-        if (showImportExchangeWindow(this) > 0) {
-            refreshWallets();
-            refreshDetailGrid();
-        }
-    });
+    guarded(this, [this] { showImportExchangeWindow(book_, this); });
 }
 
 void Tmainform::btn_taxesClick() {
-    guarded(this, [this] {
-        if (showTaxWindow(this)) {
-            recomputeAndRefresh();
-        }
-    });
+    guarded(this, [this] { showTaxWindow(book_, this); });
 }

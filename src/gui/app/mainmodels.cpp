@@ -71,7 +71,7 @@ TWalletGridModel::TPriceNote TWalletGridModel::noteOf(const TWalletSummaryLine& 
     if (!line.priceReceived) {
         return {true, QStringLiteral("No market price received yet")};
     }
-    return {!(now - line.pricedate <= stalePriceAge),
+    return {line.priceStale(now),
             QStringLiteral("Price from %1, %2 old").arg(line.priceSource, priceAgeText(line.pricedate, now))};
 }
 
@@ -155,6 +155,23 @@ QString TWalletGridModel::cell(int row, int column) const {
         return {};
     }
     return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+QString TWalletGridModel::walletKey(int row) const {
+    // The totals row's key cell is empty, as no wallet's key is.
+    return cell(row, colPk);
+}
+
+int TWalletGridModel::findWallet(const QString& key) const {
+    if (key.isEmpty()) {
+        return -1;
+    }
+    for (size_t r = 0; r + 1 < rows_.size(); ++r) {
+        if (rows_[r][colPk] == key) {
+            return static_cast<int>(r);
+        }
+    }
+    return -1;
 }
 
 int TWalletGridModel::rowCount(const QModelIndex& parent) const {
@@ -304,6 +321,14 @@ QString TDetailGridModel::cell(int row, int column) const {
         }
     }
     return {};
+}
+
+int TDetailGridModel::moveId(int row) const {
+    if (view_ != TView::Movements) {
+        return 0;
+    }
+    const THistoryLine* line = lines_.Get(row);
+    return line != nullptr ? line->hist_moveid : 0;
 }
 
 int TDetailGridModel::rowCount(const QModelIndex& parent) const {

@@ -40,6 +40,10 @@ public:
     void clear();
     // The text of a cell; empty outside the grid.
     QString cell(int row, int column) const;
+    // The key of the wallet in a row; empty for the totals row and outside the grid.
+    QString walletKey(int row) const;
+    // The row of the wallet of that key; -1 when no row shows it.
+    int findWallet(const QString& key) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -89,6 +93,9 @@ public:
 
     // The text of a cell; empty outside the grid.
     QString cell(int row, int column) const;
+    // The id of the movement a row of the Movements view comes from; 0 outside the grid and in
+    // the other views (no stored movement has id 0).
+    int moveId(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

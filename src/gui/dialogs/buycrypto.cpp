@@ -11,9 +11,14 @@
 
 #include <QSignalBlocker>
 
-Tfbuycrypto::Tfbuycrypto(QWidget* parent) : TMovementDialog(parent), ui(std::make_unique<Ui::Tfbuycrypto>()) {
+Tfbuycrypto::Tfbuycrypto(TBook& book, QWidget* parent)
+    : TMovementDialog(book, parent), ui(std::make_unique<Ui::Tfbuycrypto>()) {
     ui->setupUi(this);
     limitToColumn(ui->editConcept, kConceptBytes);
+    // These labels show the coin's symbol as the user typed it: never markup.
+    for (QLabel* label : {ui->_short1, ui->_short2, ui->lbConversion}) {
+        label->setTextFormat(Qt::PlainText);
+    }
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Buy, ui->Image1->size(), devicePixelRatioF()));
 
@@ -26,7 +31,7 @@ Tfbuycrypto::Tfbuycrypto(QWidget* parent) : TMovementDialog(parent), ui(std::mak
                  ui->btnOk,
                  ui->btnCancel,
                  ui->lblSaveHint});
-    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(20, 268, 590, 22));
+    marketHint_ = new TMarketHint(book, this, ui->dt_dateTime, QRect(20, 268, 590, 22));
     connect(ui->walletlist, &QComboBox::currentIndexChanged, this, [this] { walletlistChange(); });
     for (QLineEdit* field :
          {ui->editCefiImport, ui->editCefiComision, ui->editTransactionFee, ui->editCryptoEarned}) {

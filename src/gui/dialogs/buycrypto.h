@@ -15,7 +15,7 @@ class Tfbuycrypto final : public TMovementDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tfbuycrypto)
 public:
-    explicit Tfbuycrypto(QWidget* parent = nullptr);
+    explicit Tfbuycrypto(TBook& book, QWidget* parent = nullptr);
     ~Tfbuycrypto() override;
 
 private:

@@ -1,9 +1,9 @@
 #include "cryptomanager.h"
 #include "ui_cryptomanager.h"
 
+#include "app/book.h"
 #include "app/guard.h"
 #include "app/modal.h"
-#include "app/services.h"
 #include "catalogstyle.h"
 #include "newcrypto.h"
 #include "settings/config.h"
@@ -16,8 +16,8 @@ namespace {
 constexpr int pricesColumn = 3;
 } // namespace
 
-Tfcryptomanager::Tfcryptomanager(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Tfcryptomanager>()) {
+Tfcryptomanager::Tfcryptomanager(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::Tfcryptomanager>()) {
     ui->setupUi(this);
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -31,17 +31,10 @@ Tfcryptomanager::Tfcryptomanager(QWidget* parent)
     ui->cryptolist->setColumnWidth(1, 185);
     ui->cryptolist->setColumnWidth(2, 64);
     ui->cryptolist->setColumnWidth(pricesColumn, 60);
-    // The "Prices" box turns a coin's market prices on or off.
-    connect(ui->cryptolist, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == pricesColumn) {
-            guarded(this, [item] {
-                cryptoController->SetUseSync(item->data(Qt::UserRole).toInt(),
-                                             item->checkState() == Qt::Checked);
-            });
-        }
-    });
-    connect(ui->MetroButton3, &QToolButton::clicked, this, &Tfcryptomanager::SpeedButton1Click);
+    connect(ui->cryptolist, &QTableWidget::itemChanged, this, &Tfcryptomanager::pricesItemChanged);
+    connect(ui->MetroButton3, &QToolButton::clicked, this, &Tfcryptomanager::addCryptoClick);
     // "Remove Crypto" has no action: the catalog is never shortened from here.
+    connect(&book_, &TBook::changed, this, &Tfcryptomanager::bookChanged);
 }
 
 Tfcryptomanager::~Tfcryptomanager() = default;
@@ -65,7 +58,42 @@ void Tfcryptomanager::ApplyColors() {
 }
 
 void Tfcryptomanager::FillCryptoGrid() {
-    const TCryptoList cryptos = cryptoController->List();
+    fillRows(book_.cryptos().List());
+}
+
+// A hidden manager fills its grid when it is shown again. The boxes of the coins shown are set
+// where they are, so that a box the user just ticked stays the same cell; a coin added, renamed
+// or gone fills the grid again.
+void Tfcryptomanager::bookChanged(const TBookChange& change) {
+    if (!isVisible() || (!change.everything && change.coins.isEmpty())) {
+        return;
+    }
+    guarded(this, [this] {
+        const TCryptoList cryptos = book_.cryptos().List();
+        QTableWidget* grid = ui->cryptolist;
+        const auto shows = [grid](int row, int column, const QString& text) {
+            const QTableWidgetItem* item = grid->item(row, column);
+            return item != nullptr && item->text() == text;
+        };
+        bool same = grid->rowCount() == cryptos.Count();
+        for (int row = 0; same && row < cryptos.Count(); ++row) {
+            const TCrypto* c = cryptos.Get(row);
+            same = shows(row, 0, QString::number(c->crypto_id)) && shows(row, 1, c->crypto_name) &&
+                   shows(row, 2, c->crypto_short) && grid->item(row, pricesColumn) != nullptr;
+        }
+        if (!same) {
+            fillRows(cryptos);
+            return;
+        }
+        const QSignalBlocker blocker(grid);
+        for (int row = 0; row < cryptos.Count(); ++row) {
+            grid->item(row, pricesColumn)
+                ->setCheckState(cryptos.Get(row)->crypto_usesync ? Qt::Checked : Qt::Unchecked);
+        }
+    });
+}
+
+void Tfcryptomanager::fillRows(const TCryptoList& cryptos) {
     QTableWidget* grid = ui->cryptolist;
     const QSignalBlocker blocker(grid);
     grid->clearContents();
@@ -85,8 +113,18 @@ void Tfcryptomanager::FillCryptoGrid() {
     }
 }
 
+// The "Prices" box turns a coin's market prices on or off.
+void Tfcryptomanager::pricesItemChanged(const QTableWidgetItem* item) {
+    if (item->column() != pricesColumn) {
+        return;
+    }
+    const int id = item->data(Qt::UserRole).toInt();
+    const bool on = item->checkState() == Qt::Checked;
+    guarded(this, [this, id, on] { book_.setCryptoUseSync(id, on); });
+}
+
 // "Add Crypto"
-void Tfcryptomanager::SpeedButton1Click() {
+void Tfcryptomanager::addCryptoClick() {
     guarded(this, [this] {
         Tfnewcrypto dialog(this);
         if (dialog.exec() != kModalSave) {
@@ -96,7 +134,7 @@ void Tfcryptomanager::SpeedButton1Click() {
         // Stored exactly as typed, blanks included.
         crypto.crypto_name = dialog.cryptoName();
         crypto.crypto_short = dialog.cryptoShort();
-        cryptoController->Save(&crypto);
-        FillCryptoGrid();
+        // The grid follows the book's announcement.
+        book_.saveCrypto(crypto);
     });
 }

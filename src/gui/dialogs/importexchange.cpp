@@ -1,10 +1,10 @@
 #include "importexchange.h"
 #include "ui_importexchange.h"
 
+#include "app/book.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "app/screenfit.h"
-#include "app/services.h"
 #include "catalogstyle.h"
 #include "importers/values.h"
 #include "importrowsmodel.h"
@@ -34,8 +34,8 @@ void whiteText(QWidget* w) {
 
 } // namespace
 
-TfImportExchange::TfImportExchange(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfImportExchange>()) {
+TfImportExchange::TfImportExchange(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::TfImportExchange>()) {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     applyWindowColor(this, getConfig().colorBackground());
@@ -46,6 +46,9 @@ TfImportExchange::TfImportExchange(QWidget* parent)
     notes.setColor(QPalette::WindowText, QColor(255, 214, 120));
     ui->lblNotes->setPalette(notes);
     ui->lblNotes->hide();
+    // The notes and the totals quote what the files hold: never markup.
+    ui->lblNotes->setTextFormat(Qt::PlainText);
+    ui->lblTotals->setTextFormat(Qt::PlainText);
 
     ui->cmbFormat->addItem(QStringLiteral("the format its header shows"), QString());
     for (const QString& key : formatKeys()) {
@@ -88,7 +91,8 @@ TfImportExchange::TfImportExchange(QWidget* parent)
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     // Queued: the model is rebuilt after the view is done writing the typed value.
     connect(model_, &TImportRowsModel::valueTyped, this, &TfImportExchange::valueTyped, Qt::QueuedConnection);
-    options_.closeLookup = defaultCloseLookup();
+    connect(&book_, &TBook::changed, this, &TfImportExchange::bookChanged);
+    options_.closeLookup = defaultCloseLookup(book_.db());
     refreshPreview();
 }
 
@@ -127,15 +131,31 @@ void TfImportExchange::cmbFormatChange() {
     }
 }
 
+// What is new, already imported, or to be registered depends on what is stored: an import, a
+// wallet or a coin changed, or anything else, is shown at once. Prices alone change none of it.
+void TfImportExchange::bookChanged(const TBookChange& change) {
+    if (change.everything || change.walletRows || !change.wallets.isEmpty() || !change.coins.isEmpty() ||
+        !change.movements.isEmpty()) {
+        guarded(this, [this] {
+            refreshPreview();
+            fillWallets();
+        });
+    }
+}
+
 void TfImportExchange::refreshPreview() {
-    preview_ = previewImport(batch_, options_);
+    preview_ = previewImport(book_.stores(), batch_, options_);
     model_->setPreview(preview_, options_.typedValues);
     const int movements = preview_.movementCount();
     ui->btnImport->setText(QStringLiteral("Import %1 movements").arg(movements));
     ui->btnImport->setEnabled(movements > 0);
     ui->lblNotes->setText(preview_.notes.join(QLatin1Char('\n')));
     ui->lblNotes->setVisible(!preview_.notes.isEmpty());
+    showTotals();
+}
 
+void TfImportExchange::showTotals() {
+    const int movements = preview_.movementCount();
     QStringList lines;
     lines << QStringLiteral(
                  "%1 rows: %2 new, %3 already imported, %4 skipped, %5 need a price; %6 movements.")
@@ -200,10 +220,10 @@ void TfImportExchange::fillWallets() {
         }
     }
     QHash<int, QString> symbols;
-    for (const auto& c : cryptoController->List()) {
+    for (const auto& c : book_.cryptos().List()) {
         symbols.insert(c->crypto_id, normalizeSymbol(c->crypto_short));
     }
-    const TWalletList wallets = walletController->List();
+    const TWalletList wallets = book_.wallets().List();
 
     ui->tblWallets->setRowCount(0);
     ui->tblWallets->setRowCount(static_cast<int>(places.size()));
@@ -281,20 +301,23 @@ void TfImportExchange::btnImportClick() {
         }
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         try {
-            imported_ += storeImport(preview_).movements;
+            // The book announces the import, and the preview is built again then: the book is
+            // given a copy of it.
+            const TImportPreview toStore = preview_;
+            imported_ += book_.importExchangeRows(toStore).movements;
         } catch (...) {
             QGuiApplication::restoreOverrideCursor();
             refreshPreview();
             throw;
         }
         QGuiApplication::restoreOverrideCursor();
-        refreshPreview();
-        fillWallets();
+        // The movements imported so far count this import too.
+        showTotals();
     });
 }
 
-int showImportExchangeWindow(QWidget* parent) {
-    TfImportExchange window(parent);
+int showImportExchangeWindow(TBook& book, QWidget* parent) {
+    TfImportExchange window(book, parent);
     window.exec();
     return window.importedMovements();
 }

@@ -10,17 +10,20 @@
 namespace Ui {
 class TfImportExchange;
 }
+class TBook;
 class TImportRowsModel;
+struct TBookChange;
 
 // "Import from an exchange": the user picks the history files an exchange let them download;
 // the window shows the format found in each, what every row becomes and its status, lets the
 // user keep each coin in one of their wallets and type the value of trades that need one, and
-// "Import N movements" stores the new rows in one transaction and replays.
+// "Import N movements" has the book store the new rows and replay in one transaction. What the
+// window shows follows what the book announces.
 class TfImportExchange final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfImportExchange)
 public:
-    explicit TfImportExchange(QWidget* parent = nullptr);
+    explicit TfImportExchange(TBook& book, QWidget* parent = nullptr);
     ~TfImportExchange() override;
 
     // Reads the files and shows their rows; a file that cannot be read is refused with its
@@ -42,11 +45,15 @@ private:
     void btnImportClick();
     void walletChange(int row);
     void valueTyped(const QString& key, double value);
+    void bookChanged(const TBookChange& change);
     // Builds the preview again from the files read and the user's choices.
     void refreshPreview();
+    // The counts under the rows.
+    void showTotals();
     void fillFiles();
     void fillWallets();
 
+    TBook& book_;
     std::unique_ptr<Ui::TfImportExchange> ui;
     TImportRowsModel* model_ = nullptr;
     QStringList files_;
@@ -57,4 +64,4 @@ private:
 };
 
 // Shows the window modally and frees it; returns the number of movements it stored.
-int showImportExchangeWindow(QWidget* parent);
+int showImportExchangeWindow(TBook& book, QWidget* parent);

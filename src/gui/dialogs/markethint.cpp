@@ -1,7 +1,9 @@
 #include "markethint.h"
 
+#include "app/book.h"
 #include "app/datetime.h"
 #include "app/format.h"
+#include "prices/marketprices.h"
 #include "prices/priceservice.h"
 #include "prices/pricestore.h"
 #include "settings/config.h"
@@ -12,9 +14,10 @@
 
 #include <cmath>
 
-TMarketHint::TMarketHint(QWidget* dialog, QDateTimeEdit* when, const QRect& geometry)
-    : QObject(dialog), label_(new QLabel(dialog)), when_(when) {
+TMarketHint::TMarketHint(TBook& book, QWidget* dialog, QDateTimeEdit* when, const QRect& geometry)
+    : QObject(dialog), book_(book), label_(new QLabel(dialog)), when_(when) {
     label_->setObjectName(QStringLiteral("lblMarketPrice"));
+    label_->setTextFormat(Qt::PlainText);
     label_->setGeometry(geometry);
     connect(when_, &QDateTimeEdit::dateTimeChanged, this, [this] { update(); });
 }
@@ -38,18 +41,18 @@ void TMarketHint::update() {
     QString text;
     if (day == today) {
         text = QStringLiteral("Market price now: ");
-        if (const auto stored = StoredPrice(symbol, currency)) {
+        if (const auto stored = StoredPrice(book_.db(), symbol, currency)) {
             market = stored->price;
         }
     } else {
         text = QStringLiteral("Market price on %1: ").arg(QLocale().toString(day, QLocale::ShortFormat));
-        market = day < today ? DailyClose(symbol, currency, day) : std::nullopt;
+        market = day < today ? DailyClose(book_.db(), symbol, currency, day) : std::nullopt;
     }
 
-    TPriceService* prices = sharedPriceService();
+    TPriceService* prices = book_.priceService();
     // A day recorded as having had no market is not asked again.
     const bool ask = !market && day < today && prices != nullptr &&
-                     !MissingCloseDays({symbol, currency}, day, day, nowDayCount()).isEmpty() &&
+                     !MissingCloseDays(book_.db(), {symbol, currency}, day, day, nowDayCount()).isEmpty() &&
                      asked_.emplace(symbol, dayNumber(day)).second;
     if (ask) {
         prices->fillDailyCloses({symbol, currency}, day, day, [self = QPointer(this)](bool) {
@@ -64,13 +67,13 @@ void TMarketHint::update() {
         return;
     }
     text += formatLocal(*market, QStringLiteral("###,##0.00")) + currencySymbol();
-    if (unitPrice_ > 0 && *market > 0) {
-        const double percent = (unitPrice_ - *market) / *market * 100;
-        const QString amount = formatLocal(std::abs(percent), QStringLiteral("##0.0"));
+    if (const std::optional<double> percent = priceDifferencePercent(unitPrice_, market)) {
+        // A difference that shows as 0.0 % is no difference.
+        const QString amount = formatLocal(std::abs(*percent), QStringLiteral("##0.0"));
         text += amount == formatLocal(0, QStringLiteral("##0.0"))
                     ? QStringLiteral(" (typed price the same)")
                     : QStringLiteral(" (typed price %1 % %2)")
-                          .arg(amount, percent > 0 ? QStringLiteral("above") : QStringLiteral("below"));
+                          .arg(amount, *percent > 0 ? QStringLiteral("above") : QStringLiteral("below"));
     }
     label_->setText(text);
 }

@@ -1,11 +1,11 @@
 #include "movementdialogs.h"
 
+#include "app/book.h"
 #include "app/datetime.h"
 #include "app/format.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "app/modal.h"
-#include "app/services.h"
 #include "buycrypto.h"
 #include "engine/balanceat.h"
 #include "shellcryptos.h"
@@ -45,15 +45,15 @@ QString coinsText(double coins, const QString& symbol) {
     return symbol.isEmpty() ? formatAmount(coins) : formatAmount(coins) + QLatin1Char(' ') + symbol;
 }
 
-template <typename TDialog> int editIn(QWidget* parent, int moveId) {
-    TDialog dialog(parent);
+template <typename TDialog> int editIn(TBook& book, QWidget* parent, int moveId) {
+    TDialog dialog(book, parent);
     dialog.editMoveId = moveId;
     return dialog.exec();
 }
 
 } // namespace
 
-TMovementDialog::TMovementDialog(QWidget* parent) : QDialog(parent) {}
+TMovementDialog::TMovementDialog(TBook& book, QWidget* parent) : QDialog(parent), book_(book) {}
 
 TMovementDialog::~TMovementDialog() = default;
 
@@ -63,6 +63,11 @@ void TMovementDialog::setControls(const TControls& controls) {
     QPalette hintPalette = controls_.saveHint->palette();
     hintPalette.setColor(QPalette::WindowText, QColor(255, 214, 102));
     controls_.saveHint->setPalette(hintPalette);
+    // The hint and the balance quote a coin's symbol as the user typed it: never markup.
+    controls_.saveHint->setTextFormat(Qt::PlainText);
+    if (controls_.balance != nullptr) {
+        controls_.balance->setTextFormat(Qt::PlainText);
+    }
     for (QWidget* field : controls_.amountFields) {
         field->installEventFilter(this);
     }
@@ -95,17 +100,16 @@ void TMovementDialog::FormShow() {
     }
     fillWallets();
     if (editMoveId > 0) {
-        const TMovement movement = movementsController->Load(editMoveId);
-        // An id without a row loads as an empty purchase; there is nothing to show then.
-        if (movement.move_id == editMoveId) {
-            loadMovement(movement);
+        // An id without a row has nothing to show.
+        if (const std::optional<TMovement> movement = book_.movements().Find(editMoveId)) {
+            loadMovement(*movement);
         }
     }
     recalc();
 }
 
 void TMovementDialog::fillWallets() {
-    wallets = walletController->List();
+    wallets = book_.wallets().List();
     for (QComboBox* list : controls_.walletLists) {
         const QSignalBlocker blocker(list);
         list->clear();
@@ -144,7 +148,7 @@ void TMovementDialog::showEntry(const TMovementEntry& checked) {
             const QString symbol = coinSymbol(*wallet);
             const double held = heldAt(wallet->wallet_pk, checked.movement.move_datetime);
             balanceText = QStringLiteral("Balance at that date: ") + coinsText(held, symbol);
-            if (hint.isEmpty() && amountPrecision(coinsLeaving(checked.movement)) > amountPrecision(held)) {
+            if (hint.isEmpty() && takesMoreThanHeld(checked.movement, held)) {
                 hint = QStringLiteral("The wallet holds only %1 at that date.").arg(coinsText(held, symbol));
             }
         }
@@ -155,7 +159,7 @@ void TMovementDialog::showEntry(const TMovementEntry& checked) {
 
 double TMovementDialog::heldAt(const QString& pk, double dayCount) {
     if (!held_ || held_->pk != pk || held_->dayCount != dayCount) {
-        held_ = THeld{pk, dayCount, walletBalanceAt(pk, dayCount, editMoveId)};
+        held_ = THeld{pk, dayCount, walletBalanceAt(book_.stores(), pk, dayCount, editMoveId)};
     }
     return held_->coins;
 }
@@ -165,11 +169,11 @@ bool TMovementDialog::confirmCoinsLeaving(const TMovement& movement) {
         return true;
     }
     const QString& pk = movement.move_wallet_output;
-    const double leaving = coinsLeaving(movement);
     const double held = heldAt(pk, movement.move_datetime);
-    if (!(amountPrecision(leaving) > amountPrecision(held))) {
+    if (!takesMoreThanHeld(movement, held)) {
         return true;
     }
+    const double leaving = coinsLeaving(movement);
     const int index = walletIndex(pk);
     const QString symbol = index >= 0 ? coinSymbol(*wallets.Get(index)) : QString();
     return confirmAction(
@@ -186,7 +190,8 @@ void TMovementDialog::btnOkClick() {
         if (!checked.canSave() || !confirmCoinsLeaving(checked.movement)) {
             return;
         }
-        checked.movement.Save();
+        // The book replays what the movement reaches and announces it to the windows.
+        book_.saveMovement(checked.movement);
         saved = true;
     });
     // A failed save keeps the dialog open with what the user typed; the error was shown.
@@ -223,26 +228,26 @@ int TMovementDialog::walletIndex(const QString& pk) const {
     return -1;
 }
 
-QString TMovementDialog::coinSymbol(const TWallet& wallet) {
-    return cryptoController->Load(wallet.wallet_crypto).crypto_short;
+QString TMovementDialog::coinSymbol(const TWallet& wallet) const {
+    return book_.cryptos().Load(wallet.wallet_crypto).crypto_short;
 }
 
-int editMovementDialog(QWidget* parent, int moveId) {
+int editMovementDialog(TBook& book, QWidget* parent, int moveId) {
     if (moveId <= 0) {
         return 0;
     }
-    const TMovement movement = movementsController->Load(moveId);
-    // A removed movement loads as an empty purchase; it is not offered for editing.
-    if (movement.move_id != moveId) {
+    // A removed movement is not offered for editing.
+    const std::optional<TMovement> movement = book.movements().Find(moveId);
+    if (!movement) {
         return 0;
     }
-    switch (movement.TypeCode()) {
+    switch (movement->TypeCode()) {
     case TMovement::Buy:
-        return editIn<Tfbuycrypto>(parent, moveId);
+        return editIn<Tfbuycrypto>(book, parent, moveId);
     case TMovement::Transfer:
-        return editIn<Tftransfercrytps>(parent, moveId);
+        return editIn<Tftransfercrytps>(book, parent, moveId);
     case TMovement::Sell:
-        return editIn<Tfshellcryptos>(parent, moveId);
+        return editIn<Tfshellcryptos>(book, parent, moveId);
     default:
         return 0;
     }

@@ -13,14 +13,15 @@ class QDateTimeEdit;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class TBook;
 
 // What the buy, transfer and sell dialogs share: showing (now in the picker, the wallet lists
 // filled, the edited movement loaded, the focus where typing starts), the key filter of the
 // amount fields, the wallet lists, the line that says why "Save" is disabled, the balance of
 // the wallet coins leave, "Save" (the core builds and checks the movement; taking out more
-// than the wallet holds at that moment is confirmed first; the dialog stores it and closes
-// with kModalSave; Enter presses it) and "Cancel" (Escape and the close box too:
-// kModalCancel, nothing stored).
+// than the wallet holds at that moment is confirmed first; the book stores it, replays and
+// announces it, and the dialog closes with kModalSave; Enter presses it) and "Cancel" (Escape
+// and the close box too: kModalCancel, nothing stored).
 class TMovementDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMovementDialog)
@@ -31,7 +32,7 @@ public:
     void reject() override;
 
 protected:
-    explicit TMovementDialog(QWidget* parent);
+    TMovementDialog(TBook& book, QWidget* parent);
     ~TMovementDialog() override;
 
     struct TControls {
@@ -66,11 +67,12 @@ protected:
     // The position of the first wallet with exactly this key; -1 when none has it.
     int walletIndex(const QString& pk) const;
     // The symbol of the wallet's coin; empty when the coin's row is missing.
-    static QString coinSymbol(const TWallet& wallet);
+    QString coinSymbol(const TWallet& wallet) const;
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    TBook& book_;
     TWalletList wallets;
 
 private:
@@ -100,4 +102,4 @@ private:
 // and returns its result: kModalSave when it was closed with "Save", kModalCancel otherwise.
 // A movement of another type code, or an id without a stored movement, opens nothing and
 // gives 0. Throws TDatabaseError when the movement cannot be read.
-int editMovementDialog(QWidget* parent, int moveId);
+int editMovementDialog(TBook& book, QWidget* parent, int moveId);

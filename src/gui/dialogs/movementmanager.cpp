@@ -11,8 +11,8 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-TfMovementsManager::TfMovementsManager(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfMovementsManager>()) {
+TfMovementsManager::TfMovementsManager(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::TfMovementsManager>()) {
     ui->setupUi(this);
     const qreal dpr = devicePixelRatioF();
     ui->SpeedButton1->setIcon(QIcon(movementIcon(TMovementPicture::Buy, ui->SpeedButton1->iconSize(), dpr)));
@@ -22,9 +22,9 @@ TfMovementsManager::TfMovementsManager(QWidget* parent)
     for (QWidget* button : {ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3}) {
         markKeyboardFocus(button);
     }
-    connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(ui->SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(ui->SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { buyClick(); });
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, [this] { transferClick(); });
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, [this] { sellClick(); });
 }
 
 TfMovementsManager::~TfMovementsManager() = default;
@@ -41,28 +41,29 @@ void TfMovementsManager::keyPressEvent(QKeyEvent* event) {
 }
 
 // Each dialog is made for one showing as a new movement; whatever it returns, the chooser
-// stays open for the next one.
+// stays open for the next one. A saved movement is announced by the book: the chooser shows
+// nothing that it changes.
 
 // "Buy cryptos"
-void TfMovementsManager::SpeedButton1Click() {
+void TfMovementsManager::buyClick() {
     guarded(this, [this] {
-        Tfbuycrypto dialog(this);
+        Tfbuycrypto dialog(book_, this);
         dialog.exec();
     });
 }
 
 // "Transfer Cryptos"
-void TfMovementsManager::SpeedButton2Click() {
+void TfMovementsManager::transferClick() {
     guarded(this, [this] {
-        Tftransfercrytps dialog(this);
+        Tftransfercrytps dialog(book_, this);
         dialog.exec();
     });
 }
 
 // "Shell cryptos"
-void TfMovementsManager::SpeedButton3Click() {
+void TfMovementsManager::sellClick() {
     guarded(this, [this] {
-        Tfshellcryptos dialog(this);
+        Tfshellcryptos dialog(book_, this);
         dialog.exec();
     });
 }

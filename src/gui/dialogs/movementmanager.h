@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class TBook;
+
 namespace Ui {
 class TfMovementsManager;
 }
@@ -15,16 +17,18 @@ class TfMovementsManager final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfMovementsManager)
 public:
-    explicit TfMovementsManager(QWidget* parent = nullptr);
+    explicit TfMovementsManager(TBook& book, QWidget* parent = nullptr);
     ~TfMovementsManager() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
+    // The three buttons (SpeedButton1, 2 and 3 of the design).
+    void buyClick();
+    void transferClick();
+    void sellClick();
 
+    TBook& book_;
     std::unique_ptr<Ui::TfMovementsManager> ui;
 };

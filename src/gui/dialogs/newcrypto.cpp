@@ -1,13 +1,13 @@
 #include "newcrypto.h"
 #include "ui_newcrypto.h"
 
-#include "app/format.h"
 #include "app/guard.h"
 #include "app/modal.h"
 #include "app/textlimit.h"
 #include "catalogstyle.h"
 #include "settings/config.h"
 #include "storage/columns.h"
+#include "storage/cryptos.h"
 
 Tfnewcrypto::Tfnewcrypto(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tfnewcrypto>()) {
     ui->setupUi(this);
@@ -39,10 +39,12 @@ void Tfnewcrypto::showEvent(QShowEvent* event) {
     guarded(this, [this] { applyWindowColor(this, getConfig().colorBackground()); });
 }
 
-// Text change of either field.
+// Text change of either field: "Add" once the catalog would take the coin.
 void Tfnewcrypto::text_crypto_nameChange() {
     guarded(this, [this] {
-        ui->btnAdd->setEnabled(!trimControl(ui->text_crypto_name->text()).isEmpty() &&
-                               !trimControl(ui->text_short_name->text()).isEmpty());
+        TCrypto crypto;
+        crypto.crypto_name = cryptoName();
+        crypto.crypto_short = cryptoShort();
+        ui->btnAdd->setEnabled(crypto.IsValid());
     });
 }

@@ -1,17 +1,17 @@
 #include "newwallet.h"
 #include "ui_newwallet.h"
 
+#include "app/book.h"
 #include "app/colors.h"
-#include "app/format.h"
 #include "app/guard.h"
 #include "app/modal.h"
-#include "app/services.h"
 #include "app/textlimit.h"
 #include "catalogstyle.h"
 #include "settings/config.h"
 #include "storage/columns.h"
 
-TfnewWallet::TfnewWallet(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfnewWallet>()) {
+TfnewWallet::TfnewWallet(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::TfnewWallet>()) {
     ui->setupUi(this);
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -31,7 +31,7 @@ TfnewWallet::~TfnewWallet() = default;
 void TfnewWallet::FormCreate() {
     guarded(this, [this] {
         ui->coins->clear();
-        cryptos = cryptoController->List();
+        cryptos = book_.cryptos().List();
         for (const auto& c : cryptos) {
             ui->coins->addItem(c->crypto_name);
         }
@@ -58,6 +58,15 @@ int TfnewWallet::walletCrypto() const {
     return crypto != nullptr ? crypto->crypto_id : 0;
 }
 
+TWallet TfnewWallet::wallet() const {
+    TWallet wallet;
+    wallet.wallet_pk = walletPk();
+    wallet.wallet_name = walletName();
+    wallet.wallet_crypto = walletCrypto();
+    wallet.wallet_user = 0;
+    return wallet;
+}
+
 void TfnewWallet::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centerOnScreen(this);
@@ -70,7 +79,7 @@ void TfnewWallet::showEvent(QShowEvent* event) {
 void TfnewWallet::FormShow() {
     guarded(this, [this] {
         if (!ui->editPk->text().isEmpty()) {
-            const TWallet wallet = walletController->Load(ui->editPk->text());
+            const TWallet wallet = book_.wallets().Load(ui->editPk->text());
             ui->editName->setText(wallet.wallet_name);
             int index = -1;
             for (int i = 0; i < cryptos.Count(); ++i) {
@@ -88,9 +97,5 @@ void TfnewWallet::FormShow() {
 
 // Any change: the coin list, the key or the name.
 void TfnewWallet::coinsChange() {
-    guarded(this, [this] {
-        ui->btnok->setEnabled(ui->coins->currentIndex() >= 0 && ui->coins->currentIndex() < cryptos.Count() &&
-                              !trimControl(ui->editPk->text()).isEmpty() &&
-                              !trimControl(ui->editName->text()).isEmpty());
-    });
+    guarded(this, [this] { ui->btnok->setEnabled(wallet().IsComplete()); });
 }

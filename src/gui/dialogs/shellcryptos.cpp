@@ -10,10 +10,14 @@
 #include "settings/config.h"
 #include "storage/columns.h"
 
-Tfshellcryptos::Tfshellcryptos(QWidget* parent)
-    : TMovementDialog(parent), ui(std::make_unique<Ui::Tfshellcryptos>()) {
+Tfshellcryptos::Tfshellcryptos(TBook& book, QWidget* parent)
+    : TMovementDialog(book, parent), ui(std::make_unique<Ui::Tfshellcryptos>()) {
     ui->setupUi(this);
     limitToColumn(ui->editConcept, kConceptBytes);
+    // These labels show the coin's symbol as the user typed it: never markup.
+    for (QLabel* label : {ui->_short1, ui->lblPrice}) {
+        label->setTextFormat(Qt::PlainText);
+    }
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Sell, ui->Image1->size(), devicePixelRatioF()));
 
@@ -25,7 +29,7 @@ Tfshellcryptos::Tfshellcryptos(QWidget* parent)
                  ui->btnCancel,
                  ui->lblSaveHint,
                  ui->lblBalance});
-    marketHint_ = new TMarketHint(this, ui->dt_dateTime, QRect(16, 204, 580, 20));
+    marketHint_ = new TMarketHint(book, this, ui->dt_dateTime, QRect(16, 204, 580, 20));
     const auto change = [this] { walletoriginChange(); };
     connect(ui->walletorigin, &QComboBox::currentIndexChanged, this, change);
     // The balance shown is the one at the chosen moment.

@@ -16,7 +16,7 @@ class Tfshellcryptos final : public TMovementDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tfshellcryptos)
 public:
-    explicit Tfshellcryptos(QWidget* parent = nullptr);
+    explicit Tfshellcryptos(TBook& book, QWidget* parent = nullptr);
     ~Tfshellcryptos() override;
 
 private:

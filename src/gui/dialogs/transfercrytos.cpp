@@ -10,10 +10,14 @@
 
 #include <QSignalBlocker>
 
-Tftransfercrytps::Tftransfercrytps(QWidget* parent)
-    : TMovementDialog(parent), ui(std::make_unique<Ui::Tftransfercrytps>()) {
+Tftransfercrytps::Tftransfercrytps(TBook& book, QWidget* parent)
+    : TMovementDialog(book, parent), ui(std::make_unique<Ui::Tftransfercrytps>()) {
     ui->setupUi(this);
     limitToColumn(ui->editConcept, kConceptBytes);
+    // These labels show the coin's symbol as the user typed it: never markup.
+    for (QLabel* label : {ui->_short1, ui->_short2}) {
+        label->setTextFormat(Qt::PlainText);
+    }
     limitToColumn(ui->editWalletDestiny, kWalletKeyBytes);
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Transfer, ui->Image1->size(), devicePixelRatioF()));

@@ -15,7 +15,7 @@ class Tftransfercrytps final : public TMovementDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tftransfercrytps)
 public:
-    explicit Tftransfercrytps(QWidget* parent = nullptr);
+    explicit Tftransfercrytps(TBook& book, QWidget* parent = nullptr);
     ~Tftransfercrytps() override;
 
 private:

@@ -1,10 +1,10 @@
 #include "walletmanager.h"
 #include "ui_walletmanager.h"
 
+#include "app/book.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "app/modal.h"
-#include "app/services.h"
 #include "catalogstyle.h"
 #include "newwallet.h"
 
@@ -12,8 +12,8 @@
 #include <QSignalBlocker>
 #include <QTableWidgetItem>
 
-Tfwalletmanager::Tfwalletmanager(QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Tfwalletmanager>()) {
+Tfwalletmanager::Tfwalletmanager(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::Tfwalletmanager>()) {
     ui->setupUi(this);
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -29,6 +29,7 @@ Tfwalletmanager::Tfwalletmanager(QWidget* parent)
     connect(ui->btn_deletewallet, &QToolButton::clicked, this, &Tfwalletmanager::btn_deletewalletClick);
     connect(ui->walletlist, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { walletlistSelectCell(row, column); });
+    connect(&book_, &TBook::changed, this, &Tfwalletmanager::bookChanged);
 }
 
 Tfwalletmanager::~Tfwalletmanager() = default;
@@ -52,10 +53,17 @@ void Tfwalletmanager::FormShow() {
     });
 }
 
+// A hidden manager fills its grid when it is shown again.
+void Tfwalletmanager::bookChanged(const TBookChange& change) {
+    if (isVisible() && (change.everything || change.walletRows || !change.coins.isEmpty())) {
+        guarded(this, [this] { FillWalletGrid(); });
+    }
+}
+
 void Tfwalletmanager::FillWalletGrid() {
-    const TWalletList wallets = walletController->List();
+    const TWalletList wallets = book_.wallets().List();
     QHash<int, QString> coinNames;
-    for (const auto& c : cryptoController->List()) {
+    for (const auto& c : book_.cryptos().List()) {
         coinNames.insert(c->crypto_id, c->crypto_name);
     }
 
@@ -95,21 +103,16 @@ void Tfwalletmanager::walletlistSelectCell(int row, int column) {
 // "Add wallet" and "Edit wallet"
 void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
     guarded(this, [this, sender] {
-        TfnewWallet dialog(this);
+        TfnewWallet dialog(book_, this);
         if (sender == ui->btn_editwallet && !selectedPk_.isEmpty()) {
             dialog.setWalletPk(selectedPk_);
         }
         if (dialog.exec() != kModalSave) {
             return;
         }
-        TWallet wallet;
-        // Stored exactly as typed; a key that is not registered yet makes a new wallet.
-        wallet.wallet_pk = dialog.walletPk();
-        wallet.wallet_name = dialog.walletName();
-        wallet.wallet_crypto = dialog.walletCrypto();
-        wallet.wallet_user = 0;
-        walletController->Save(&wallet);
-        FillWalletGrid();
+        // Stored exactly as typed; a key that is not registered yet makes a new wallet. The
+        // grid follows the book's announcement.
+        book_.saveWallet(dialog.wallet());
     });
 }
 
@@ -119,7 +122,7 @@ void Tfwalletmanager::btn_deletewalletClick() {
         if (selectedPk_.isEmpty()) {
             return;
         }
-        const QString name = walletController->Load(selectedPk_).wallet_name;
+        const QString name = book_.wallets().Load(selectedPk_).wallet_name;
         if (!confirmAction(
                 this, ui->btn_deletewallet->text(),
                 QStringLiteral("Remove the wallet \"%1\" (%2)?\n\nIts movements stay stored, but count "
@@ -127,8 +130,8 @@ void Tfwalletmanager::btn_deletewalletClick() {
                     .arg(name, selectedPk_))) {
             return;
         }
-        walletController->Delete(selectedPk_);
+        // The grid follows the book's announcement; the removed key is in it no more.
+        book_.removeWallet(selectedPk_);
         selectedPk_.clear();
-        FillWalletGrid();
     });
 }

@@ -9,14 +9,17 @@ namespace Ui {
 class Tfwalletmanager;
 }
 class QAbstractButton;
+class TBook;
+struct TBookChange;
 
-// Lists every wallet and adds, edits and removes them. The main window creates it once and
-// shows it modally at every use, so the selected key is remembered between showings.
+// Lists every wallet and adds, edits and removes them through the book. The main window
+// creates it once and shows it modally at every use, so the selected key is remembered between
+// showings. While it is shown, the list follows what the book announces.
 class Tfwalletmanager final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tfwalletmanager)
 public:
-    explicit Tfwalletmanager(QWidget* parent = nullptr);
+    explicit Tfwalletmanager(TBook& book, QWidget* parent = nullptr);
     ~Tfwalletmanager() override;
 
     void FillWalletGrid();
@@ -28,10 +31,12 @@ protected:
 
 private:
     void FormShow();
+    void bookChanged(const TBookChange& change);
     void walletlistSelectCell(int row, int column);
     void btnAddWalletClick(const QAbstractButton* sender);
     void btn_deletewalletClick();
 
+    TBook& book_;
     std::unique_ptr<Ui::Tfwalletmanager> ui;
     QString selectedPk_;
 };

@@ -2,6 +2,7 @@
 
 #include "ui_freports.h"
 
+#include "app/book.h"
 #include "app/colors.h"
 #include "app/datetime.h"
 #include "app/errors.h"
@@ -18,7 +19,8 @@ std::function<bool(const QUrl&)> TfReports::openUrl = [](const QUrl& url) {
     return QDesktopServices::openUrl(url);
 };
 
-TfReports::TfReports(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfReports>()) {
+TfReports::TfReports(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::TfReports>()) {
     ui->setupUi(this);
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(size());
@@ -39,7 +41,9 @@ TfReports::TfReports(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
         move(screen->availableGeometry().center() - rect().center());
     }
 
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfReports::BitBtn1Click);
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &TfReports::screenClick);
+    // The path is the user's folder, shown as it is: never markup.
+    ui->lblReportPath->setTextFormat(Qt::PlainText);
     connect(ui->chkShowAcounts, &QCheckBox::toggled, this, &TfReports::chkShowAcountsClick);
 }
 
@@ -85,7 +89,7 @@ void TfReports::chkShowAcountsClick() {
 }
 
 // "Screen"
-void TfReports::BitBtn1Click() {
+void TfReports::screenClick() {
     guarded(this, [this]() {
         // The replay repaints the window while it runs; a second press waits for the first.
         if (producing_) {
@@ -102,7 +106,7 @@ void TfReports::BitBtn1Click() {
         } done{this};
 
         const QString path = defaultReportPath();
-        produceReport(options(), path);
+        book_.produceReport(options(), path);
         showReportPath(path);
         if (!openUrl(QUrl::fromLocalFile(path))) {
             throw TError(
@@ -121,7 +125,7 @@ void TfReports::showReportPath(const QString& path) {
     ui->lblReportPath->setToolTip(shown);
 }
 
-void showReportWindow(QWidget* parent) {
-    TfReports form(parent);
+void showReportWindow(TBook& book, QWidget* parent) {
+    TfReports form(book, parent);
     form.exec();
 }

@@ -8,17 +8,20 @@
 #include <functional>
 #include <memory>
 
+class TBook;
+
 namespace Ui {
 class TfReports;
 }
 
-// The report window: the period, the parts of the report, and "Screen", which replays the
-// movements, writes "report.html" (defaultReportPath), says where, and opens it in the browser.
+// The report window: the period, the parts of the report, and "Screen", which has the book
+// replay the movements and write "report.html" (defaultReportPath), says where, and opens it in
+// the browser.
 class TfReports final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfReports)
 public:
-    explicit TfReports(QWidget* parent = nullptr);
+    explicit TfReports(TBook& book, QWidget* parent = nullptr);
     ~TfReports() override;
 
     // The report the controls ask for.
@@ -33,13 +36,15 @@ protected:
 
 private:
     void FormShow();
-    void BitBtn1Click();
+    // "Screen" (BitBtn1 of the design).
+    void screenClick();
     void chkShowAcountsClick();
     void showReportPath(const QString& path);
 
+    TBook& book_;
     std::unique_ptr<Ui::TfReports> ui;
     bool producing_ = false;
 };
 
 // Creates the report window, shows it modally and frees it when it closes.
-void showReportWindow(QWidget* parent);
+void showReportWindow(TBook& book, QWidget* parent);

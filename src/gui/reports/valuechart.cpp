@@ -2,10 +2,10 @@
 
 #include "ui_valuechart.h"
 
+#include "app/book.h"
 #include "app/colors.h"
 #include "app/datetime.h"
 #include "app/guard.h"
-#include "app/services.h"
 #include "prices/priceservice.h"
 #include "prices/pricestore.h"
 #include "prices/valuehistory.h"
@@ -22,8 +22,9 @@
 #include <algorithm>
 #include <cmath>
 
-TfValueChart::TfValueChart(QWidget* parent, TPriceService* prices)
-    : QDialog(parent), ui(std::make_unique<Ui::TfValueChart>()), prices_(prices), view_(new QChartView) {
+TfValueChart::TfValueChart(TBook& book, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfValueChart>()), book_(book), prices_(book.priceService()),
+      view_(new QChartView) {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(ui->chartHost);
@@ -37,16 +38,14 @@ TfValueChart::TfValueChart(QWidget* parent, TPriceService* prices)
     setAutoFillBackground(true);
 
     ui->walletChoice->addItem(QStringLiteral("All wallets"), QString());
-    for (const auto& wallet : walletController->List()) {
+    for (const auto& wallet : book_.wallets().List()) {
         ui->walletChoice->addItem(wallet->wallet_name + QLatin1Char(' ') +
-                                      cryptoController->Load(wallet->wallet_crypto).crypto_short,
+                                      book_.cryptos().Load(wallet->wallet_crypto).crypto_short,
                                   wallet->wallet_pk);
     }
     connect(ui->walletChoice, &QComboBox::currentIndexChanged, this, [this] { walletChoiceChange(); });
-    if (prices_ != nullptr) {
-        connect(prices_, &TPriceService::pricesChanged, this,
-                [this] { guarded(this, [this] { redraw(); }); });
-    }
+    connect(&book_, &TBook::changed, this,
+            [this](const TBookChange& change) { guarded(this, [this, &change] { bookChanged(change); }); });
     redraw();
 }
 
@@ -65,10 +64,18 @@ void TfValueChart::walletChoiceChange() {
     guarded(this, [this] { redraw(); });
 }
 
+void TfValueChart::bookChanged(const TBookChange& change) {
+    // Today's point follows the current prices; the lines follow the holdings and the coins'
+    // prices.
+    if (change.reachesWallets() || !change.coins.isEmpty()) {
+        redraw();
+    }
+}
+
 void TfValueChart::redraw() {
     const QString walletPk = ui->walletChoice->currentData().toString();
     const QDate today = currentDateTime().date();
-    const TValueHistory history = ValueOverTime(walletPk, configuredCurrency(), today);
+    const TValueHistory history = ValueOverTime(book_.stores(), walletPk, configuredCurrency(), today);
 
     auto* market = new QLineSeries;
     market->setName(QStringLiteral("Market value"));
@@ -123,7 +130,7 @@ void TfValueChart::redraw() {
             if (!asked_
                      .emplace(need.pair.symbol, need.pair.currency, dayNumber(need.from), dayNumber(need.to))
                      .second ||
-                MissingCloseDays(need.pair, need.from, need.to, nowDayCount()).isEmpty()) {
+                MissingCloseDays(book_.db(), need.pair, need.from, need.to, nowDayCount()).isEmpty()) {
                 continue;
             }
             ++fillsUnderWay_;
@@ -148,8 +155,8 @@ void TfValueChart::redraw() {
     }
 }
 
-void showValueChartWindow(QWidget* parent, TPriceService* prices, const QString& walletPk) {
-    TfValueChart window(parent, prices);
+void showValueChartWindow(TBook& book, QWidget* parent, const QString& walletPk) {
+    TfValueChart window(book, parent);
     window.selectWallet(walletPk);
     window.exec();
 }

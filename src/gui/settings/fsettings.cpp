@@ -1,13 +1,13 @@
 #include "fsettings.h"
 #include "ui_fsettings.h"
 
+#include "app/book.h"
 #include "app/focusmark.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "dialogs/catalogstyle.h"
 #include "dialogs/importexchange.h"
 #include "settings/cleardata.h"
-#include "settings/exchange.h"
 
 #include <QDir>
 
@@ -39,7 +39,8 @@ void tell(QWidget* parent, const QString& title, const QString& text) {
 
 } // namespace
 
-TfSettings::TfSettings(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfSettings>()) {
+TfSettings::TfSettings(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::TfSettings>()) {
     ui->setupUi(this);
     setFixedSize(size());
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -47,9 +48,9 @@ TfSettings::TfSettings(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     for (QWidget* button : {ui->SpeedButton1, ui->SpeedButton2, ui->SpeedButton3}) {
         markKeyboardFocus(button);
     }
-    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfSettings::SpeedButton1Click);
-    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfSettings::SpeedButton2Click);
-    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TfSettings::SpeedButton3Click);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, &TfSettings::exportClick);
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TfSettings::importClick);
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TfSettings::clearClick);
 
     // --- Import from an exchange: a fourth button beside the three of the design. ---
     {
@@ -60,7 +61,7 @@ TfSettings::TfSettings(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
         button->setToolTip(QStringLiteral("Import from an exchange"));
         setFixedSize(490, height());
         connect(button, &QToolButton::clicked, this,
-                [this] { guarded(this, [this] { showImportExchangeWindow(this); }); });
+                [this] { guarded(this, [this] { showImportExchangeWindow(book_, this); }); });
     }
 }
 
@@ -73,46 +74,47 @@ void TfSettings::showEvent(QShowEvent* event) {
 
 // "Export Data": every coin, wallet and movement is written, so the counts of the tables
 // are what the files hold.
-void TfSettings::SpeedButton1Click() {
+void TfSettings::exportClick() {
     guarded(this, [this] {
-        ExportData(exportPrefix);
+        book_.exportFiles(exportPrefix);
         tell(this, ui->SpeedButton1->text(),
-             QStringLiteral("Exported %1 to %2.").arg(countsText(countData()), filesText()));
+             QStringLiteral("Exported %1 to %2.").arg(countsText(countData(book_.db())), filesText()));
     });
 }
 
 // "Import data": it replaces everything, so it asks first.
-void TfSettings::SpeedButton2Click() {
+void TfSettings::importClick() {
     guarded(this, [this] {
         if (!confirmAction(this, ui->SpeedButton2->text(),
                            QStringLiteral("Import data replaces the %1 stored now with the content of %2.\n\n"
                                           "Import the files?")
-                               .arg(countsText(countData()), filesText()))) {
+                               .arg(countsText(countData(book_.db())), filesText()))) {
             return;
         }
         // The import checks all three files before it changes anything and runs in one
-        // transaction, so a failure leaves the data as it was; its message names file and line.
-        ImportData(exportPrefix);
+        // transaction with its replay, so a failure leaves the data as it was; its message names
+        // file and line.
+        book_.importFiles(exportPrefix);
         tell(this, ui->SpeedButton2->text(),
-             QStringLiteral("Imported %1 from %2.").arg(countsText(countData()), filesText()));
+             QStringLiteral("Imported %1 from %2.").arg(countsText(countData(book_.db())), filesText()));
     });
 }
 
 // "Clear database": cannot be undone, so it asks first and says what goes.
-void TfSettings::SpeedButton3Click() {
+void TfSettings::clearClick() {
     guarded(this, [this] {
         if (!confirmAction(
                 this, ui->SpeedButton3->text(),
                 QStringLiteral("Clear database removes the %1 stored; the catalog of coins stays empty. "
                                "This cannot be undone.\n\nClear the database?")
-                    .arg(countsText(countData())))) {
+                    .arg(countsText(countData(book_.db()))))) {
             return;
         }
-        ClearData();
+        book_.clear();
     });
 }
 
-void showSettingsWindow(QWidget* parent) {
-    TfSettings window(parent);
+void showSettingsWindow(TBook& book, QWidget* parent) {
+    TfSettings window(book, parent);
     window.exec();
 }

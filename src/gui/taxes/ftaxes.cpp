@@ -2,6 +2,7 @@
 
 #include "ui_ftaxes.h"
 
+#include "app/book.h"
 #include "app/colors.h"
 #include "app/datetime.h"
 #include "app/errors.h"
@@ -10,7 +11,6 @@
 #include "app/modal.h"
 #include "dialogs/catalogstyle.h"
 #include "dialogs/movementdialogs.h"
-#include "engine/replay.h"
 #include "settings/config.h"
 #include "taxchart.h"
 #include "taxgridmodel.h"
@@ -37,11 +37,6 @@ QString moneyText(double x) {
     return formatLocal(x, QStringLiteral("###,##0.00")) + currencySymbol();
 }
 
-// Money as it is copied into the return's forms: the locale's decimal point, no grouping.
-QString plainMoney(double x) {
-    return formatLocal(x, QStringLiteral("##0.00"));
-}
-
 QVariant rightAligned() {
     return QVariant(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -57,26 +52,23 @@ QVariant gainColor(double x) {
     return {};
 }
 
-QString reasonText(const QString& reason) {
-    const qsizetype colon = reason.indexOf(QLatin1Char(':'));
-    const QString kind = colon < 0 ? reason : reason.left(colon);
-    const QString key = colon < 0 ? QString() : reason.mid(colon + 1);
-    if (kind == QLatin1String("network_fee")) {
+// Why units left or entered the books, in words.
+QString reasonText(const TTaxMovedRow& row) {
+    switch (row.reasonKind) {
+    case TTaxMoveReason::NetworkFee:
         return QStringLiteral("network fee, left at its cost");
+    case TTaxMoveReason::ToUnregistered:
+        return QStringLiteral("to \"%1\", not a registered wallet: off the books with its cost")
+            .arg(row.reasonKey);
+    case TTaxMoveReason::ToOtherCoin:
+        return QStringLiteral("to \"%1\", a wallet of another coin: off the books with its cost")
+            .arg(row.reasonKey);
+    case TTaxMoveReason::FromUnregistered:
+        return QStringLiteral("from \"%1\", not a registered wallet").arg(row.reasonKey);
+    case TTaxMoveReason::FromOtherCoin:
+        return QStringLiteral("from \"%1\", a wallet of another coin").arg(row.reasonKey);
     }
-    if (kind == QLatin1String("to_unregistered")) {
-        return QStringLiteral("to \"%1\", not a registered wallet: off the books with its cost").arg(key);
-    }
-    if (kind == QLatin1String("to_other_coin")) {
-        return QStringLiteral("to \"%1\", a wallet of another coin: off the books with its cost").arg(key);
-    }
-    if (kind == QLatin1String("from_unregistered")) {
-        return QStringLiteral("from \"%1\", not a registered wallet").arg(key);
-    }
-    if (kind == QLatin1String("from_other_coin")) {
-        return QStringLiteral("from \"%1\", a wallet of another coin").arg(key);
-    }
-    return reason;
+    return row.reason;
 }
 
 // The grids of this window: the catalog's grids, whole rows selected, rows that fit the text.
@@ -135,15 +127,17 @@ int defaultYear(int first, int last) {
 
 } // namespace
 
-TfTaxes::TfTaxes(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfTaxes>()) {
+TfTaxes::TfTaxes(TBook& book, QWidget* parent)
+    : QDialog(parent), book_(book), ui(std::make_unique<Ui::TfTaxes>()) {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setupControls();
-    settings_ = loadTaxSettings();
+    settings_ = book_.taxSettings();
     fillYears();
     fillOptions();
     recompute();
     connectHandlers();
+    connect(&book_, &TBook::changed, this, &TfTaxes::bookChanged);
     if (const QScreen* screen = parent != nullptr ? parent->screen() : this->screen()) {
         const QRect available = screen->availableGeometry();
         resize(size().boundedTo(available.size()));
@@ -258,9 +252,29 @@ void TfTaxes::connectHandlers() {
     });
 }
 
-void TfTaxes::fillYears() {
+// The view reads the movements, wallets, coins and tax settings, and the years offered follow
+// the movements; market prices play no part in it.
+void TfTaxes::bookChanged(const TBookChange& change) {
+    const bool movements = change.everything || !change.movements.isEmpty();
+    const bool settings = change.everything || change.taxSettings;
+    if (!movements && !settings && !change.walletRows && change.wallets.isEmpty() && change.coins.isEmpty()) {
+        return;
+    }
+    guarded(this, [this, movements, settings] {
+        if (settings) {
+            settings_ = book_.taxSettings();
+            fillOptions();
+        }
+        if (movements) {
+            fillYears(shown_.year);
+        }
+        recompute();
+    });
+}
+
+void TfTaxes::fillYears(std::optional<int> keep) {
     const int current = currentDateTime().date().year();
-    const auto range = movementYears();
+    const auto range = movementYears(book_.db());
     const int first = range ? range->first : current - 1;
     const int last = std::max(range ? range->second : current, current);
     filling_ = true;
@@ -268,7 +282,9 @@ void TfTaxes::fillYears() {
     for (int y = first; y <= last; ++y) {
         ui->cmbYear->addItem(QString::number(y), y);
     }
-    ui->cmbYear->setCurrentIndex(ui->cmbYear->findData(defaultYear(first, range ? range->second : last)));
+    const int kept = keep ? ui->cmbYear->findData(*keep) : -1;
+    ui->cmbYear->setCurrentIndex(
+        kept >= 0 ? kept : ui->cmbYear->findData(defaultYear(first, range ? range->second : last)));
     filling_ = false;
 }
 
@@ -281,7 +297,7 @@ void TfTaxes::fillOptions() {
 
 void TfTaxes::recompute() {
     const int y = ui->cmbYear->currentData().toInt();
-    TTaxView view = computeTaxView(settings_, {y});
+    TTaxView view = computeTaxView(book_.stores(), settings_, {y});
     shown_ = std::move(view.years.front());
     const bool historyChanged = view.history != history_;
     history_ = std::move(view.history);
@@ -429,7 +445,7 @@ void TfTaxes::fillMoved() {
             case 7:
                 return m.in ? formatAmount(m.zeroCostUnits) : QString();
             case 8:
-                return reasonText(m.reason);
+                return reasonText(m);
             default:
                 return {};
             }
@@ -486,19 +502,24 @@ void TfTaxes::fillHoldings() {
     QString text = QStringLiteral("Modelo 721 (crypto-assets kept by third parties abroad), 31 December %1: ")
                        .arg(shown_.year);
     QString colour = QStringLiteral("white");
-    if (m.result.startsWith(QLatin1String("no wallet"))) {
+    switch (m.outcome) {
+    case TTaxCheckResult::NoCustodialWallet:
         text += QStringLiteral("no wallet is marked custodial abroad.");
-    } else if (m.result.startsWith(QLatin1String("n/a"))) {
+        break;
+    case TTaxCheckResult::PriceMissing:
         text += QStringLiteral("a custodial wallet's coin has no 31-December price: enter it below.");
         colour = QStringLiteral("#f0b429");
-    } else if (m.result.startsWith(QLatin1String("above"))) {
+        break;
+    case TTaxCheckResult::Above:
         text += QStringLiteral("%1 is above %2: the Modelo 721 is likely due.")
-                    .arg(moneyText(*m.custodialValue), moneyText(m.threshold));
+                    .arg(moneyText(m.custodialValue.value_or(0)), moneyText(m.threshold));
         colour = QStringLiteral("#ff968c");
-    } else {
-        text +=
-            QStringLiteral("%1 is not above %2.").arg(moneyText(*m.custodialValue), moneyText(m.threshold));
+        break;
+    case TTaxCheckResult::Below:
+        text += QStringLiteral("%1 is not above %2.")
+                    .arg(moneyText(m.custodialValue.value_or(0)), moneyText(m.threshold));
         colour = QStringLiteral("#96e696");
+        break;
     }
     ui->lblM721->setText(text);
     ui->lblM721->setStyleSheet(
@@ -635,7 +656,7 @@ void TfTaxes::fillChart() {
 }
 
 void TfTaxes::saveSettings() {
-    saveTaxSettings(settings_);
+    book_.setTaxSettings(settings_);
 }
 
 // --- Handlers ---
@@ -654,7 +675,6 @@ void TfTaxes::cmbScopeChange() {
     guarded(this, [this] {
         settings_.scope = ui->cmbScope->currentIndex() == 0 ? TTaxScope::Global : TTaxScope::Wallet;
         saveSettings();
-        recompute();
     });
 }
 
@@ -665,7 +685,6 @@ void TfTaxes::cmbFeesChange() {
     guarded(this, [this] {
         settings_.fees = ui->cmbFees->currentIndex() == 0 ? TTaxFees::Leave : TTaxFees::Dispose;
         saveSettings();
-        recompute();
     });
 }
 
@@ -700,7 +719,6 @@ void TfTaxes::amountEditingFinished(QLineEdit* edit) {
             amounts.erase(y);
         }
         saveSettings();
-        recompute();
     });
 }
 
@@ -709,14 +727,7 @@ void TfTaxes::btnCopyTsvClick() {
 }
 
 void TfTaxes::btnCopyCoinsClick() {
-    guarded(this, [this] {
-        QString text = QStringLiteral("Coin\tTransmission value\tAcquisition value\tGain or loss\n");
-        for (const TTaxCoinTotals& c : shown_.coins) {
-            text += c.symbol + QLatin1Char('\t') + plainMoney(c.transmValue) + QLatin1Char('\t') +
-                    plainMoney(c.acqValue) + QLatin1Char('\t') + plainMoney(c.net) + QLatin1Char('\n');
-        }
-        QGuiApplication::clipboard()->setText(text);
-    });
+    guarded(this, [this] { QGuiApplication::clipboard()->setText(taxCoinsTsv(shown_)); });
 }
 
 void TfTaxes::gridHoldingsItemChanged(QTableWidgetItem* item) {
@@ -731,7 +742,6 @@ void TfTaxes::gridHoldingsItemChanged(QTableWidgetItem* item) {
             settings_.custodial.erase(key);
         }
         saveSettings();
-        recompute();
     });
 }
 
@@ -759,22 +769,19 @@ void TfTaxes::gridPricesItemChanged(QTableWidgetItem* item) {
             settings_.prices.erase(shown_.year);
         }
         saveSettings();
-        recompute();
     });
 }
 
 void TfTaxes::openMovement(int moveId) {
     guarded(this, [this, moveId] {
-        if (editMovementDialog(this, moveId) == kModalSave) {
+        // The dialog's save replays and announces; the view follows the announcement.
+        if (editMovementDialog(book_, this, moveId) == kModalSave) {
             movementsChanged_ = true;
-            RecomputeBalances();
-            recompute();
         }
     });
 }
 
-bool showTaxWindow(QWidget* parent) {
-    TfTaxes form(parent);
+void showTaxWindow(TBook& book, QWidget* parent) {
+    TfTaxes form(book, parent);
     form.exec();
-    return form.movementsChanged();
 }

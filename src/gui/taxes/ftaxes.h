@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfTaxes;
@@ -12,17 +13,20 @@ class TfTaxes;
 class QLineEdit;
 class QModelIndex;
 class QTableWidgetItem;
+class TBook;
+struct TBookChange;
 class TTaxGridModel;
 
 // The window "Taxes (Spain)": the gains to declare with one first-in-first-out queue per coin
 // across all wallets, beside the per-wallet results, for one calendar year. The user's
-// amounts, custodial marks and 31-December prices are kept in the database as they are
-// entered; every change computes the view again. An estimate, never a tax return.
+// amounts, custodial marks and 31-December prices are kept in the book as they are entered.
+// The view is computed again whenever the book announces a change of the movements, wallets,
+// coins or tax settings, whoever made it. An estimate, never a tax return.
 class TfTaxes final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfTaxes)
 public:
-    explicit TfTaxes(QWidget* parent = nullptr);
+    explicit TfTaxes(TBook& book, QWidget* parent = nullptr);
     ~TfTaxes() override;
 
     // The year on show and what the view computed for it.
@@ -40,14 +44,17 @@ public:
     void btnCopyCoinsClick();
     void gridHoldingsItemChanged(QTableWidgetItem* item);
     void gridPricesItemChanged(QTableWidgetItem* item);
-    // Opens the movement of a warning or a sale in its edit dialog; a saved change replays the
-    // movements and computes the view again.
+    // Opens the movement of a warning or a sale in its edit dialog; the book announces a saved
+    // change, and the view follows.
     void openMovement(int moveId);
 
 private:
     void setupControls();
     void connectHandlers();
-    void fillYears();
+    void bookChanged(const TBookChange& change);
+    // The years of the records up to the current one; `keep` stays chosen when it is among
+    // them, otherwise the last year whose return is due.
+    void fillYears(std::optional<int> keep = std::nullopt);
     // Computes the view for the chosen year and options and fills every control.
     void recompute();
     void fillOptions();
@@ -57,10 +64,12 @@ private:
     void fillWarnings();
     void fillEstimate();
     void fillChart();
+    // Hands the settings to the book, which announces them.
     void saveSettings();
     // The coins' symbols on the year's holdings, lots and prices.
     QStringList priceSymbols() const;
 
+    TBook& book_;
     std::unique_ptr<Ui::TfTaxes> ui;
     TTaxGridModel* salesModel_ = nullptr;
     TTaxGridModel* movedModel_ = nullptr;
@@ -72,6 +81,5 @@ private:
     bool movementsChanged_ = false;
 };
 
-// Creates the window, shows it modally and frees it. Returns true when a movement was changed
-// from it, so that the caller refreshes its own views.
-bool showTaxWindow(QWidget* parent);
+// Creates the window, shows it modally and frees it. What it changes the book announces.
+void showTaxWindow(TBook& book, QWidget* parent);

@@ -89,15 +89,15 @@ bool TfAbout::eventFilter(QObject* watched, QEvent* event) {
     if (label != nullptr && addresses_.contains(label)) {
         switch (event->type()) {
         case QEvent::Enter:
-            Label6MouseEnter();
+            addressMouseEnter();
             break;
         case QEvent::Leave:
-            Label6MouseLeave();
+            addressMouseLeave();
             break;
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-                Label6Click(label);
+                addressClick(label);
             }
             break;
         }
@@ -108,7 +108,7 @@ bool TfAbout::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfAbout::Label6Click(QLabel* sender) {
+void TfAbout::addressClick(QLabel* sender) {
     guarded(this, [&] {
         // Only a configured address is copied; the placeholder text is not an address.
         if (!addresses_.value(sender).isEmpty()) {
@@ -117,14 +117,14 @@ void TfAbout::Label6Click(QLabel* sender) {
     });
 }
 
-void TfAbout::Label6MouseEnter() {
+void TfAbout::addressMouseEnter() {
     setCursor(Qt::PointingHandCursor);
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         w->setCursor(Qt::PointingHandCursor);
     }
 }
 
-void TfAbout::Label6MouseLeave() {
+void TfAbout::addressMouseLeave() {
     unsetCursor();
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         w->unsetCursor();

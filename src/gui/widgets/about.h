@@ -32,9 +32,11 @@ private:
     // Shows one address (or the placeholder) on its label and QR code; the label stays
     // within the columns [columnLeft, columnRight).
     void showAddress(QLabel* label, TQRCode* code, const QString& address, int columnLeft, int columnRight);
-    void Label6Click(QLabel* sender);
-    void Label6MouseEnter();
-    void Label6MouseLeave();
+    // An address label (Label6 and its kin of the design): a click copies the address; the
+    // pointer over it shows a hand.
+    void addressClick(QLabel* sender);
+    void addressMouseEnter();
+    void addressMouseLeave();
 
     std::unique_ptr<Ui::TfAbout> ui;
     // The configured address behind each address label; empty while not configured.

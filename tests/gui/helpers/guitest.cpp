@@ -1,6 +1,5 @@
 #include "guitest.h"
 
-#include "app/services.h"
 #include "settings/config.h"
 
 #include <QApplication>
@@ -24,11 +23,11 @@ TGuiTestDir::TGuiTestDir(const QByteArray& configFile) : previous_(QDir::current
     }
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     resetConfig();
-    openServices(QStringLiteral("myfile.sql3"));
+    book_ = std::make_unique<TBook>(QStringLiteral("myfile.sql3"));
 }
 
 TGuiTestDir::~TGuiTestDir() {
-    closeServices();
+    book_.reset();
     resetConfig();
     QDir::setCurrent(previous_);
 }

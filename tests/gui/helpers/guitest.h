@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/book.h"
 #include "app/messageboxes.h"
 
 #include <QDir>
@@ -12,16 +13,22 @@
 #include <memory>
 
 // A fresh working directory with its own "myfile.sql3" (and optional "config.cfg"), the
-// locale set to Spanish/Spain, and the services open; everything undone at destruction.
+// locale set to Spanish/Spain, and the books open on that file; everything undone at
+// destruction.
 class TGuiTestDir {
 public:
     explicit TGuiTestDir(const QByteArray& configFile = {});
     ~TGuiTestDir();
+    TGuiTestDir(const TGuiTestDir&) = delete;
+    TGuiTestDir& operator=(const TGuiTestDir&) = delete;
     QString path() const { return dir_.path(); }
+    // The books every window under test is handed, open on "myfile.sql3".
+    TBook& book() { return *book_; }
 
 private:
     QTemporaryDir dir_;
     QString previous_;
+    std::unique_ptr<TBook> book_;
 };
 
 // While it lives, every message box the program asks is answered without a window: the

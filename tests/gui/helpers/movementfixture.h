@@ -1,15 +1,15 @@
 #pragma once
 
+#include "app/book.h"
 #include "app/datetime.h"
 #include "app/format.h"
-#include "app/services.h"
 
 #include <QDateTime>
 #include <QStringList>
 
 // The wallets the movement dialog tests use, in key order (the order of the wallet lists):
 // "a-btc" Ledger (BTC), "b-eth" Metamask (ETH), "c-btc" Trezor (BTC).
-inline void addMovementTestWallets() {
+inline void addMovementTestWallets(TBook& book) {
     const struct {
         const char* pk;
         const char* name;
@@ -20,7 +20,7 @@ inline void addMovementTestWallets() {
         wallet.wallet_pk = QString::fromLatin1(row.pk);
         wallet.wallet_name = QString::fromLatin1(row.name);
         wallet.wallet_crypto = row.crypto;
-        wallet.Save();
+        book.wallets().Save(wallet);
     }
 }
 
@@ -30,9 +30,9 @@ inline QDateTime movementTestNow() {
 }
 
 // Every field of a stored movement, as its export line holds them.
-inline QString storedMovementLine(int id) {
+inline QString storedMovementLine(TBook& book, int id) {
     QStringList lines;
-    movementsController->Load(id).ExportLine(lines);
+    book.movements().Load(id).ExportLine(lines);
     return lines.value(0);
 }
 

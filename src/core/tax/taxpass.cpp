@@ -1,0 +1,382 @@
+#include "taxpass.h"
+
+#include "app/datetime.h"
+#include "app/format.h"
+#include "savingsbase.h"
+
+#include <algorithm>
+
+QString isoDate(double dayCount) {
+    return dayCountToDateTime(dayCount).date().toString(Qt::ISODate);
+}
+
+namespace {
+
+QString units(double x) {
+    return formatAmount(x);
+}
+
+} // namespace
+
+void TTaxPass::run() {
+    readRegistry();
+    readMovements();
+    for (int y : years_) {
+        snapshot(y);
+    }
+}
+
+void TTaxPass::readRegistry() {
+    for (const auto& c : stores_.cryptos.List()) {
+        TCoin& coin = coins[c->crypto_id];
+        coin.id = c->crypto_id;
+        coin.symbol = c->crypto_short;
+    }
+    for (const auto& w : stores_.wallets.List()) {
+        if (w->wallet_pk.isEmpty()) {
+            continue;
+        }
+        TCoin& coin = coins[w->wallet_crypto];
+        if (coin.symbol.isEmpty() && coin.id == 0) {
+            coin.id = w->wallet_crypto;
+            coin.symbol = QStringLiteral("#%1").arg(w->wallet_crypto); // not in the catalog
+        }
+        TWalletInfo info;
+        info.key = w->wallet_pk;
+        info.name = w->wallet_name;
+        info.coin = &coin;
+        if (settings_.scope == TTaxScope::Global) {
+            if (coin.queues.empty()) {
+                coin.queues.push_back(&globalQueues_[coin.id]);
+            }
+            info.queue = coin.queues.front();
+        } else {
+            info.queue = &walletQueues_[w->wallet_pk];
+            coin.queues.push_back(info.queue);
+        }
+        wallets.emplace(w->wallet_pk, info);
+    }
+}
+
+void TTaxPass::readMovements() {
+    std::vector<TMovement> instant;
+    const auto flush = [this, &instant] {
+        std::sort(instant.begin(), instant.end(),
+                  [](const TMovement& a, const TMovement& b) { return a.move_id < b.move_id; });
+        for (const TMovement& m : instant) {
+            apply(m);
+        }
+        instant.clear();
+    };
+    stores_.movements.ForEach([&](const TMovement& m) {
+        if (!instant.empty() && instant.front().move_datetime != m.move_datetime) {
+            flush();
+        }
+        instant.push_back(m);
+    });
+    flush();
+}
+
+void TTaxPass::apply(const TMovement& m) {
+    year_ = yearOf_(m.move_datetime);
+    // The pools of the years asked for are taken when their last movement has passed.
+    while (!pendingSnapshots_.empty() && *pendingSnapshots_.begin() < year_) {
+        snapshot(*pendingSnapshots_.begin());
+    }
+    move_ = &m;
+    switch (m.TypeCode()) {
+    case TMovement::Buy:
+        buy(m);
+        break;
+    case TMovement::Transfer:
+        transfer(m);
+        break;
+    case TMovement::Sell:
+        sell(m);
+        break;
+    default:
+        break;
+    }
+}
+
+template <typename TText> void TTaxPass::warn(const char* code, const TText& text) {
+    if (detailed()) {
+        warnings[year_].push_back({true, move_->move_datetime, move_->move_id, QLatin1String(code), text()});
+    }
+}
+
+const TWalletInfo* TTaxPass::registered(const QString& key) const {
+    if (key.isEmpty()) {
+        return nullptr;
+    }
+    const auto found = wallets.find(key);
+    return found == wallets.end() ? nullptr : &found->second;
+}
+
+TLot TTaxPass::newLot(double lotUnits, double price, double commission, bool zeroCost) {
+    return TLot{lotUnits, price, commission, move_->move_datetime, ++seq_, move_->move_id, zeroCost};
+}
+
+QString TTaxPass::acquisitionDates(const TTaken& taken, bool missing) {
+    QStringList dates;
+    for (const TLot& part : taken.parts) {
+        const QString date = isoDate(part.acquired);
+        if (dates.isEmpty() || dates.back() != date) {
+            dates << date;
+        }
+    }
+    if (missing) {
+        dates << QStringLiteral("?");
+    }
+    return dates.isEmpty() ? QStringLiteral("none") : dates.join(QLatin1Char(','));
+}
+
+void TTaxPass::shortfallWarning(const TTaken& taken, const TWalletInfo& wallet, const char* what) {
+    if (taken.shortfall <= 0) {
+        return;
+    }
+    warn("SHORTFALL", [&] {
+        const QString where = settings_.scope == TTaxScope::Global
+                                  ? QStringLiteral("across all %1 wallets").arg(wallet.coin->symbol)
+                                  : QStringLiteral("in the wallet \"%1\"").arg(wallet.key);
+        return QStringLiteral(
+                   "%1 takes %2 %3 more than the view holds %4: the missing units count at cost 0. "
+                   "Look for a purchase or an incoming transfer that is missing or dated later.")
+            .arg(QLatin1String(what), units(taken.shortfall), wallet.coin->symbol, where);
+    });
+}
+
+TTaxDisposal TTaxPass::disposal(bool fee, const TWalletInfo& wallet, double disposalUnits,
+                                const TTaken& taken) {
+    TTaxDisposal d;
+    d.fee = fee;
+    d.datetime = move_->move_datetime;
+    d.moveId = move_->move_id;
+    d.year = year_;
+    d.coin = wallet.coin->id;
+    d.symbol = wallet.coin->symbol;
+    d.wallet = wallet.key;
+    d.units = disposalUnits;
+    d.shortfall = fee ? 0 : taken.shortfall; // a fee row counts only the units taken
+    d.pricePart = taken.price();
+    d.acqFees = cents(taken.commission());
+    d.acqValue = cents(taken.price() + taken.commission());
+    if (detailed()) {
+        for (const TLot& part : taken.parts) {
+            if (d.lotMoves.empty() || d.lotMoves.back() != part.moveId) {
+                d.lotMoves.push_back(part.moveId);
+            }
+        }
+        d.acqDates = acquisitionDates(taken, d.shortfall > 0);
+    }
+    return d;
+}
+
+void TTaxPass::moveRow(bool in, const TWalletInfo& wallet, double rowUnits, double cost, double zeroCostUnits,
+                       TTaxMoveReason reason, const QString& key) {
+    if (!detailed()) {
+        return;
+    }
+    moved.push_back(TTaxMovedRow{in, move_->move_datetime, move_->move_id, year_, wallet.coin->symbol,
+                                 wallet.key, rowUnits, cents(cost), zeroCostUnits, reason, key,
+                                 taxReasonText(reason, key)});
+}
+
+void TTaxPass::buy(const TMovement& m) {
+    const TWalletInfo* wallet = registered(m.move_wallet_input);
+    if (wallet == nullptr) {
+        warn("UNREG_BUY", [&] {
+            return QStringLiteral(
+                       "Purchase into \"%1\", which is not a registered wallet: the view leaves it out. "
+                       "Register the wallet if the coins are yours.")
+                .arg(m.move_wallet_input);
+        });
+        return;
+    }
+    if (m.move_input_cryptos > 0) {
+        wallet->queue->insert(newLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy, false));
+        wallet->coin->lastPrice = m.move_cefi_output / m.move_input_cryptos;
+        wallet->coin->buys.emplace_back(m.move_datetime, m.move_id);
+    } else if (m.move_cefi_output != 0 || m.move_comision_buy != 0) {
+        warn("ZERO_UNITS_BUY", [&] {
+            return QStringLiteral("Purchase of %1 units for %2 € (commission %3 €): no lot is created, "
+                                  "so this money is nobody's cost. Enter the units bought.")
+                .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output),
+                     taxMoney(m.move_comision_buy));
+        });
+    }
+}
+
+void TTaxPass::sell(const TMovement& m) {
+    const TWalletInfo* wallet = registered(m.move_wallet_output);
+    if (wallet == nullptr) {
+        warn("UNREG_SALE", [&] {
+            return QStringLiteral(
+                       "Sale from \"%1\", which is not a registered wallet: the view leaves it out. "
+                       "Register the wallet if the sale is yours.")
+                .arg(m.move_wallet_output);
+        });
+        return;
+    }
+    const double sold = m.move_output_cryptos > 0 ? m.move_output_cryptos : 0;
+    const TTaken taken = wallet->queue->consume(sold);
+    TTaxDisposal d = disposal(false, *wallet, sold, taken);
+    d.saleFee = cents(m.move_comision_shell);
+    d.transmValue = cents(m.move_cefi_input - m.move_comision_shell);
+    d.gain = cents(d.transmValue - d.acqValue);
+    disposals.push_back(std::move(d));
+    if (!(sold > 0)) {
+        warn("ZERO_UNITS_SALE", [&] {
+            return QStringLiteral(
+                       "Sale of %1 units for %2 €: the money counts as a gain with no acquisition value. "
+                       "Enter the units sold.")
+                .arg(units(m.move_output_cryptos), taxMoney(m.move_cefi_input));
+        });
+    }
+    if (taken.shortfall > 0) {
+        shortfallWarning(taken, *wallet, "The sale");
+    }
+    if (taken.zeroCost()) {
+        warn("ZERO_COST_LOTS", [&] {
+            return QStringLiteral(
+                "The sale takes units that entered at cost 0 because nothing showed where they "
+                "came from: their cost counts as 0. Record how they were acquired.");
+        });
+    }
+    if (sold > 0) {
+        wallet->coin->lastPrice = m.move_cefi_input / sold;
+    }
+}
+
+void TTaxPass::transfer(const TMovement& m) {
+    const TWalletInfo* origin = registered(m.move_wallet_output);
+    const TWalletInfo* destination = registered(m.move_wallet_input);
+    const double sent = m.move_output_cryptos;
+
+    if (origin != nullptr && m.move_output_fee > 0) {
+        networkFee(m, *origin);
+    }
+    if ((origin != nullptr || destination != nullptr) &&
+        std::abs(m.move_input_cryptos - sent) > unitEpsilon) {
+        warn("INPUT_DIFFERS", [&] {
+            return QStringLiteral(
+                       "The transfer sends %1 and receives %2: the view moves the %1 sent. Correct the "
+                       "amounts if one of them is wrong.")
+                .arg(units(sent), units(m.move_input_cryptos));
+        });
+    }
+    if (!(sent > 0) || (origin == nullptr && destination == nullptr)) {
+        return;
+    }
+    if (origin != nullptr && destination != nullptr && origin->coin == destination->coin) {
+        if (settings_.scope == TTaxScope::Wallet) {
+            const TTaken taken = origin->queue->consume(sent);
+            shortfallWarning(taken, *origin, "The transfer");
+            for (const TLot& part : taken.parts) {
+                destination->queue->insert(part);
+            }
+        }
+        return;
+    }
+    if (origin != nullptr) {
+        const TTaken taken = origin->queue->consume(sent);
+        shortfallWarning(taken, *origin, "The transfer");
+        for (const TLot& part : taken.parts) {
+            origin->coin->parked.insert(part);
+        }
+        const double cost = taken.price() + taken.commission();
+        if (destination == nullptr) {
+            moveRow(false, *origin, taken.units(), cost, 0, TTaxMoveReason::ToUnregistered,
+                    m.move_wallet_input);
+            warn("TO_UNREG", [&] {
+                return QStringLiteral(
+                           "%1 %2 go to \"%3\", which is not a registered wallet: they leave the books "
+                           "with their cost, no disposal, and come back with it if they return. If they "
+                           "were sold or given away, record that instead.")
+                    .arg(units(taken.units()), origin->coin->symbol, m.move_wallet_input);
+            });
+        } else {
+            moveRow(false, *origin, taken.units(), cost, 0, TTaxMoveReason::ToOtherCoin, m.move_wallet_input);
+            warn("CROSS_COIN", [&] {
+                return QStringLiteral(
+                           "The transfer goes from a %1 wallet to \"%2\", a %3 wallet: the %1 leave the "
+                           "books "
+                           "with their cost and the %3 arrive at cost 0. Record a swap as a sale and a "
+                           "purchase.")
+                    .arg(origin->coin->symbol, m.move_wallet_input, destination->coin->symbol);
+            });
+        }
+    }
+    if (destination != nullptr) {
+        TTaken back = destination->coin->parked.consume(sent);
+        double cost = back.price() + back.commission();
+        double zeroUnits = 0;
+        if (back.shortfall > 0) {
+            zeroUnits = back.shortfall;
+            back.parts.push_back(newLot(back.shortfall, 0, 0, true));
+            warn("ZERO_COST_IN", [&] {
+                return QStringLiteral(
+                           "%1 %2 arrive from \"%3\" with no known cost: they enter at cost 0, acquired "
+                           "now. "
+                           "Record their purchase (or the transfer that took them out) if there was one.")
+                    .arg(units(zeroUnits), destination->coin->symbol, m.move_wallet_output);
+            });
+        }
+        for (const TLot& part : back.parts) {
+            destination->queue->insert(part);
+        }
+        const bool otherCoin = origin != nullptr && origin->coin != destination->coin;
+        moveRow(true, *destination, sent, cost, zeroUnits,
+                otherCoin ? TTaxMoveReason::FromOtherCoin : TTaxMoveReason::FromUnregistered,
+                m.move_wallet_output);
+    }
+}
+
+void TTaxPass::networkFee(const TMovement& m, const TWalletInfo& origin) {
+    const TTaken taken = origin.queue->consume(m.move_output_fee);
+    shortfallWarning(taken, origin, "The network fee");
+    const double takenUnits = taken.units();
+    if (settings_.fees == TTaxFees::Dispose && takenUnits > 0) {
+        if (origin.coin->lastPrice) {
+            TTaxDisposal d = disposal(true, origin, takenUnits, taken);
+            d.transmValue = cents(takenUnits * *origin.coin->lastPrice);
+            d.gain = cents(d.transmValue - d.acqValue);
+            disposals.push_back(std::move(d));
+            return;
+        }
+        warn("NO_PRICE_FEE", [&] {
+            return QStringLiteral(
+                       "The network fee of %1 %2 cannot be valued: no earlier purchase or sale gives a "
+                       "price. It leaves the books at its cost, with no gain or loss.")
+                .arg(units(m.move_output_fee), origin.coin->symbol);
+        });
+    }
+    if (!taken.parts.empty()) {
+        moveRow(false, origin, takenUnits, taken.price() + taken.commission(), 0, TTaxMoveReason::NetworkFee);
+    }
+}
+
+void TTaxPass::snapshot(int y) {
+    if (pools.count(y) != 0) {
+        return;
+    }
+    pendingSnapshots_.erase(y);
+    std::vector<TTaxPool>& out = pools[y];
+    for (const auto& [id, coin] : coins) {
+        TTaxPool pool;
+        pool.symbol = coin.symbol;
+        double cost = 0;
+        for (const TQueue* q : coin.queues) {
+            q->addTo(pool.units, cost);
+        }
+        double parkedCost = 0;
+        coin.parked.addTo(pool.parked, parkedCost);
+        pool.cost = cents(cost);
+        pool.parkedCost = cents(parkedCost);
+        if (std::abs(pool.units) > unitEpsilon || std::abs(pool.parked) > unitEpsilon) {
+            out.push_back(pool);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TTaxPool& a, const TTaxPool& b) { return a.symbol < b.symbol; });
+}
