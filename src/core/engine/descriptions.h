@@ -8,16 +8,9 @@
 class TDatabaseConnector;
 class TMovement;
 
-// The texts of the history lines the replay writes.
-QString buyDescription(const TMovement& m);
-QString feeDescription(const TMovement& m);
-QString sendDescription(const TMovement& m);
-QString inputDescription(const TMovement& m);
-// The fee is followed by two blanks before the currency sign.
-QString sellDescription(const TMovement& m, double soldValue, double profit);
-
-// The same texts appended to UTF-8 text, as the replay stores them; `currency` is the UTF-8 of
-// currencySymbol(), `destination` and `origin` that of the movement's keys.
+// The texts of the history lines the replay writes, appended to UTF-8 text as it stores them;
+// `currency` is the UTF-8 of currencySymbol(), `destination` and `origin` that of the
+// movement's keys. The fee of a sale is followed by two blanks before the currency sign.
 void appendBuyDescription(std::string& out, const TMovement& m, std::string_view currency);
 void appendFeeDescription(std::string& out, const TMovement& m);
 void appendSendDescription(std::string& out, const TMovement& m, std::string_view destination);
