@@ -342,21 +342,19 @@ TEST_F(ImportTest, EachFormatBecomesTheseMovements) {
           "3 buy new: B kraken:BTC 0.10 for 500.00 com 1.30",
           "5 sale new: S kraken:BTC 0.04 for 200.00 com 0.52",
           "8 withdrawal new: T kraken:BTC > external:kraken 0.02 fee 0.0005",
-          "9 staking skipped: staking or earn balance (XTZ.S): ", "10 swap needs a price: "}},
+          "9 staking skipped: staking reward: ", "10 swap needs a price: "}},
         {"kraken_ledgers_amountusd.csv",
          {"2 swap needs a price: ", "4 deposit new: T external:kraken > kraken:DOGE 1000.00 fee 0.00"}},
         {"kraken_ledgers_wallet.csv",
-         {"2 buy new: B kraken:DOT 50.00 for 300.00 com 0.78",
-          "4 earn/reward skipped: held in the Kraken balance \"earn / bonded\" (staking, earn or futures): ",
-          "5 transfer/spottostaking skipped: moved between Kraken balances (spot, staking, earn, futures) or "
-          "an "
-          "airdrop: "}},
+         {"2 buy new: B kraken:DOT 50.00 for 300.00 com 0.78", "4 earn/reward skipped: staking reward: ",
+          "5 transfer/spottostaking skipped: a move between Kraken's spot and staked balances: "
+          "nothing leaves the user: "}},
         {"kraken_ledgers_2024.csv",
          {"2 deposit skipped: money paid into the exchange: ",
           "3 buy new: B kraken:BTC 0.0025 for 100.00 com 1.50",
-          "5 buy new: B kraken:ETH 0.498 for 996.00 com 4.00",
-          "7 staking skipped: staking or earn balance (ETH.S): ",
-          "8 earn/autoallocation skipped: staking or earn balance (ETH.F): ",
+          "5 buy new: B kraken:ETH 0.498 for 996.00 com 4.00", "7 staking skipped: staking reward: ",
+          "8 earn/autoallocation skipped: a move between Kraken's spot and staked balances: nothing leaves "
+          "the user: ",
           "9 withdrawal new: T kraken:ETH > external:kraken 0.25 fee 0.003"}},
         {"kraken_trades.csv",
          {"2 buy new: B kraken:ETH 0.50 for 1000.00 com 0.00",

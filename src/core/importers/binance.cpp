@@ -150,8 +150,11 @@ TOperation operationOf(const QString& operation, const QString& account, QString
     if (op == QLatin1String("fee") || op == QLatin1String("transaction fee")) {
         return TOperation::Fee;
     }
+    // Until 2022 the side given in a trade was written "Transaction Related", beside "Buy" or
+    // "Sell" for the side received.
     static const char* const trades[] = {"buy",
                                          "sell",
+                                         "transaction related",
                                          "transaction buy",
                                          "transaction spend",
                                          "transaction revenue",
@@ -272,7 +275,14 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
         for (const TChange& c : group) {
             QString reason;
             if (operationOf(c.operation, c.account, reason) == TOperation::Fee) {
-                row.fees.push_back({c.coin, -c.change});
+                // A trade of several fills has a fee line for each: one fee per coin.
+                const auto same = std::find_if(row.fees.begin(), row.fees.end(),
+                                               [&c](const TAmount& f) { return f.symbol == c.coin; });
+                if (same != row.fees.end()) {
+                    same->units -= c.change;
+                } else {
+                    row.fees.push_back({c.coin, -c.change});
+                }
                 continue;
             }
             if (!net.contains(c.coin)) {

@@ -13,37 +13,57 @@ namespace {
 
 const QString kraken = QStringLiteral("kraken");
 
+// Where the coins of a ledger line are held. Staked balances (DOT.S, XBT.M, USDC.HOLD, ETH2, the
+// "earn" wallets) are the user's coins as much as the spot one; other balances (futures) are not
+// read.
+enum class THolding { Spot, Staked, Other };
+
 struct TLedgerLine {
     const TCsvRecord* record = nullptr;
     QString txid, refid, type, subtype, wallet;
-    QString symbol, balance; // balance: the suffix of a staking or earn balance
+    QString asset;  // as the file names it: "DOT.S"
+    QString symbol; // the coin: "DOT"
+    THolding holding = THolding::Spot;
     QDateTime when;
     double amount = 0, fee = 0;
     std::optional<double> amountusd;
 };
 
-TSourceRow rowOf(const TCsvTable& table, const TLedgerLine& line) {
-    TSourceRow row;
-    row.file = table.file();
-    row.line = line.record->line;
-    row.exchange = kraken;
-    row.externalIds = {line.refid.isEmpty() ? line.txid : line.refid};
-    row.when = line.when;
-    row.label = line.subtype.isEmpty() ? line.type : line.type + QLatin1Char('/') + line.subtype;
-    return row;
+// Staked ether had a name of its own on Kraken until it became ether again.
+QString coinOf(const QString& symbol) {
+    return symbol == QLatin1String("ETH2") ? QStringLiteral("ETH") : symbol;
 }
 
-// Why a line of a balance other than the spot one has no movement here, or empty.
-QString balanceReason(const TLedgerLine& line) {
-    if (!line.balance.isEmpty()) {
-        return QStringLiteral("staking or earn balance (%1%2)")
-            .arg(line.symbol, line.balance == QLatin1String("ETH2") ? QString() : line.balance);
-    }
-    if (!line.wallet.isEmpty() && !line.wallet.startsWith(QLatin1String("spot"), Qt::CaseInsensitive)) {
-        return QStringLiteral("held in the Kraken balance \"%1\" (staking, earn or futures)")
-            .arg(line.wallet);
-    }
-    return {};
+QString stakingMoveReason() {
+    return QStringLiteral("a move between Kraken's spot and staked balances: nothing leaves the user");
+}
+
+// A trade of a coin for the same coin in a staked balance (ETH for ETH2.S) changes no holding here.
+QString sameCoinReason(const QString& symbol) {
+    return QStringLiteral("a trade between %1 and its staked balance: nothing leaves the user").arg(symbol);
+}
+
+QString otherBalanceReason(const TLedgerLine& line) {
+    return QStringLiteral("held in the Kraken balance \"%1\", neither the spot one nor a staked one")
+        .arg(line.wallet);
+}
+
+// One of these subtypes marks a move between the spot and a staked balance; every other line of
+// its refid (the pending withdrawal or deposit written first) is part of the same move.
+bool isStakingMove(const TLedgerLine& line) {
+    static const QSet<QString> subtypes = {
+        QStringLiteral("spottostaking"),   QStringLiteral("stakingfromspot"), QStringLiteral("stakingtospot"),
+        QStringLiteral("spotfromstaking"), QStringLiteral("allocation"),      QStringLiteral("deallocation"),
+        QStringLiteral("autoallocation"),  QStringLiteral("migration"),
+    };
+    return (line.type == QLatin1String("transfer") || line.type == QLatin1String("earn")) &&
+           subtypes.contains(line.subtype);
+}
+
+// Rewards are income, which has no movement here.
+bool isStakingReward(const TLedgerLine& line) {
+    return line.type == QLatin1String("staking") ||
+           (line.type == QLatin1String("earn") && line.subtype == QLatin1String("reward"));
 }
 
 // Why the lines of a ledger type have no movement here.
@@ -70,6 +90,46 @@ QString typeReason(const QString& type) {
     return QStringLiteral("\"%1\" lines are not exchanges of coins").arg(type);
 }
 
+// Why a line other than a trade's has no movement here, or empty for a deposit or withdrawal
+// that leaves or enters the exchange. `stakingMoves`: the refids of the moves between balances.
+QString lineReason(const TLedgerLine& line, const QSet<QString>& stakingMoves) {
+    if (isStakingMove(line) || stakingMoves.contains(line.refid)) {
+        return stakingMoveReason();
+    }
+    if (isStakingReward(line)) {
+        return QStringLiteral("staking reward");
+    }
+    if (line.holding == THolding::Other) {
+        return otherBalanceReason(line);
+    }
+    const bool deposit = line.type == QLatin1String("deposit");
+    const bool withdrawal = line.type == QLatin1String("withdrawal");
+    // Coins enter and leave a staked balance only from and to the spot one.
+    if (line.holding == THolding::Staked &&
+        (deposit || withdrawal || line.type == QLatin1String("transfer") ||
+         line.type == QLatin1String("earn"))) {
+        return stakingMoveReason();
+    }
+    if ((deposit && line.amount > 0) || (withdrawal && line.amount < 0)) {
+        return {};
+    }
+    if (deposit || withdrawal) {
+        return QStringLiteral("a %1 of %2 units: enter it by hand").arg(line.type).arg(line.amount);
+    }
+    return typeReason(line.type);
+}
+
+TSourceRow rowOf(const TCsvTable& table, const TLedgerLine& line) {
+    TSourceRow row;
+    row.file = table.file();
+    row.line = line.record->line;
+    row.exchange = kraken;
+    row.externalIds = {line.refid.isEmpty() ? line.txid : line.refid};
+    row.when = line.when;
+    row.label = line.subtype.isEmpty() ? line.type : line.type + QLatin1Char('/') + line.subtype;
+    return row;
+}
+
 // The two sides of a trade (trade, spend/receive) of one refid.
 TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>& lines) {
     TSourceRow row = rowOf(table, *lines.front());
@@ -78,8 +138,8 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
     const TLedgerLine* received = nullptr;
     int sides = 0;
     for (const TLedgerLine* line : lines) {
-        if (const QString reason = balanceReason(*line); !reason.isEmpty()) {
-            return skippedRow(row, reason);
+        if (line->holding == THolding::Other) {
+            return skippedRow(row, otherBalanceReason(*line));
         }
         if (line->when < row.when) {
             row.when = line->when;
@@ -97,6 +157,9 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
                      "a trade of %1 lines that are not one coin given and one received: enter it by hand")
                      .arg(lines.size()));
     }
+    if (spent->symbol == received->symbol) {
+        return skippedRow(row, sameCoinReason(spent->symbol));
+    }
     row.kind = TSourceRow::Trade;
     row.give = {spent->symbol, -spent->amount};
     row.get = {received->symbol, received->amount - received->fee};
@@ -111,12 +174,18 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
     return row;
 }
 
+bool isTrade(const TLedgerLine& line) {
+    return line.type == QLatin1String("trade") || line.type == QLatin1String("spend") ||
+           line.type == QLatin1String("receive");
+}
+
 } // namespace
 
 void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
     std::vector<TLedgerLine> lines;
     lines.reserve(table.rows().size());
-    QHash<QString, std::pair<QString, QString>> assets; // name in the file -> symbol, balance
+    QHash<QString, std::pair<QString, bool>> assets; // name in the file -> coin, in a staked balance
+    QSet<QString> stakingMoves;
     for (const TCsvRecord& record : table.rows()) {
         TLedgerLine line;
         line.record = &record;
@@ -126,15 +195,22 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         line.subtype = table.text(record, "subtype").toLower();
         line.wallet = table.text(record, "wallet");
         // A ledger names few assets: each is read once.
-        const QString asset = table.text(record, "asset");
-        auto known = assets.constFind(asset);
+        line.asset = table.text(record, "asset");
+        auto known = assets.constFind(line.asset);
         if (known == assets.constEnd()) {
             QString balance;
-            const QString symbol = krakenSymbol(asset, &balance);
-            known = assets.insert(asset, {symbol, balance});
+            const QString symbol = coinOf(krakenSymbol(line.asset, &balance));
+            known = assets.insert(line.asset, {symbol, !balance.isEmpty()});
         }
         line.symbol = known->first;
-        line.balance = known->second;
+        if (known->second) {
+            line.holding = THolding::Staked;
+        } else if (!line.wallet.isEmpty() &&
+                   !line.wallet.startsWith(QLatin1String("spot"), Qt::CaseInsensitive)) {
+            const bool earn = line.wallet.startsWith(QLatin1String("earn"), Qt::CaseInsensitive) ||
+                              line.wallet.startsWith(QLatin1String("staking"), Qt::CaseInsensitive);
+            line.holding = earn ? THolding::Staked : THolding::Other;
+        }
         line.when = table.dateTime(record, "time");
         line.amount = table.number(record, "amount");
         line.fee = table.optionalNumber(record, "fee").value_or(0);
@@ -142,31 +218,42 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         if (line.refid.isEmpty() && line.txid.isEmpty()) {
             table.fail(record, QStringLiteral("the line has neither txid nor refid."));
         }
+        if (isStakingMove(line)) {
+            stakingMoves.insert(line.refid);
+        }
         lines.push_back(std::move(line));
     }
     // A deposit or withdrawal is listed when it starts, without txid, and again with its txid
-    // when it completes: only the completed line counts.
-    auto key = [](const TLedgerLine& l) {
-        return l.refid + QLatin1Char('\x1f') + l.type + QLatin1Char('\x1f') + l.symbol;
-    };
+    // when it completes: only the completed line counts. The completed line of a pending one
+    // may be of another type (a staking reward or a move between balances): it then says why.
+    auto key = [](const TLedgerLine& l) { return l.refid + QLatin1Char('\x1f') + l.asset; };
     const bool pending =
         std::any_of(lines.begin(), lines.end(), [](const TLedgerLine& l) { return l.txid.isEmpty(); });
-    QSet<QString> completed;
+    QSet<QString> completed;                        // refid, asset and type
+    QHash<QString, const TLedgerLine*> completions; // refid and asset -> the first completed line
     for (const TLedgerLine& line : lines) {
         if (pending && !line.txid.isEmpty()) {
-            completed.insert(key(line));
+            completed.insert(key(line) + QLatin1Char('\x1f') + line.type);
+            if (!completions.contains(key(line))) {
+                completions.insert(key(line), &line);
+            }
         }
     }
+    QHash<const TLedgerLine*, const TLedgerLine*> finals; // pending line -> its completed one of another type
     QHash<QString, std::vector<const TLedgerLine*>> trades;
     trades.reserve(static_cast<qsizetype>(lines.size() / 2));
     std::vector<const TLedgerLine*>* last = nullptr;
     std::vector<const TLedgerLine*> order; // each trade at its first line, other lines as they come
     for (const TLedgerLine& line : lines) {
-        if (line.txid.isEmpty() && completed.contains(key(line))) {
-            continue;
+        if (line.txid.isEmpty()) {
+            if (completed.contains(key(line) + QLatin1Char('\x1f') + line.type)) {
+                continue;
+            }
+            if (const auto it = completions.constFind(key(line)); it != completions.constEnd()) {
+                finals.insert(&line, it.value());
+            }
         }
-        if (line.type == QLatin1String("trade") || line.type == QLatin1String("spend") ||
-            line.type == QLatin1String("receive")) {
+        if (isTrade(line)) {
             // The lines of a trade mostly follow each other: only a new refid is looked up.
             if (last == nullptr || last->front()->refid != line.refid) {
                 last = &trades[line.refid];
@@ -180,30 +267,31 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         }
     }
     for (const TLedgerLine* line : order) {
-        if (line->type == QLatin1String("trade") || line->type == QLatin1String("spend") ||
-            line->type == QLatin1String("receive")) {
+        if (isTrade(*line)) {
             rows.push_back(tradeOf(table, trades[line->refid]));
             continue;
         }
         TSourceRow row = rowOf(table, *line);
-        if (const QString reason = balanceReason(*line); !reason.isEmpty()) {
+        QString reason = lineReason(*line, stakingMoves);
+        if (const auto final = finals.constFind(line); final != finals.constEnd()) {
+            reason = isTrade(**final) ? QString() : lineReason(**final, stakingMoves);
+            if (reason.isEmpty()) {
+                reason = QStringLiteral("the pending half of line %1").arg((*final)->record->line);
+            }
+        }
+        if (!reason.isEmpty()) {
             rows.push_back(skippedRow(row, reason));
-        } else if (line->type == QLatin1String("deposit") && line->amount > 0) {
+        } else if (line->type == QLatin1String("deposit")) {
             row.kind = TSourceRow::Deposit;
             row.get = {line->symbol, line->amount - line->fee};
             rows.push_back(std::move(row));
-        } else if (line->type == QLatin1String("withdrawal") && line->amount < 0) {
+        } else {
             row.kind = TSourceRow::Withdrawal;
             row.give = {line->symbol, -line->amount};
             if (line->fee != 0) {
                 row.fees.push_back({line->symbol, line->fee});
             }
             rows.push_back(std::move(row));
-        } else if (line->type == QLatin1String("deposit") || line->type == QLatin1String("withdrawal")) {
-            rows.push_back(skippedRow(
-                row, QStringLiteral("a %1 of %2 units: enter it by hand").arg(line->type).arg(line->amount)));
-        } else {
-            rows.push_back(skippedRow(row, typeReason(line->type)));
         }
     }
 }
@@ -226,20 +314,22 @@ void readKrakenTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             table.fail(record, QStringLiteral("the trade has no txid."));
         }
         QString base, quote;
-        bool staking = false;
         const QString pair = table.text(record, "pair");
         if (margin != 0) {
             rows.push_back(skippedRow(row, QStringLiteral("margin trading")));
             continue;
         }
-        if (!splitKrakenPair(pair, base, quote, &staking)) {
+        if (!splitKrakenPair(pair, base, quote)) {
             rows.push_back(skippedRow(
                 row, QStringLiteral("the pair \"%1\" is not one this program can split: enter it by hand")
                          .arg(pair)));
             continue;
         }
-        if (staking) {
-            rows.push_back(skippedRow(row, QStringLiteral("staking or earn balance (%1)").arg(pair)));
+        // A pair of a staked balance (ETH2.SETH) trades the coin it holds.
+        base = coinOf(base);
+        quote = coinOf(quote);
+        if (base == quote) {
+            rows.push_back(skippedRow(row, sameCoinReason(base)));
             continue;
         }
         if (type == QLatin1String("buy")) {
