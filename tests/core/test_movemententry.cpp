@@ -24,6 +24,7 @@ std::string caseName(const char* name) {
 } // namespace
 
 TEST(MovementEntry, Purchases) {
+    const std::string nines(309, '9'); // beyond the largest double
     struct Case {
         const char* name;
         std::optional<QString> wallet;
@@ -54,8 +55,27 @@ TEST(MovementEntry, Purchases) {
         {"bad commission", key("a"), "100", "1,,5", "0", "2", P::NotANumber, F::CefiComision, 50.0},
         {"bad fee", key("a"), "100", "0", "0.0.1", "1", P::NotANumber, F::TransactionFee, 100.0},
         {"the first bad amount is named", key("a"), "x", "y", "0", "1", P::NotANumber, F::CefiImport, 0.0},
-        {"a pasted fee cancels the coins", key("a"), "100", "0", "-1", "1", P::FeeCancelsCoins,
-         F::TransactionFee, std::nullopt},
+        // A fee, a commission or money paid below 0 would create coins or money from nothing.
+        {"a pasted negative fee", key("a"), "100", "0", "-1", "1", P::Negative, F::TransactionFee,
+         std::nullopt},
+        {"a negative commission", key("a"), "100", "-0.5", "0", "1", P::Negative, F::CefiComision, 100.5},
+        {"negative money paid", key("a"), "-100", "0", "0", "1", P::Negative, F::CefiImport, -100.0},
+        {"money of 10^15", key("a"), "1000000000000000", "0", "0", "1", P::TooLarge, F::CefiImport, 1e15},
+        {"money just below 10^15", key("a"), "999999999999999.9", "0", "0", "1", P::None, F::None,
+         999999999999999.9},
+        {"a commission of 10^15", key("a"), "100", "1000000000000000", "0", "1", P::TooLarge, F::CefiComision,
+         100 - 1e15},
+        {"coins of 10^15", key("a"), "100", "0", "0", "1000000000000000", P::TooLarge, F::CryptosEarned,
+         100 / 1e15},
+        {"a fee of 10^15", key("a"), "100", "0", "1000000000000000", "1", P::TooLarge, F::TransactionFee,
+         100 / (1 + 1e15)},
+        // Coins are stored to 12 decimals: fewer than that would be a purchase of no coins.
+        {"coins stored as 0", key("a"), "1000", "0", "0", "0.0000000000004", P::TooSmall, F::CryptosEarned,
+         std::nullopt},
+        {"the smallest coins stored", key("a"), "1", "0", "0", "0.000000000001", P::None, F::None, 1e12},
+        {"an exponent is no number", key("a"), "1e308", "0", "0", "1", P::NotANumber, F::CefiImport, 0.0},
+        {"309 digits are no number", key("a"), "1", "0", "0", nines.c_str(), P::NotANumber, F::CryptosEarned,
+         std::nullopt},
         {"the wallet comes first", std::nullopt, "x", "0", "0", "0", P::NoWallet, F::None, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -109,6 +129,13 @@ TEST(MovementEntry, Transfers) {
         {"two decimal points", key("a"), key("c"), "", "0.001", "0.5.1", P::NotANumber, F::TransferredCryptos,
          0.001},
         {"bad fee", key("a"), key("c"), "", "0..1", "1", P::NotANumber, F::TransactionFee, 1.0},
+        {"a negative fee", key("a"), key("c"), "", "-0.5", "1", P::Negative, F::TransactionFee, 0.5},
+        {"coins of 10^15", key("a"), key("c"), "", "0", "1000000000000000", P::TooLarge,
+         F::TransferredCryptos, 1e15},
+        {"a fee of 10^15", key("a"), key("c"), "", "1000000000000000", "1", P::TooLarge, F::TransactionFee,
+         1e15 + 1},
+        {"coins stored as 0", key("a"), key("c"), "", "0", "0.0000000000001", P::TooSmall,
+         F::TransferredCryptos, 0.0000000000001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c.name));
@@ -152,6 +179,11 @@ TEST(MovementEntry, Sales) {
         {"empty money", key("a"), "2", "10", "", P::NotPositive, F::TotalCefi, std::nullopt},
         {"two decimal points", key("a"), "2..", "10", "100", P::NotANumber, F::SoldCryptos, std::nullopt},
         {"bad commission", key("a"), "2", "1..0", "100", P::NotANumber, F::PaidComision, 50.0},
+        {"a negative commission", key("a"), "2", "-10", "100", P::Negative, F::PaidComision, 45.0},
+        {"money of 10^15", key("a"), "2", "0", "1000000000000000", P::TooLarge, F::TotalCefi, 5e14},
+        {"coins of 10^15", key("a"), "1000000000000000", "0", "100", P::TooLarge, F::SoldCryptos, 1e-13},
+        {"coins stored as 0", key("a"), "0.0000000000001", "0", "100", P::TooSmall, F::SoldCryptos,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c.name));
@@ -168,6 +200,51 @@ TEST(MovementEntry, Sales) {
         ASSERT_EQ(entry.unitPrice.has_value(), c.unitPrice.has_value());
         if (c.unitPrice) {
             EXPECT_DOUBLE_EQ(*entry.unitPrice, *c.unitPrice);
+        }
+    }
+}
+
+// A movement's date, in local time, lies from 1900-01-01 to 9999-12-30: the day counts start at
+// 1899-12-30 and dates are written with four-digit years.
+TEST(MovementEntry, DatesOutsideTheBooksAreRefused) {
+    struct Case {
+        const char* name;
+        QDateTime when;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"year 1", QDateTime(QDate(1, 1, 1), QTime(12, 0)), true},
+        {"the day before the first", QDateTime(QDate(1899, 12, 31), QTime(23, 59, 59)), true},
+        {"the first day", QDateTime(QDate(1900, 1, 1), QTime(0, 0)), false},
+        {"the last day", QDateTime(QDate(9999, 12, 30), QTime(23, 59, 59)), false},
+        {"the day after the last", QDateTime(QDate(9999, 12, 31), QTime(0, 0)), true},
+        // 9999-12-30 23:30 UTC is already 9999-12-31 in Madrid
+        {"the last day in UTC, the next one here", QDateTime(QDate(9999, 12, 30), QTime(23, 30), Qt::UTC),
+         true},
+        {"no date", QDateTime(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(caseName(c.name));
+        TPurchaseInput purchase;
+        purchase.wallet = key("a");
+        purchase.dateTime = c.when;
+        purchase.cryptosEarned = QStringLiteral("1");
+        TTransferInput transfer;
+        transfer.origin = key("a");
+        transfer.destiny = key("c");
+        transfer.dateTime = c.when;
+        transfer.transferredCryptos = QStringLiteral("1");
+        TSaleInput sale;
+        sale.wallet = key("a");
+        sale.dateTime = c.when;
+        sale.soldCryptos = QStringLiteral("1");
+        sale.totalCefi = QStringLiteral("1");
+        for (const TMovementEntry& entry :
+             {buildPurchase(purchase), buildTransfer(transfer), buildSale(sale)}) {
+            EXPECT_EQ(entry.problem, c.refused ? P::DateOutOfRange : P::None);
+            EXPECT_EQ(entry.reason(), c.refused ? QStringLiteral("The date must lie between 01/01/1900 and "
+                                                                 "30/12/9999.")
+                                                : QString());
         }
     }
 }
@@ -268,6 +345,16 @@ TEST(MovementEntry, ReasonsNameTheField) {
     EXPECT_EQ(buildSale(sale).reason(), QStringLiteral("\"Total import get\" must be greater than 0."));
     TTransferInput transfer;
     EXPECT_EQ(buildTransfer(transfer).reason(), QStringLiteral("Choose the origin wallet."));
+    input.cryptosEarned = QStringLiteral("1");
+    input.cefiComision = QStringLiteral("-1");
+    EXPECT_EQ(buildPurchase(input).reason(), QStringLiteral("\"Comision\" cannot be negative."));
+    input.cefiComision = QStringLiteral("1000000000000000");
+    EXPECT_EQ(buildPurchase(input).reason(),
+              QStringLiteral("\"Comision\" must be below 1000000000000000 (10^15)."));
+    input.cefiComision.clear();
+    input.cryptosEarned = QStringLiteral("0.0000000000001");
+    EXPECT_EQ(buildPurchase(input).reason(),
+              QStringLiteral("\"Cryptos earned\" is too small: coins are kept to 12 decimals."));
 }
 
 // What a dialog saves ends up stored under the id it names.

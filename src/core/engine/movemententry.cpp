@@ -4,6 +4,8 @@
 #include "app/errors.h"
 #include "app/format.h"
 
+#include <cmath>
+
 namespace {
 
 // The first problem found is the one reported.
@@ -14,16 +16,46 @@ void report(TMovementEntry& entry, TEntryProblem problem, TEntryField field = TE
     }
 }
 
+// Whether an amount may be below 0 when it is read; coins are checked apart, by checkCoins.
+enum class TSign { Any, NotNegative };
+
 // The amount a typed text stands for; a text that is not a number reads as 0 and is reported.
-double readAmount(TMovementEntry& entry, const QString& text, TEntryField field) {
+// An amount out of range is reported and read as it stands.
+double readAmount(TMovementEntry& entry, const QString& text, TEntryField field, TSign sign = TSign::Any) {
     if (trimControl(text).isEmpty()) {
         return 0;
     }
+    double amount = 0;
     try {
-        return parseNumber(text);
+        amount = parseNumber(text);
     } catch (const TConversionError&) {
         report(entry, TEntryProblem::NotANumber, field);
         return 0;
+    }
+    if (!isAmountInRange(amount)) {
+        report(entry, TEntryProblem::TooLarge, field);
+    } else if (sign == TSign::NotNegative && amount < 0) {
+        report(entry, TEntryProblem::Negative, field);
+    }
+    return amount;
+}
+
+// Coins a movement must carry: above 0, and still so once stored. False (and reported) otherwise.
+bool checkCoins(TMovementEntry& entry, double coins, TEntryField field) {
+    if (!(coins > 0)) {
+        report(entry, TEntryProblem::NotPositive, field);
+        return false;
+    }
+    if (!isStoredAboveZero(coins)) {
+        report(entry, TEntryProblem::TooSmall, field);
+        return false;
+    }
+    return true;
+}
+
+void checkDate(TMovementEntry& entry, const QDateTime& when) {
+    if (!isMovementDate(when)) {
+        report(entry, TEntryProblem::DateOutOfRange);
     }
 }
 
@@ -33,6 +65,36 @@ int movementId(int moveId) {
 }
 
 } // namespace
+
+QDate firstMovementDate() {
+    return {1900, 1, 1};
+}
+
+QDate lastMovementDate() {
+    return {9999, 12, 30};
+}
+
+bool isMovementDate(const QDateTime& when) {
+    if (!when.isValid()) {
+        return false;
+    }
+    // A zone or an offset moves the date by less than a day: only a date next to either end needs
+    // the local one, which takes a look at the time zone.
+    const QDate own = when.date();
+    if (own > firstMovementDate() && own < lastMovementDate()) {
+        return true;
+    }
+    const QDate local = when.toLocalTime().date();
+    return local >= firstMovementDate() && local <= lastMovementDate();
+}
+
+bool isAmountInRange(double x) {
+    return std::isfinite(x) && std::fabs(x) < kAmountLimit;
+}
+
+bool isStoredAboveZero(double x) {
+    return amountPrecision(x) > 0;
+}
 
 QString entryFieldCaption(TEntryField field) {
     switch (field) {
@@ -76,8 +138,14 @@ QString TMovementEntry::reason() const {
         return QStringLiteral("\"%1\" is not a number.").arg(caption);
     case TEntryProblem::NotPositive:
         return QStringLiteral("\"%1\" must be greater than 0.").arg(caption);
-    case TEntryProblem::FeeCancelsCoins:
-        return QStringLiteral("The transaction fee takes away every coin earned.");
+    case TEntryProblem::Negative:
+        return QStringLiteral("\"%1\" cannot be negative.").arg(caption);
+    case TEntryProblem::TooLarge:
+        return QStringLiteral("\"%1\" must be below 1000000000000000 (10^15).").arg(caption);
+    case TEntryProblem::TooSmall:
+        return QStringLiteral("\"%1\" is too small: coins are kept to 12 decimals.").arg(caption);
+    case TEntryProblem::DateOutOfRange:
+        return QStringLiteral("The date must lie between 01/01/1900 and 30/12/9999.");
     }
     return {};
 }
@@ -87,21 +155,21 @@ TMovementEntry buildPurchase(const TPurchaseInput& input) {
     if (!input.wallet) {
         report(entry, TEntryProblem::NoWallet);
     }
-    const double cefiImport = readAmount(entry, input.cefiImport, TEntryField::CefiImport);
-    const double cefiComision = readAmount(entry, input.cefiComision, TEntryField::CefiComision);
-    const double transactionFee = readAmount(entry, input.transactionFee, TEntryField::TransactionFee);
+    const double cefiImport =
+        readAmount(entry, input.cefiImport, TEntryField::CefiImport, TSign::NotNegative);
+    const double cefiComision =
+        readAmount(entry, input.cefiComision, TEntryField::CefiComision, TSign::NotNegative);
+    const double transactionFee =
+        readAmount(entry, input.transactionFee, TEntryField::TransactionFee, TSign::NotNegative);
     const double cryptosEarned = readAmount(entry, input.cryptosEarned, TEntryField::CryptosEarned);
 
     const double grossCryptos = cryptosEarned + transactionFee;
-    if (!(cryptosEarned > 0)) {
-        report(entry, TEntryProblem::NotPositive, TEntryField::CryptosEarned);
-    } else if (!(grossCryptos > 0)) {
-        // only a negative fee, pasted in, can do this: there is no price then
-        report(entry, TEntryProblem::FeeCancelsCoins, TEntryField::TransactionFee);
-    } else if (input.wallet) {
+    // a negative fee, refused above, could still cancel the coins: there is no price then
+    if (checkCoins(entry, cryptosEarned, TEntryField::CryptosEarned) && grossCryptos > 0 && input.wallet) {
         const double netImport = cefiImport - cefiComision;
         entry.unitPrice = netImport / grossCryptos;
     }
+    checkDate(entry, input.dateTime);
 
     TMovement& m = entry.movement;
     m.move_id = movementId(input.moveId);
@@ -128,12 +196,12 @@ TMovementEntry buildTransfer(const TTransferInput& input) {
         report(entry, TEntryProblem::DestinationIsOrigin);
     }
     const bool walletsKnown = entry.canSave();
-    const double transactionFee = readAmount(entry, input.transactionFee, TEntryField::TransactionFee);
+    const double transactionFee =
+        readAmount(entry, input.transactionFee, TEntryField::TransactionFee, TSign::NotNegative);
     const double transferredCryptos =
         readAmount(entry, input.transferredCryptos, TEntryField::TransferredCryptos);
-    if (!(transferredCryptos > 0)) {
-        report(entry, TEntryProblem::NotPositive, TEntryField::TransferredCryptos);
-    }
+    checkCoins(entry, transferredCryptos, TEntryField::TransferredCryptos);
+    checkDate(entry, input.dateTime);
     if (walletsKnown) {
         entry.outputCryptos = transferredCryptos + transactionFee;
     }
@@ -158,17 +226,16 @@ TMovementEntry buildSale(const TSaleInput& input) {
         report(entry, TEntryProblem::NoWallet);
     }
     const double soldCryptos = readAmount(entry, input.soldCryptos, TEntryField::SoldCryptos);
-    const double comision = readAmount(entry, input.comision, TEntryField::PaidComision);
+    const double comision = readAmount(entry, input.comision, TEntryField::PaidComision, TSign::NotNegative);
     const double totalCefi = readAmount(entry, input.totalCefi, TEntryField::TotalCefi);
-    if (!(soldCryptos > 0)) {
-        report(entry, TEntryProblem::NotPositive, TEntryField::SoldCryptos);
-    }
+    const bool coins = checkCoins(entry, soldCryptos, TEntryField::SoldCryptos);
     if (!(totalCefi > 0)) {
         report(entry, TEntryProblem::NotPositive, TEntryField::TotalCefi);
     }
+    checkDate(entry, input.dateTime);
     // The sale's book value: the money received plus the commission paid out of the sale.
     const double contableValue = totalCefi + comision;
-    if (input.wallet && soldCryptos > 0 && totalCefi > 0) {
+    if (input.wallet && coins && totalCefi > 0) {
         entry.unitPrice = contableValue / soldCryptos;
     }
 

@@ -2,6 +2,7 @@
 
 #include "storage/movements.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -9,6 +10,22 @@
 
 // Movements as the user enters them: what was typed in the buy, transfer or sell dialog goes
 // in, the movement to store comes out, or the reason it cannot be stored yet.
+
+// What every movement carries, wherever it comes from (a dialog, the command line, a file).
+
+// Amounts of coins and money lie below this: nobody holds more, and beyond it a double no longer
+// keeps the decimals the books are written with.
+inline constexpr double kAmountLimit = 1e15;
+// The local dates a movement can carry: day counts start at 1899-12-30, and the dates the
+// program writes have four-digit years.
+QDate firstMovementDate(); // 1900-01-01
+QDate lastMovementDate();  // 9999-12-30
+// True when `when` is valid and its local date lies from firstMovementDate() to lastMovementDate().
+bool isMovementDate(const QDateTime& when);
+// True when x is finite and below kAmountLimit in size.
+bool isAmountInRange(double x);
+// True when x coins are more than 0 as they are stored (amountPrecision).
+bool isStoredAboveZero(double x);
 
 // Why a movement cannot be saved yet.
 enum class TEntryProblem {
@@ -19,7 +36,10 @@ enum class TEntryProblem {
     DestinationIsOrigin, // a transfer to its own origin, without a typed key
     NotANumber,          // an amount text that is not a number
     NotPositive,         // an amount that must be greater than 0 is not
-    FeeCancelsCoins,     // a purchase whose coins and fee add up to nothing
+    Negative,            // a commission, a fee or money paid below 0
+    TooLarge,            // an amount of kAmountLimit or more
+    TooSmall,            // coins above 0 that are stored as 0 (to 12 decimals)
+    DateOutOfRange,      // a local date before firstMovementDate() or after lastMovementDate()
 };
 
 // The amount a problem is about, named after its caption in the dialog.
@@ -56,7 +76,8 @@ struct TMovementEntry {
 
 // Amount texts are read as typed: "." and "," both the decimal point, surrounding blanks
 // ignored, an empty text 0. Anything else that is not a number stops the save; the figures
-// shown meanwhile read it as 0.
+// shown meanwhile read it as 0. Every amount is below kAmountLimit, commissions, fees and money
+// paid are not negative, coins are above 0 as stored, and the date is one isMovementDate takes.
 
 // A purchase of coins with money at an exchange (type 0).
 struct TPurchaseInput {
@@ -70,7 +91,7 @@ struct TPurchaseInput {
     QString cryptosEarned;  // coins received
 };
 // Needs a wallet and coins earned above 0; the price of one coin is
-// (import - commission) / (coins earned + fee).
+// (import - commission) / (coins earned + fee), once the coins can be stored.
 TMovementEntry buildPurchase(const TPurchaseInput& input);
 
 // A transfer of coins from a wallet to a registered wallet or any typed key (type 1).
@@ -98,5 +119,6 @@ struct TSaleInput {
     QString totalCefi; // money received
 };
 // Needs a wallet, coins sold and money received above 0. The sale books money received plus
-// commission as its value; the price of one coin is that value / coins sold.
+// commission as its value; the price of one coin is that value / coins sold, once the coins can
+// be stored.
 TMovementEntry buildSale(const TSaleInput& input);

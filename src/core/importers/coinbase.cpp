@@ -70,7 +70,8 @@ void readCoinbase(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         const QString currency = normalizeSymbol(table.text(record, currencyColumn));
         const double quantity = std::fabs(table.number(record, "quantity transacted"));
         const double price = std::fabs(table.optionalNumber(record, priceColumn).value_or(0));
-        const double fees = std::fabs(table.optionalNumber(record, feesColumn).value_or(0));
+        // Outflows are written negative; a fee never is, and the table refuses a negative one.
+        const double fees = table.optionalNumber(record, feesColumn).value_or(0);
         const double total = std::fabs(table.optionalNumber(record, totalColumn).value_or(0));
         const double subtotal =
             std::fabs(table.optionalNumber(record, "subtotal").value_or(quantity * price));

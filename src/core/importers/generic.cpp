@@ -32,7 +32,10 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             rows.push_back(row);
             continue;
         }
-        auto amount = [&](const std::optional<double>& units, const char* column) {
+        // Amounts sent or received may carry the sign of their direction; a fee or a money value
+        // keeps its own, so that a negative one is refused (the fee when it is read, the value
+        // with the row's other values) rather than turned into one paid.
+        auto amount = [&](const std::optional<double>& units, const char* column, bool directed) {
             const QString currency = normalizeSymbol(table.text(record, column));
             if (!units || *units == 0) {
                 return TAmount{};
@@ -41,11 +44,11 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
                 table.fail(record, QStringLiteral("an amount without its currency in the column \"%1\".")
                                        .arg(QLatin1String(column)));
             }
-            return TAmount{currency, std::abs(*units)};
+            return TAmount{currency, directed ? std::abs(*units) : *units};
         };
-        row.give = amount(sent, "sent currency");
-        row.get = amount(received, "received currency");
-        if (const TAmount f = amount(fee, "fee currency"); !f.symbol.isEmpty()) {
+        row.give = amount(sent, "sent currency", true);
+        row.get = amount(received, "received currency", true);
+        if (const TAmount f = amount(fee, "fee currency", false); !f.symbol.isEmpty()) {
             row.fees.push_back(f);
         }
         row.kind = !row.give.symbol.isEmpty() && !row.get.symbol.isEmpty() ? TSourceRow::Trade
@@ -56,8 +59,7 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.skipReason = QStringLiteral("no amount sent or received");
         }
         if (worth) {
-            row.values.push_back(
-                {normalizeSymbol(table.text(record, "net worth currency")), std::abs(*worth)});
+            row.values.push_back({normalizeSymbol(table.text(record, "net worth currency")), *worth});
         }
         rows.push_back(row);
     }

@@ -5,6 +5,7 @@
 #include "app/events.h"
 #include "app/format.h"
 #include "app/logging.h"
+#include "engine/movemententry.h"
 #include "prices/pricestore.h"
 #include "settings/config.h"
 #include "storage/columns.h"
@@ -28,6 +29,61 @@ TCloseLookup defaultCloseLookup(TDatabaseConnector& db) {
     };
 }
 
+namespace {
+
+// The checks every row that becomes movements passes, whatever layout it came from: its date is
+// one a movement can carry; amounts, fees and money values are finite, not negative and below
+// kAmountLimit; the coins given or received are above 0 once stored; every amount names its
+// coin. Throws TError naming the file and the line.
+void checkSourceRow(const TSourceRow& row) {
+    if (row.kind == TSourceRow::Skipped) {
+        return;
+    }
+    auto fail = [&row](const QString& what) {
+        throw TError(QStringLiteral("%1, line %2: %3").arg(row.file, QString::number(row.line), what));
+    };
+    if (!isMovementDate(row.when)) {
+        fail(QStringLiteral("the date %1 is out of range: %2.")
+                 .arg(row.when.toString(Qt::ISODate), dateRangeRule()));
+    }
+    // `what` names the value with its amount: "the fee of -0.5 ETH".
+    auto check = [&fail](const QString& what, double units, bool named) {
+        if (!isAmountInRange(units)) {
+            fail(QStringLiteral("%1 is out of range: %2.").arg(what, amountRangeRule()));
+        }
+        if (units < 0) {
+            fail(QStringLiteral("%1 is negative.").arg(what));
+        }
+        if (!named && units != 0) {
+            fail(QStringLiteral("%1 has no coin: the file does not name it.").arg(what));
+        }
+    };
+    auto amountText = [](double units, const QString& symbol) {
+        return symbol.isEmpty() ? numberForMessage(units)
+                                : numberForMessage(units) + QLatin1Char(' ') + symbol;
+    };
+    for (const auto& [side, amount] : {std::pair{"given", &row.give}, std::pair{"received", &row.get}}) {
+        const QString what = QStringLiteral("the amount %1, %2,")
+                                 .arg(QLatin1String(side), amountText(amount->units, amount->symbol));
+        check(what, amount->units, !amount->symbol.isEmpty());
+        // Exactly none is a row without that side, which the preview skips; a few coins that
+        // are stored as 0 would make a purchase or a sale of nothing.
+        if (amount->units != 0 && !isStoredAboveZero(amount->units)) {
+            fail(QStringLiteral("%1 is too small: amounts are kept to 12 decimals.").arg(what));
+        }
+    }
+    for (const TAmount& fee : row.fees) {
+        check(QStringLiteral("the fee of %1").arg(amountText(fee.units, fee.symbol)), fee.units,
+              !fee.symbol.isEmpty());
+    }
+    for (const TFileValue& value : row.values) {
+        check(QStringLiteral("the money value of %1").arg(amountText(value.amount, value.currency)),
+              value.amount, true);
+    }
+}
+
+} // namespace
+
 TImportBatch readImportFiles(const QStringList& files, std::optional<TImportFormat> format) {
     TImportBatch batch;
     bool ledgers = false, trades = false;
@@ -38,6 +94,9 @@ TImportBatch readImportFiles(const QStringList& files, std::optional<TImportForm
         }
         const QString text = QString::fromUtf8(file.readAll());
         TParsedFile parsed = parseExchangeFile(name, text, format);
+        for (const TSourceRow& row : parsed.rows) {
+            checkSourceRow(row);
+        }
         batch.files.push_back({name, parsed.format, parsed.formatName, static_cast<int>(parsed.rows.size())});
         ledgers = ledgers || parsed.format == TImportFormat::KrakenLedgers;
         trades = trades || parsed.format == TImportFormat::KrakenTrades;

@@ -39,7 +39,9 @@ struct TImportBatch {
 };
 
 // Reads every file; with `format` given, every file is read as that format. Throws TError
-// naming the file (and the line) that cannot be read; then nothing has been read.
+// naming the file (and the line) that cannot be read, or whose row carries a value no movement
+// can (a negative fee, an amount out of range, coins stored as 0, a date out of range, a fee
+// without its coin); then nothing has been read.
 TImportBatch readImportFiles(const QStringList& files, std::optional<TImportFormat> format = std::nullopt);
 
 struct TImportOptions {
@@ -95,8 +97,9 @@ struct TImportPreview {
 
 // What the rows would become against the stored data: new rows with their movements, rows
 // imported before, skipped rows and trades that need a money value. Throws TError when a
-// wallet mapping names no wallet of that coin, or a wallet the import would register exists
-// with another coin.
+// wallet mapping names no wallet of that coin, a wallet the import would register exists
+// with another coin, or a row's movements would carry a value out of range (negative, or
+// kAmountLimit or more: a fee's share of the price over a tiny amount), naming its file and line.
 TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const TImportOptions& options);
 
 struct TImportResult {

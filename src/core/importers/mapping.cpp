@@ -5,6 +5,7 @@
 #include "app/datetime.h"
 #include "app/errors.h"
 #include "app/format.h"
+#include "engine/movemententry.h"
 #include "storage/columns.h"
 #include "storage/stores.h"
 #include "values.h"
@@ -171,8 +172,8 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
     double feeGiveUnits = 0, feeGetUnits = 0, feeMoney = 0;
     std::vector<TAmount> thirdCoinFees;
     for (const TAmount& fee : source.fees) {
-        if (fee.units == 0) {
-            continue;
+        if (!isStoredAboveZero(fee.units)) {
+            continue; // a fee stored as 0 is none, and makes no transfer of nothing
         }
         if (fee.symbol == money) {
             feeMoney += fee.units;

@@ -3,6 +3,8 @@
 #include "mapping.h"
 
 #include "app/datetime.h"
+#include "app/errors.h"
+#include "engine/movemententry.h"
 #include "settings/config.h"
 #include "storage/stores.h"
 #include "values.h"
@@ -10,6 +12,30 @@
 #include <QSet>
 
 using namespace importmapping;
+
+namespace {
+
+// Every value of a row's movements is one a movement can carry: not negative and below
+// kAmountLimit. The rows' own values are checked when they are read; what the mapping works
+// out of them (a fee's share of the price over a tiny amount, a value the user typed) is
+// checked here. Throws TError naming the file and the line.
+void checkMovements(const TPreviewRow& row) {
+    for (const TMovement& m : row.movements) {
+        for (const double x :
+             {m.move_cefi_input, m.move_cefi_output, m.move_contable_value_input,
+              m.move_contable_value_output, m.move_comision_buy, m.move_comision_shell, m.move_input_fee,
+              m.move_output_fee, m.move_input_cryptos, m.move_output_cryptos}) {
+            if (!isAmountInRange(x) || x < 0) {
+                throw TError(
+                    QStringLiteral("%1, line %2: the movements of this line would carry a value of "
+                                   "%3; %4, and not negative.")
+                        .arg(row.file, QString::number(row.line), numberForMessage(x), amountRangeRule()));
+            }
+        }
+    }
+}
+
+} // namespace
 
 int TImportPreview::count(TImportStatus status) const {
     return static_cast<int>(std::count_if(rows.begin(), rows.end(),
@@ -119,6 +145,7 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
     }
     mapTransfers(withdrawals, deposits, preview, mapper);
     for (TPreviewRow& row : preview.rows) {
+        checkMovements(row);
         if (row.partner < 0) {
             QStringList texts;
             for (const TMovement& m : row.movements) {

@@ -1,16 +1,19 @@
 #include "table.h"
 
 #include "app/errors.h"
+#include "app/format.h"
+#include "engine/movemententry.h"
 #include "values.h"
 
 TCsvTable::TCsvTable(const QString& file, const std::vector<TCsvRecord>& records, size_t headerIndex)
     : file_(file), rows_(std::span<const TCsvRecord>(records).subspan(headerIndex + 1)) {
     const QStringList& header = records[headerIndex].fields;
     headerSize_ = header.size();
+    columns_.reserve(static_cast<size_t>(header.size()));
     for (int i = 0; i < header.size(); ++i) {
-        const std::string name = columnName(header[i]).toStdString();
-        if (!name.empty() && index(name.c_str()) < 0) {
-            columns_.emplace_back(name, i);
+        std::string name = columnName(header[i]).toStdString();
+        if (!name.empty()) {
+            columns_.try_emplace(std::move(name), i); // the first column of a name is the one read
         }
     }
 }
@@ -24,12 +27,8 @@ QString TCsvTable::columnName(const QString& cell) {
 }
 
 int TCsvTable::index(const char* column) const {
-    for (const auto& [name, i] : columns_) {
-        if (name == column) {
-            return i;
-        }
-    }
-    return -1;
+    const auto it = columns_.find(std::string_view(column));
+    return it == columns_.end() ? -1 : it->second;
 }
 
 QString TCsvTable::text(const TCsvRecord& row, const char* column) const {
@@ -61,6 +60,16 @@ std::optional<double> TCsvTable::optionalNumber(const TCsvRecord& row, const cha
         fail(row,
              QStringLiteral("\"%1\" in the column \"%2\" is not a number.").arg(cell, QLatin1String(column)));
     }
+    if (v && !isAmountInRange(*v)) {
+        fail(row, QStringLiteral("\"%1\" in the column \"%2\" is out of range: %3.")
+                      .arg(valueForMessage(cell), QLatin1String(column), amountRangeRule()));
+    }
+    // A fee is paid, in every layout: a negative one would bring coins or money from nowhere,
+    // whether the reader keeps it as a fee or takes it off an amount.
+    if (v && *v < 0 && std::string_view(column).starts_with("fee")) {
+        fail(row, QStringLiteral("\"%1\" in the column \"%2\" is negative: a fee never is.")
+                      .arg(valueForMessage(cell), QLatin1String(column)));
+    }
     return v;
 }
 
@@ -70,6 +79,10 @@ QDateTime TCsvTable::dateTime(const TCsvRecord& row, const char* column) const {
     if (!when.isValid()) {
         fail(row, QStringLiteral("\"%1\" in the column \"%2\" is not a date and time.")
                       .arg(cell, QLatin1String(column)));
+    }
+    if (!isMovementDate(when)) {
+        fail(row, QStringLiteral("\"%1\" in the column \"%2\" is out of range: %3.")
+                      .arg(valueForMessage(cell), QLatin1String(column), dateRangeRule()));
     }
     return when;
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The records of a file below its header line, with the columns found by name (lower case).
@@ -23,11 +25,12 @@ public:
 
     // The trimmed text of a cell; empty when the file has no such column.
     QString text(const TCsvRecord& row, const char* column) const;
-    // A number that must be there.
+    // A number that must be there, below kAmountLimit in size.
     double number(const TCsvRecord& row, const char* column) const;
-    // A number that may be empty or "-".
+    // A number that may be empty or "-"; when given, below kAmountLimit in size, and not negative
+    // in a column whose name starts with "fee" ("fee", "fee amount", "fees and/or spread").
     std::optional<double> optionalNumber(const TCsvRecord& row, const char* column) const;
-    // A date-time that must be there, in UTC.
+    // A date-time that must be there, in UTC, on a date a movement can carry (isMovementDate).
     QDateTime dateTime(const TCsvRecord& row, const char* column) const;
     [[noreturn]] void fail(const TCsvRecord& row, const QString& what) const;
 
@@ -41,7 +44,13 @@ private:
     // allocating.
     int index(const char* column) const;
 
-    std::vector<std::pair<std::string, int>> columns_; // lower-case UTF-8 name, index
+    // Hashes a name given as std::string or as a C string alike, so that a lookup makes no string.
+    struct TNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    // lower-case UTF-8 name -> index of its first column: one look per cell, however wide the header
+    std::unordered_map<std::string, int, TNameHash, std::equal_to<>> columns_;
     qsizetype headerSize_ = 0;
 };
 

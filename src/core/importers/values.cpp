@@ -1,7 +1,10 @@
 #include "values.h"
 
+#include "engine/movemententry.h"
+
 #include <QCryptographicHash>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -277,6 +280,19 @@ QString contentHash(const QStringList& fields) {
         hash.addData(QByteArrayView("\x1f", 1));
     }
     return QString::fromLatin1(hash.result().toHex());
+}
+
+QString amountRangeRule() {
+    return QStringLiteral("amounts must be below 1000000000000000 (10^15)");
+}
+
+QString dateRangeRule() {
+    return QStringLiteral("dates must lie between %1 and %2")
+        .arg(firstMovementDate().toString(Qt::ISODate), lastMovementDate().toString(Qt::ISODate));
+}
+
+QString numberForMessage(double x) {
+    return QString::number(x, 'g', QLocale::FloatingPointShortest);
 }
 
 QString coinNameFor(const QString& symbol) {

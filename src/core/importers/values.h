@@ -43,5 +43,12 @@ bool splitMarket(const QString& market, QString& base, QString& quote);
 // when it is a number, written in one canonical way.
 QString contentHash(const QStringList& fields);
 
+// The rules a refused value breaks, as messages end: "amounts must be below 1000000000000000
+// (10^15)", "dates must lie between 1900-01-01 and 9999-12-30".
+QString amountRangeRule();
+QString dateRangeRule();
+// A number as a message shows it: its shortest text ("5e-324", "-0.5", "1e+16").
+QString numberForMessage(double x);
+
 // The name a coin gets in the catalog when an import adds it: a known name, else the symbol.
 QString coinNameFor(const QString& symbol);
