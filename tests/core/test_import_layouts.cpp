@@ -1,55 +1,12 @@
 // Exchange files in the layouts the exchanges wrote in past years: Kraken's staked balances and
 // the moves between them, Binance's "Transaction Related" side of a trade.
 #include "fixture.h"
+#include "importhelpers.h"
 
 #include "app/format.h"
 #include "importers/importer.h"
 
 namespace {
-
-QString fixture(const char* name) {
-    return QStringLiteral(TALLVEX_TEST_DATA "/importers/") + QLatin1String(name);
-}
-
-QString moveText(const TMovement& m) {
-    switch (m.move_type) {
-    case TMovement::Buy:
-        return QStringLiteral("B %1 %2 for %3 com %4")
-            .arg(m.move_wallet_input, formatAmount(m.move_input_cryptos), formatAmount(m.move_cefi_output),
-                 formatAmount(m.move_comision_buy));
-    case TMovement::Sell:
-        return QStringLiteral("S %1 %2 for %3 com %4")
-            .arg(m.move_wallet_output, formatAmount(m.move_output_cryptos), formatAmount(m.move_cefi_input),
-                 formatAmount(m.move_comision_shell));
-    default:
-        return QStringLiteral("T %1 > %2 %3 fee %4")
-            .arg(m.move_wallet_output, m.move_wallet_input, formatAmount(m.move_output_cryptos),
-                 formatAmount(m.move_output_fee));
-    }
-}
-
-// "<line> <kind> <status>: <movements>" for every row, in the preview's order.
-QStringList rowTexts(const TImportPreview& preview) {
-    QStringList rows;
-    for (const TPreviewRow& row : preview.rows) {
-        QStringList moves;
-        for (const TMovement& m : row.movements) {
-            moves << moveText(m);
-        }
-        rows << QStringLiteral("%1 %2 %3: %4")
-                    .arg(row.line)
-                    .arg(row.kind, statusText(row), moves.join(QStringLiteral("; ")));
-    }
-    return rows;
-}
-
-QStringList strings(const std::vector<const char*>& texts) {
-    QStringList list;
-    for (const char* t : texts) {
-        list << QString::fromUtf8(t);
-    }
-    return list;
-}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

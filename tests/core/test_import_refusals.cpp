@@ -1,6 +1,7 @@
 // Exchange files with values no movement can carry: each is refused whole, with the file and the
 // line, and the books stay as they were.
 #include "fixture.h"
+#include "importhelpers.h"
 
 #include "importers/csv.h"
 #include "importers/importer.h"
@@ -9,10 +10,6 @@
 #include <string>
 
 namespace {
-
-QString fixture(const char* name) {
-    return QStringLiteral(TALLVEX_TEST_DATA "/importers/") + QLatin1String(name);
-}
 
 const char* const genericHeader =
     "Date,Sent Amount,Sent Currency,Received Amount,Received Currency,Fee Amount,"
