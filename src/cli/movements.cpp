@@ -10,6 +10,7 @@
 #include "storage/columns.h"
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -22,16 +23,29 @@ const char* const addUsage =
     "                                [--commission C] [--concept TEXT]\n"
     "       tallvex-cli [--db FILE] add transfer --from KEY --to KEY --date ... --coins N [--fee F]\n"
     "                                [--concept TEXT]\n"
-    "Stores a purchase, a sale or a transfer with the checks of its window, replays what it changes\n"
-    "and prints the new movement's id. The date is local time. Coins and fees are in the wallet's\n"
-    "coin, money and commissions in money; \".\" or \",\" is the decimal point.\n"
-    "  --wallet KEY   the registered wallet the coins enter (buy) or leave (sell)\n"
-    "  --coins N      coins bought, sold, or that arrive at the destination (transfer)\n"
+    "       tallvex-cli [--db FILE] add income --wallet KEY --date ... --coins N [--value V]\n"
+    "                                [--kind staking|lending|interest|airdrop|other] [--concept TEXT]\n"
+    "       tallvex-cli [--db FILE] add payment --wallet KEY --date ... --coins N --value V\n"
+    "                                [--concept TEXT]\n"
+    "       tallvex-cli [--db FILE] add swap --from KEY --to KEY --date ... --coins N --received R\n"
+    "                                --value V [--commission C] [--concept TEXT]\n"
+    "Stores a purchase, a sale, a transfer, an income in coins, a payment with coins or a swap of\n"
+    "coins for coins with the checks of its window, replays what it changes and prints the new\n"
+    "movement's id (a swap: the ids of its sale and of its purchase, one per line). The date is\n"
+    "local time. Coins and fees are in the wallet's coin, money, values and commissions in money;\n"
+    "\".\" or \",\" is the decimal point.\n"
+    "  --wallet KEY   the registered wallet the coins enter (buy, income) or leave (sell, payment)\n"
+    "  --coins N      coins bought, sold, received, paid, given (swap), or that arrive (transfer)\n"
     "  --money M      money paid (buy) or received (sell)\n"
     "  --commission C the exchange's commission, in money\n"
     "  --from KEY     the registered wallet the coins leave\n"
-    "  --to KEY       a registered wallet or any other key\n"
-    "  --fee F        coins the origin pays on top of those sent\n";
+    "  --to KEY       a registered wallet or any other key; for a swap, the wallet of the coin received\n"
+    "  --fee F        coins the origin pays on top of those sent\n"
+    "  --value V      what the coins were worth then: an income's coins (default: the stored close of\n"
+    "                 that day; without one the income is refused), what a payment bought, a swap\n"
+    "  --kind K       the kind of income: staking, lending and interest (default) count in the savings\n"
+    "                 base, airdrop and other in the general base\n"
+    "  --received R   coins a swap brings into the --to wallet\n";
 
 const char* const removeUsage =
     "Usage: tallvex-cli [--db FILE] remove ID\n"
@@ -47,6 +61,20 @@ QDateTime dateOption(const TCliOptions& options) {
         options.fail(QStringLiteral("--date takes the form \"YYYY-MM-DD hh:mm:ss\", not \"%1\"").arg(text));
     }
     return dt;
+}
+
+TIncomeKind incomeKindOption(const TCliOptions& options) {
+    const QString text = options.optional("kind");
+    if (text.isEmpty()) {
+        return TIncomeKind::Interest;
+    }
+    for (const TIncomeKind kind : kIncomeKinds) {
+        if (text.compare(incomeKindName(kind), Qt::CaseInsensitive) == 0) {
+            return kind;
+        }
+    }
+    options.fail(
+        QStringLiteral("--kind takes staking, lending, interest, airdrop or other, not \"%1\"").arg(text));
 }
 
 TMovementEntry entryFrom(TBook& book, const QString& kind, const TCliOptions& options) {
@@ -72,6 +100,53 @@ TMovementEntry entryFrom(TBook& book, const QString& kind, const TCliOptions& op
         input.comision = options.optional("commission");
         return buildSale(input);
     }
+    if (kind == QLatin1String("income")) {
+        TIncomeInput input;
+        input.wallet = options.required("wallet");
+        input.dateTime = dateOption(options);
+        input.conceptText = conceptText;
+        input.receivedCryptos = options.required("coins");
+        input.kind = incomeKindOption(options);
+        input.value = options.optional("value");
+        if (!options.isSet("value")) {
+            // valued at the day's close; never stored at 0
+            book.requireWallet(*input.wallet);
+            const std::optional<double> close = book.dailyClose(*input.wallet, input.dateTime.date());
+            if (!close) {
+                throw TError(
+                    QStringLiteral("no close of the wallet's coin is stored for %1: give the income's "
+                                   "value with --value")
+                        .arg(input.dateTime.date().toString(Qt::ISODate)));
+            }
+            try {
+                input.value = formatSqlNumber(*close * parseNumber(input.receivedCryptos));
+            } catch (const TConversionError&) {
+                // the coins are refused below, naming their field
+            }
+        }
+        return buildIncome(input);
+    }
+    if (kind == QLatin1String("payment")) {
+        TPaymentInput input;
+        input.wallet = options.required("wallet");
+        input.dateTime = dateOption(options);
+        input.conceptText = conceptText;
+        input.paidCryptos = options.required("coins");
+        input.value = options.required("value");
+        return buildPayment(input);
+    }
+    if (kind == QLatin1String("swap")) {
+        TSwapInput input;
+        input.given.wallet = options.required("from");
+        input.given.dateTime = dateOption(options);
+        input.given.conceptText = conceptText;
+        input.given.soldCryptos = options.required("coins");
+        input.given.totalCefi = options.required("value");
+        input.given.comision = options.optional("commission");
+        input.counterpart = options.required("to");
+        input.receivedCryptos = options.required("received");
+        return buildSwap(input);
+    }
     TTransferInput input;
     input.origin = options.required("from");
     const QString to = options.required("to");
@@ -93,22 +168,37 @@ TMovementEntry entryFrom(TBook& book, const QString& kind, const TCliOptions& op
 
 int addCommand(const QString& database, const QStringList& arguments) {
     TCliOptions options("add", addCommandUsage);
-    options.addValueOptions(
-        {"wallet", "from", "to", "date", "coins", "money", "commission", "fee", "concept"});
+    static const std::vector<const char*> all = {"wallet",  "from",  "to",         "date",
+                                                 "coins",   "money", "commission", "fee",
+                                                 "concept", "value", "kind",       "received"};
+    options.addValueOptions(all);
     if (!options.parse(arguments)) {
         return 0;
     }
+    // the options each kind takes besides --date, --coins and --concept
+    static const std::map<QString, QStringList> taken = {
+        {QStringLiteral("buy"),
+         {QStringLiteral("wallet"), QStringLiteral("money"), QStringLiteral("commission")}},
+        {QStringLiteral("sell"),
+         {QStringLiteral("wallet"), QStringLiteral("money"), QStringLiteral("commission")}},
+        {QStringLiteral("transfer"), {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("fee")}},
+        {QStringLiteral("income"),
+         {QStringLiteral("wallet"), QStringLiteral("value"), QStringLiteral("kind")}},
+        {QStringLiteral("payment"), {QStringLiteral("wallet"), QStringLiteral("value")}},
+        {QStringLiteral("swap"),
+         {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("received"), QStringLiteral("value"),
+          QStringLiteral("commission")}},
+    };
     const QStringList kinds = options.positionalArguments();
-    if (kinds.size() != 1 || (kinds[0] != QLatin1String("buy") && kinds[0] != QLatin1String("sell") &&
-                              kinds[0] != QLatin1String("transfer"))) {
-        options.fail(QStringLiteral("add takes one of buy, sell or transfer"));
+    const auto kind = kinds.size() == 1 ? taken.find(kinds[0]) : taken.end();
+    if (kind == taken.end()) {
+        options.fail(QStringLiteral("add takes one of buy, sell, transfer, income, payment or swap"));
     }
-    static const std::vector<const char*> transferOnly = {"from", "to", "fee"};
-    static const std::vector<const char*> tradeOnly = {"wallet", "money", "commission"};
-    const bool transfer = kinds[0] == QLatin1String("transfer");
-    for (const char* name : transfer ? tradeOnly : transferOnly) {
-        if (options.isSet(name)) {
-            options.fail(QStringLiteral("add %1 takes no --%2").arg(kinds[0], QLatin1String(name)));
+    for (const char* name : all) {
+        const QString option = QLatin1String(name);
+        if (options.isSet(name) && !kind->second.contains(option) && option != QLatin1String("date") &&
+            option != QLatin1String("coins") && option != QLatin1String("concept")) {
+            options.fail(QStringLiteral("add %1 takes no --%2").arg(kinds[0], option));
         }
     }
     TBook book(database, TOpenMode::MustExist);
@@ -118,13 +208,19 @@ int addCommand(const QString& database, const QStringList& arguments) {
     }
     // The movement may take out more than its wallet holds then: it is stored, and the user told.
     const std::optional<TOverdraw> overdraw = overdrawOf(book.stores(), entry.movement);
-    const int id = book.saveMovement(entry.movement);
+    std::vector<TMovement> movements{entry.movement};
+    if (entry.counterpart) {
+        movements.push_back(*entry.counterpart);
+    }
+    const std::vector<int> ids = book.saveMovements(movements);
     if (overdraw) {
         std::fprintf(
             stderr, "tallvex-cli: note: the wallet holds %s then, less than the %s this movement takes out\n",
             qPrintable(formatAmount(overdraw->held)), qPrintable(formatAmount(overdraw->leaving)));
     }
-    std::printf("%d\n", id);
+    for (const int id : ids) {
+        std::printf("%d\n", id);
+    }
     return 0;
 }
 

@@ -45,7 +45,7 @@ TCliOptions::TCliOptions(const char* command, TCliUsage usage)
     parser_.addOption(help_);
 }
 
-void TCliOptions::addValueOptions(std::initializer_list<const char*> names) {
+void TCliOptions::addValueOptions(const std::vector<const char*>& names) {
     for (const char* name : names) {
         parser_.addOption(QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("VALUE")));
     }

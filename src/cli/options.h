@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 // A command's usage text and the name its mistakes are printed under: "tallvex-cli" when
 // `prefix` is null, with a blank line before the text; "<prefix>" straight above it otherwise.
@@ -45,7 +46,7 @@ public:
     TCliOptions(const char* command, TCliUsage usage);
 
     // Options that take a value, and options that stand alone.
-    void addValueOptions(std::initializer_list<const char*> names);
+    void addValueOptions(const std::vector<const char*>& names);
     void addFlags(std::initializer_list<const char*> names);
 
     // Reads the arguments that follow the command's name. False when they ask for help: the

@@ -31,6 +31,11 @@ TMovement sellFrom(const QString& pk, double coins, double money, double at) {
     return m;
 }
 
+TMovement withType(TMovement m, int code) {
+    m.move_type = code;
+    return m;
+}
+
 TMovement transferOf(const QString& from, const QString& to, double coins, double at) {
     TMovement m;
     m.move_type = TMovement::Transfer;
@@ -318,6 +323,12 @@ TEST_F(BookTest, MovementsNeedARegisteredWalletWhereTheirCoinsComeAndGo) {
          "no wallet is registered under the key \"nobody \"here\"\""},
         {"a transfer out of it", transferOf(nobody, QStringLiteral("A"), 1, 45010),
          "no wallet is registered under the key \"nobody \"here\"\""},
+        {"an income", withType(buyInto(nobody, 1, 10, 45010), TMovement::GeneralIncome),
+         "no wallet is registered under the key \"nobody \"here\"\""},
+        {"a swap's given leg", withType(sellFrom(nobody, 1, 10, 45010), TMovement::Swap),
+         "no wallet is registered under the key \"nobody \"here\"\""},
+        {"a payment", withType(sellFrom(nobody, 1, 10, 45010), TMovement::Payment),
+         "no wallet is registered under the key \"nobody \"here\"\""},
         {"a purchase keyed by case", buyInto(QStringLiteral("a"), 1, 10, 45010),
          "no wallet is registered under the key \"a\""},
         {"a transfer to it", transferOf(QStringLiteral("A"), nobody, 0.5, 45010), nullptr},
@@ -338,6 +349,20 @@ TEST_F(BookTest, MovementsNeedARegisteredWalletWhereTheirCoinsComeAndGo) {
             EXPECT_TRUE(announced.seen.empty());
         }
     }
+
+    // the two legs of a swap are stored together or not at all
+    const int movements = count(QStringLiteral("moves"));
+    EXPECT_THROW(
+        book().saveMovements({withType(sellFrom(QStringLiteral("A"), 0.1, 10, 45011), TMovement::Swap),
+                              buyInto(nobody, 1, 10, 45011)}),
+        TError);
+    EXPECT_EQ(count(QStringLiteral("moves")), movements);
+    const std::vector<int> ids =
+        book().saveMovements({withType(sellFrom(QStringLiteral("A"), 0.1, 10, 45011), TMovement::Swap),
+                              buyInto(QStringLiteral("A"), 1, 10, 45011)});
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1], ids[0] + 1);
+    expectWhatAFullReplayLeaves(book());
 
     for (int id : {99, 0, -1}) {
         SCOPED_TRACE(id);

@@ -377,3 +377,111 @@ TEST_F(MovementEntryStoreTest, SavingANewEntryThenAnEditedOne) {
     EXPECT_EQ(stores().movements.Load(1).move_cefi_input, 120);
     EXPECT_EQ(stores().movements.Load(1).move_contable_value_input, 120);
 }
+
+TEST(MovementEntry, IncomesPaymentsAndSwaps) {
+    struct Case {
+        const char* name;
+        std::optional<QString> wallet;
+        const char *coins, *value;
+        P problem;
+        F field;
+    };
+    // An income or a payment is never stored at a value of 0: it would hide income or a gain.
+    const Case cases[] = {
+        {"complete", key("a"), "0.5", "150", P::None, F::None},
+        {"no wallet", std::nullopt, "0.5", "150", P::NoWallet, F::None},
+        {"no coins", key("a"), "0", "150", P::NotPositive, F::None},
+        {"no value", key("a"), "0.5", "", P::NotPositive, F::None},
+        {"negative value", key("a"), "0.5", "-1", P::NotPositive, F::None},
+        {"value too large", key("a"), "0.5", "1000000000000000", P::TooLarge, F::None},
+        {"coins stored as 0", key("a"), "0.0000000000001", "150", P::TooSmall, F::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(caseName(c.name));
+        TIncomeInput income;
+        income.wallet = c.wallet;
+        income.dateTime = when;
+        income.kind = TIncomeKind::Lending;
+        income.receivedCryptos = QString::fromLatin1(c.coins);
+        income.value = QString::fromLatin1(c.value);
+        const TMovementEntry in = buildIncome(income);
+        EXPECT_EQ(in.problem, c.problem);
+        TPaymentInput payment;
+        payment.wallet = c.wallet;
+        payment.dateTime = when;
+        payment.paidCryptos = income.receivedCryptos;
+        payment.value = income.value;
+        const TMovementEntry out = buildPayment(payment);
+        EXPECT_EQ(out.problem, c.problem);
+        TSwapInput swap;
+        swap.given.wallet = c.wallet;
+        swap.given.dateTime = when;
+        swap.given.soldCryptos = income.receivedCryptos;
+        swap.given.totalCefi = income.value;
+        swap.counterpart = key("e");
+        swap.receivedCryptos = QStringLiteral("10");
+        EXPECT_EQ(buildSwap(swap).problem, c.problem);
+        if (c.problem == P::None) {
+            EXPECT_EQ(in.movement.TypeCode(), TMovement::SavingsIncome);
+            EXPECT_EQ(in.movement.move_concept, QStringLiteral("Lending")); // a blank concept names the kind
+            EXPECT_EQ(in.movement.move_input_cryptos, 0.5);
+            EXPECT_EQ(in.movement.move_cefi_output, 150);
+            EXPECT_EQ(out.movement.TypeCode(), TMovement::Payment);
+            EXPECT_EQ(out.movement.move_output_cryptos, 0.5);
+            EXPECT_EQ(out.movement.move_cefi_input, 150);
+        }
+    }
+}
+
+TEST(MovementEntry, IncomeKindsAndTheirBase) {
+    for (const TIncomeKind kind : kIncomeKinds) {
+        TIncomeInput input;
+        input.wallet = key("a");
+        input.dateTime = when;
+        input.kind = kind;
+        input.receivedCryptos = QStringLiteral("1");
+        input.value = QStringLiteral("10");
+        const TMovement m = buildIncome(input).movement;
+        const bool general = kind == TIncomeKind::Airdrop || kind == TIncomeKind::Other;
+        EXPECT_EQ(m.TypeCode(), general ? TMovement::GeneralIncome : TMovement::SavingsIncome);
+        EXPECT_EQ(incomeKindOf(m), kind);
+        input.conceptText = QStringLiteral("from the node");
+        EXPECT_EQ(incomeKindOf(buildIncome(input).movement),
+                  general ? TIncomeKind::Other : TIncomeKind::Staking);
+    }
+}
+
+TEST(MovementEntry, TheSwapStoresASaleForAnotherCoinAndAPurchase) {
+    TSwapInput input;
+    input.given.wallet = key("a-btc");
+    input.given.dateTime = when;
+    input.given.conceptText = QStringLiteral("to ether");
+    input.given.soldCryptos = QStringLiteral("0.5");
+    input.given.comision = QStringLiteral("3");
+    input.given.totalCefi = QStringLiteral("30000");
+    input.receivedCryptos = QStringLiteral("10");
+    EXPECT_EQ(buildSwap(input).reason(), QStringLiteral("Choose the wallet that receives the coins."));
+    input.counterpart = key("a-btc");
+    EXPECT_EQ(buildSwap(input).problem, P::CounterpartIsOrigin);
+    input.counterpart = key("e-eth");
+    input.receivedCryptos.clear();
+    EXPECT_EQ(buildSwap(input).reason(), QStringLiteral("\"Coins received\" must be greater than 0."));
+    input.receivedCryptos = QStringLiteral("10");
+    input.counterpartId = 8;
+    const TMovementEntry entry = buildSwap(input);
+    ASSERT_TRUE(entry.canSave());
+    ASSERT_TRUE(entry.counterpart);
+    const TMovement& given = entry.movement;
+    const TMovement& got = *entry.counterpart;
+    EXPECT_EQ(given.TypeCode(), TMovement::Swap);
+    EXPECT_EQ(given.move_output_cryptos, 0.5);
+    EXPECT_EQ(given.move_cefi_input, 30000);
+    EXPECT_EQ(given.move_comision_shell, 3);
+    EXPECT_EQ(got.TypeCode(), TMovement::Buy);
+    EXPECT_EQ(got.move_id, 8);
+    EXPECT_EQ(got.move_wallet_input, QStringLiteral("e-eth"));
+    EXPECT_EQ(got.move_input_cryptos, 10);
+    EXPECT_EQ(got.move_cefi_output, 30000); // both legs carry the swap's value
+    EXPECT_EQ(got.move_datetime, given.move_datetime);
+    EXPECT_EQ(got.move_concept, given.move_concept);
+}

@@ -78,8 +78,19 @@ QString load(TStores& stores, const QString& path) {
             m.move_output_cryptos = num("sent");
             m.move_input_cryptos = num("received");
             m.move_output_fee = num("fee");
-        } else if (verb == QLatin1String("sell")) {
-            m.move_type = TMovement::Sell;
+        } else if (verb == QLatin1String("income")) {
+            m.move_type = w.value(QStringLiteral("base")) == QLatin1String("general")
+                              ? TMovement::GeneralIncome
+                              : TMovement::SavingsIncome;
+            m.move_wallet_input = w.value(QStringLiteral("to"));
+            m.move_input_cryptos = num("coins");
+            m.move_cefi_output = num("worth");
+            m.move_comision_buy = num("commission");
+        } else if (verb == QLatin1String("sell") || verb == QLatin1String("swap") ||
+                   verb == QLatin1String("pay")) {
+            m.move_type = verb == QLatin1String("sell")   ? TMovement::Sell
+                          : verb == QLatin1String("swap") ? TMovement::Swap
+                                                          : TMovement::Payment;
             m.move_wallet_output = w.value(QStringLiteral("from"));
             m.move_output_cryptos = num("coins");
             m.move_cefi_input = num("got");

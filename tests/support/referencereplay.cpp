@@ -28,12 +28,22 @@ QString inputDescription(const TMovement& m) {
            m.move_wallet_output;
 }
 
+QString incomeDescription(const TMovement& m) {
+    const QString kind = m.TypeCode() == TMovement::SavingsIncome ? QStringLiteral("Income ")
+                                                                  : QStringLiteral("Income (general base) ");
+    return kind + formatAmount(m.move_input_cryptos) + QStringLiteral(" coins worth ") +
+           formatAmount(m.move_cefi_output) + currencySymbol();
+}
+
 QString sellDescription(const TMovement& m, double soldValue, double profit) {
     const QString c = currencySymbol();
-    return QStringLiteral("Shell ") + formatAmount(m.move_output_cryptos) + QStringLiteral(" (value: ") +
-           formatMoney(soldValue) + c + QStringLiteral(") for ") + formatAmount(m.move_cefi_input) + c +
-           QStringLiteral(" (Profit: ") + formatMoney(profit) + c + QStringLiteral("), Fee: ") +
-           formatMoney(m.move_comision_shell) + QStringLiteral(" ") + c;
+    const QString verb = m.TypeCode() == TMovement::Swap      ? QStringLiteral("Swap ")
+                         : m.TypeCode() == TMovement::Payment ? QStringLiteral("Pay with ")
+                                                              : QStringLiteral("Shell ");
+    return verb + formatAmount(m.move_output_cryptos) + QStringLiteral(" (value: ") + formatMoney(soldValue) +
+           c + QStringLiteral(") for ") + formatAmount(m.move_cefi_input) + c + QStringLiteral(" (Profit: ") +
+           formatMoney(profit) + c + QStringLiteral("), Fee: ") + formatMoney(m.move_comision_shell) +
+           QStringLiteral(" ") + c;
 }
 
 void writeLine(TRefWallet& wallet, const TMovement& m, THistoryLine line) {
@@ -75,13 +85,15 @@ void TRefWallet::LoadSums() {
 }
 
 void ApplyBuy(TStores& stores, const TMovement& m) {
+    const bool income = m.TypeCode() != TMovement::Buy;
+    const double buyfee = income ? 0 : m.move_comision_buy;
     TRefWallet wallet = TRefWallet::load(stores, m.move_wallet_input);
-    AddLot(wallet, m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
+    AddLot(wallet, m.move_input_cryptos, m.move_cefi_output, buyfee);
     THistoryLine line;
-    line.hist_description = buyDescription(m);
+    line.hist_description = income ? incomeDescription(m) : buyDescription(m);
     line.hist_import = m.move_input_cryptos;
     line.hist_importvalue = m.move_cefi_output;
-    line.hist_importbuyfee = m.move_comision_buy;
+    line.hist_importbuyfee = buyfee;
     writeLine(wallet, m, std::move(line));
 }
 
@@ -140,18 +152,12 @@ void RecomputeBalancesByStatements(TStores& stores) {
     }
     for (const auto& m : movements) {
         processPendingEvents();
-        switch (m->TypeCode()) {
-        case TMovement::Buy:
+        if (TMovement::bringsCoins(m->TypeCode())) {
             ApplyBuy(stores, *m);
-            break;
-        case TMovement::Transfer:
-            ApplyTransfer(stores, *m);
-            break;
-        case TMovement::Sell:
+        } else if (TMovement::disposes(m->TypeCode())) {
             ApplySell(stores, *m);
-            break;
-        default:
-            break;
+        } else if (m->TypeCode() == TMovement::Transfer) {
+            ApplyTransfer(stores, *m);
         }
     }
 }

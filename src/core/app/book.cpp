@@ -35,19 +35,35 @@ template <typename Write> void TBook::apply(TBookChange change, bool fullReplay,
     Q_EMIT changed(change);
 }
 
-int TBook::saveMovement(TMovement movement) {
-    // the wallet the coins come from or go to is one of the user's
-    const QString& key =
-        movement.TypeCode() == TMovement::Buy ? movement.move_wallet_input : movement.move_wallet_output;
-    if (movement.TypeCode() <= TMovement::Sell && !stores_.wallets.Exists(key)) {
-        throw TError(QStringLiteral("no wallet is registered under the key \"%1\"").arg(valueForMessage(key)));
+void TBook::requireWallet(const QString& key) {
+    if (!stores_.wallets.Exists(key)) {
+        throw TError(
+            QStringLiteral("no wallet is registered under the key \"%1\"").arg(valueForMessage(key)));
     }
-    TBookChange announced;
-    apply(announced, false, [&](TBookChange& change) {
-        stores_.movements.Save(movement);
-        change.movements << movement.move_id;
+}
+
+int TBook::saveMovement(TMovement movement) {
+    return saveMovements({std::move(movement)}).front();
+}
+
+std::vector<int> TBook::saveMovements(std::vector<TMovement> movements) {
+    for (const TMovement& movement : movements) {
+        // the wallet the coins come from or go to is one of the user's
+        const QString& key = TMovement::bringsCoins(movement.TypeCode()) ? movement.move_wallet_input
+                                                                         : movement.move_wallet_output;
+        if (movement.TypeCode() <= TMovement::Payment) {
+            requireWallet(key);
+        }
+    }
+    std::vector<int> ids;
+    apply({}, false, [&](TBookChange& change) {
+        for (TMovement& movement : movements) {
+            stores_.movements.Save(movement);
+            change.movements << movement.move_id;
+            ids.push_back(movement.move_id);
+        }
     });
-    return movement.move_id;
+    return ids;
 }
 
 void TBook::removeMovement(int id) {
@@ -130,6 +146,14 @@ void TBook::storePrices(const std::vector<TReceivedPrice>& prices) {
     TBookChange change;
     change.prices = true;
     Q_EMIT changed(change);
+}
+
+std::optional<double> TBook::dailyClose(const QString& walletKey, QDate day) {
+    if (!stores_.wallets.Exists(walletKey)) {
+        return std::nullopt;
+    }
+    const TCrypto coin = stores_.cryptos.Load(stores_.wallets.Load(walletKey).wallet_crypto);
+    return DailyClose(db(), marketSymbol(coin.crypto_short), configuredCurrency(), day);
 }
 
 TPriceService* TBook::makePriceService(QObject* parent) {

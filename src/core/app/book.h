@@ -59,6 +59,11 @@ public:
     // of its id, and returns the id. The wallet it takes coins from or brings them to must be
     // registered: a transfer's destination may be any key.
     int saveMovement(TMovement movement);
+    // Several movements stored at once (the two legs of a swap), with the same checks; all or
+    // none. Returns their ids in the same order.
+    std::vector<int> saveMovements(std::vector<TMovement> movements);
+    // Throws TError unless a wallet is registered under the key.
+    void requireWallet(const QString& key);
     // Throws TError when there is no movement of that id.
     void removeMovement(int id);
 
@@ -84,6 +89,9 @@ public:
     TTaxSettings taxSettings();
     void setTaxSettings(const TTaxSettings& settings);
     void storePrices(const std::vector<TReceivedPrice>& prices);
+    // The stored close, in the configured currency, of the coin a wallet holds on a day; none
+    // when the wallet is not registered or the price history lacks that day.
+    std::optional<double> dailyClose(const QString& walletKey, QDate day);
     // A price service whose prices the book stores; the book offers the last one made to
     // whoever asks for market data (priceService()) while it lives.
     TPriceService* makePriceService(QObject* parent);

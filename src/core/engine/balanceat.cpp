@@ -50,34 +50,25 @@ double walletBalanceAt(TStores& stores, const QString& pk, double dayCount, int 
         if (m.move_id == exceptMoveId || sqlNumberPrecision(m.move_datetime) > until) {
             return;
         }
-        switch (m.TypeCode()) {
-        case TMovement::Buy:
+        const int code = m.TypeCode();
+        if (TMovement::bringsCoins(code)) {
             holdings.add(m.move_wallet_input, m.move_input_cryptos);
-            break;
-        case TMovement::Transfer:
+        } else if (TMovement::disposes(code)) {
+            holdings.take(m.move_wallet_output, m.move_output_cryptos);
+        } else if (code == TMovement::Transfer) {
             holdings.take(m.move_wallet_output, m.move_output_fee);
             // The destination receives what the origin could give.
             holdings.add(m.move_wallet_input, holdings.take(m.move_wallet_output, m.move_output_cryptos));
-            break;
-        case TMovement::Sell:
-            holdings.take(m.move_wallet_output, m.move_output_cryptos);
-            break;
-        default:
-            break;
         }
     });
     return holdings.of(pk);
 }
 
 double coinsLeaving(const TMovement& movement) {
-    switch (movement.TypeCode()) {
-    case TMovement::Transfer:
+    if (movement.TypeCode() == TMovement::Transfer) {
         return movement.move_output_cryptos + movement.move_output_fee;
-    case TMovement::Sell:
-        return movement.move_output_cryptos;
-    default:
-        return 0;
     }
+    return TMovement::disposes(movement.TypeCode()) ? movement.move_output_cryptos : 0;
 }
 
 bool takesMoreThanHeld(const TMovement& movement, double held) {

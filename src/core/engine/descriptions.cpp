@@ -1,8 +1,8 @@
 #include "descriptions.h"
 
 #include "app/format.h"
-#include "storage/connector.h"
 #include "settings/config.h"
+#include "storage/connector.h"
 #include "storage/movements.h"
 
 void appendBuyDescription(std::string& out, const TMovement& m, std::string_view currency) {
@@ -32,9 +32,27 @@ void appendInputDescription(std::string& out, const TMovement& m, std::string_vi
     out += origin;
 }
 
-void appendSellDescription(std::string& out, const TMovement& m, double soldValue, double profit,
-                           std::string_view currency) {
-    out += "Shell ";
+void appendIncomeDescription(std::string& out, const TMovement& m, std::string_view currency) {
+    out += m.TypeCode() == TMovement::SavingsIncome ? "Income " : "Income (general base) ";
+    appendAmount(out, m.move_input_cryptos);
+    out += " coins worth ";
+    appendAmount(out, m.move_cefi_output);
+    out += currency;
+}
+
+void appendDisposalDescription(std::string& out, const TMovement& m, double soldValue, double profit,
+                               std::string_view currency) {
+    switch (m.TypeCode()) {
+    case TMovement::Swap:
+        out += "Swap ";
+        break;
+    case TMovement::Payment:
+        out += "Pay with ";
+        break;
+    default:
+        out += "Shell ";
+        break;
+    }
     appendAmount(out, m.move_output_cryptos);
     out += " (value: ";
     appendMoney(out, soldValue);
@@ -53,13 +71,17 @@ void appendSellDescription(std::string& out, const TMovement& m, double soldValu
 
 bool historyInOtherCurrency(TDatabaseConnector& db) {
     const QString other = getConfig().useCurrencyEuro() ? QStringLiteral(" $") : QStringLiteral(" \u20AC");
-    // The purchase's line ends with the symbol and the sale's names it after the value taken out;
-    // neither holds a key or a concept, so nothing typed can look like them.
+    // The lines of purchases and incomes end with the symbol, those of sales, swaps and payments
+    // name it after the value taken out; none holds a key or a concept, so nothing typed can look
+    // like them.
     TResultSet found = db.openQuery(
         QStringLiteral(
             "select 1 from walletshistory where hist_description like ? or hist_description like ? "
+            "or hist_description like ? or hist_description like ? or hist_description like ? "
             "limit 1"),
-        {QStringLiteral("Buy % coins by %") + other,
-         QStringLiteral("Shell % (value: %") + other + QStringLiteral(") for %")});
+        {QStringLiteral("Buy % coins by %") + other, QStringLiteral("Income % coins worth %") + other,
+         QStringLiteral("Shell % (value: %") + other + QStringLiteral(") for %"),
+         QStringLiteral("Swap % (value: %") + other + QStringLiteral(") for %"),
+         QStringLiteral("Pay with % (value: %") + other + QStringLiteral(") for %")});
     return !found.eof();
 }

@@ -15,8 +15,11 @@ void appendBuyDescription(std::string& out, const TMovement& m, std::string_view
 void appendFeeDescription(std::string& out, const TMovement& m);
 void appendSendDescription(std::string& out, const TMovement& m, std::string_view destination);
 void appendInputDescription(std::string& out, const TMovement& m, std::string_view origin);
-void appendSellDescription(std::string& out, const TMovement& m, double soldValue, double profit,
-                           std::string_view currency);
+// A sale, a swap's given leg or a payment: they differ in the first word only.
+void appendDisposalDescription(std::string& out, const TMovement& m, double soldValue, double profit,
+                               std::string_view currency);
+// An income in coins, with the base it belongs to.
+void appendIncomeDescription(std::string& out, const TMovement& m, std::string_view currency);
 
 // True when a stored history line speaks of money in the currency that is not the configured
 // one (the configuration changed since the last replay): a replay writes them all again.

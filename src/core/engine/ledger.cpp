@@ -165,9 +165,8 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare) {
     std::vector<int> ids;
     bool walletsChanged = false;
     // one row past the limit tells that there are too many, without reading them all
-    TResultSet log =
-        db.openQuery(QStringLiteral("select move_id, wallets from temp.replay_changes limit ?"),
-                     {kMaxLoggedChanges + 1});
+    TResultSet log = db.openQuery(QStringLiteral("select move_id, wallets from temp.replay_changes limit ?"),
+                                  {kMaxLoggedChanges + 1});
     if (log.rowCount() > kMaxLoggedChanges) {
         return std::nullopt;
     }
@@ -403,9 +402,8 @@ void TLedger::deleteDerivedRows() {
     // The keys whole, as stored (read past the column's cut); the index gives each once.
     db_->forEachRow("select distinct hist_pk from walletshistory", {}, [&](const SQLite::Statement& st) {
         const SQLite::Column key = st.getColumn(0);
-        onlyRegistered =
-            onlyRegistered &&
-            keys.count(textFromUtf8(static_cast<const char*>(key.getBlob()), key.getBytes())) != 0;
+        onlyRegistered = onlyRegistered && keys.count(textFromUtf8(static_cast<const char*>(key.getBlob()),
+                                                                   key.getBytes())) != 0;
     });
     if (onlyRegistered) {
         db_->execSQL(QStringLiteral("delete from walletshistory"));
@@ -430,7 +428,8 @@ void TLedger::clearLines(int n, int after) {
 }
 
 template <typename MakeLine>
-void TLedger::writeLine(TWalletRecord& wallet, int n, size_t pos, const TMovement& m, const MakeLine& makeLine) {
+void TLedger::writeLine(TWalletRecord& wallet, int n, size_t pos, const TMovement& m,
+                        const MakeLine& makeLine) {
     if (wallet.pk.isEmpty()) {
         return; // a key that is not registered keeps no history (nor needs its sums)
     }
@@ -473,20 +472,29 @@ void TLedger::writeLine(TWalletRecord& wallet, int n, size_t pos, const TMovemen
 void TLedger::apply(TEntry& e, size_t pos) {
     const TMovement& m = e.m;
     switch (m.TypeCode()) {
-    case TMovement::Buy: {
+    case TMovement::Buy:
+    case TMovement::SavingsIncome:
+    case TMovement::GeneralIncome: {
         const int n = node(e.in);
         if (live_[static_cast<size_t>(n)] == 0) {
             return;
         }
+        // an income is a purchase of its units at their value, without a commission
+        const bool income = m.TypeCode() != TMovement::Buy;
+        const double buyfee = income ? 0 : m.move_comision_buy;
         TWalletRecord wallet = record(n);
-        wallet.addLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy);
+        wallet.addLot(m.move_input_cryptos, m.move_cefi_output, buyfee);
         writeLine(wallet, n, pos, m, [&] {
             TLine line;
-            appendBuyDescription(describe(), m, currency_);
+            if (income) {
+                appendIncomeDescription(describe(), m, currency_);
+            } else {
+                appendBuyDescription(describe(), m, currency_);
+            }
             line.description = &description_;
             line.import = m.move_input_cryptos;
             line.importValue = m.move_cefi_output;
-            line.importBuyfee = m.move_comision_buy;
+            line.importBuyfee = buyfee;
             return line;
         });
         break;
@@ -530,7 +538,9 @@ void TLedger::apply(TEntry& e, size_t pos) {
         });
         break;
     }
-    case TMovement::Sell: {
+    case TMovement::Sell:
+    case TMovement::Swap:
+    case TMovement::Payment: {
         const int n = node(e.out);
         if (live_[static_cast<size_t>(n)] == 0) {
             return;
@@ -540,7 +550,7 @@ void TLedger::apply(TEntry& e, size_t pos) {
         const double profit = m.move_cefi_input - sold.value;
         writeLine(wallet, n, pos, m, [&] {
             TLine line;
-            appendSellDescription(describe(), m, sold.value, profit, currency_);
+            appendDisposalDescription(describe(), m, sold.value, profit, currency_);
             line.description = &description_;
             line.profit = profit;
             line.import = -m.move_output_cryptos;
@@ -570,8 +580,7 @@ void TLedger::rewriteLots(int n, const std::vector<TStoredLot>& stored) {
         ++first;
     }
     if (first < stored.size()) {
-        SQLite::Statement& del =
-            db_->prepared("delete from fifowallet where fifo_pk = ? and fifo_id > ?");
+        SQLite::Statement& del = db_->prepared("delete from fifowallet where fifo_pk = ? and fifo_id > ?");
         del.bind(1, keys_[static_cast<size_t>(n)].toStdString());
         del.bind(2, static_cast<int>(first));
         del.exec();

@@ -66,22 +66,17 @@ private:
     // The queue a key's movements replay in.
     int node(int key) const { return registered_[static_cast<size_t>(key)] != 0 ? key : empty_; }
 
-    // The keys a movement replays in: the destination of a purchase, the origin of a sale,
-    // both of a transfer; none for the other codes.
+    // The keys a movement replays in: the destination of a purchase or an income, the origin of
+    // a sale, a swap's given leg or a payment, both of a transfer; none for code 7.
     template <typename Each> static void forKeys(const TEntry& e, Each each) {
-        switch (e.m.TypeCode()) {
-        case TMovement::Buy:
+        const int code = e.m.TypeCode();
+        if (TMovement::bringsCoins(code)) {
             each(e.in);
-            break;
-        case TMovement::Sell:
+        } else if (TMovement::disposes(code)) {
             each(e.out);
-            break;
-        case TMovement::Transfer:
+        } else if (code == TMovement::Transfer) {
             each(e.out);
             each(e.in);
-            break;
-        default:
-            break;
         }
     }
     void addNodes(const TEntry& e, std::vector<int>& nodes) const;

@@ -114,6 +114,14 @@ QString entryFieldCaption(TEntryField field) {
         return QStringLiteral("Paid comision");
     case TEntryField::TotalCefi:
         return QStringLiteral("Total import get");
+    case TEntryField::ReceivedCryptos:
+        return QStringLiteral("Coins received");
+    case TEntryField::IncomeValue:
+        return QStringLiteral("Value");
+    case TEntryField::PaidCryptos:
+        return QStringLiteral("Coins paid");
+    case TEntryField::PaymentValue:
+        return QStringLiteral("Value received");
     case TEntryField::None:
         break;
     }
@@ -134,6 +142,11 @@ QString TMovementEntry::reason() const {
     case TEntryProblem::DestinationIsOrigin:
         return QStringLiteral("The destiny wallet is the origin wallet: choose another one or type a key in "
                               "\"Use another wallet\".");
+    case TEntryProblem::NoCounterpart:
+        return QStringLiteral("Choose the wallet that receives the coins.");
+    case TEntryProblem::CounterpartIsOrigin:
+        return QStringLiteral("The wallet that receives is the one that gives: choose the wallet of the coin "
+                              "received.");
     case TEntryProblem::NotANumber:
         return QStringLiteral("\"%1\" is not a number.").arg(caption);
     case TEntryProblem::NotPositive:
@@ -249,5 +262,116 @@ TMovementEntry buildSale(const TSaleInput& input) {
     m.move_comision_shell = comision;
     m.move_cefi_input = totalCefi;
     m.move_contable_value_input = contableValue;
+    return entry;
+}
+
+TMovementEntry buildSwap(const TSwapInput& input) {
+    TMovementEntry entry = buildSale(input.given);
+    // the wallets are named before any amount, as in a transfer
+    if (input.given.wallet && (!input.counterpart || input.counterpart == input.given.wallet)) {
+        entry.problem = input.counterpart ? TEntryProblem::CounterpartIsOrigin : TEntryProblem::NoCounterpart;
+        entry.field = TEntryField::None;
+    }
+    const double received = readAmount(entry, input.receivedCryptos, TEntryField::ReceivedCryptos);
+    checkCoins(entry, received, TEntryField::ReceivedCryptos);
+
+    TMovement& given = entry.movement;
+    given.SetTypeCode(TMovement::Swap);
+    TMovement buy;
+    buy.move_id = movementId(input.counterpartId);
+    buy.SetTypeCode(TMovement::Buy);
+    buy.move_wallet_input = input.counterpart.value_or(QString());
+    buy.move_datetime = given.move_datetime;
+    buy.move_concept = given.move_concept;
+    buy.move_cefi_output = given.move_cefi_input;
+    buy.move_input_cryptos = received;
+    entry.counterpart = buy;
+    return entry;
+}
+
+QString incomeKindName(TIncomeKind kind) {
+    switch (kind) {
+    case TIncomeKind::Staking:
+        return QStringLiteral("Staking");
+    case TIncomeKind::Lending:
+        return QStringLiteral("Lending");
+    case TIncomeKind::Interest:
+        return QStringLiteral("Interest");
+    case TIncomeKind::Airdrop:
+        return QStringLiteral("Airdrop");
+    case TIncomeKind::Other:
+        break;
+    }
+    return QStringLiteral("Other");
+}
+
+int incomeTypeCode(TIncomeKind kind) {
+    return kind == TIncomeKind::Airdrop || kind == TIncomeKind::Other ? TMovement::GeneralIncome
+                                                                      : TMovement::SavingsIncome;
+}
+
+TIncomeKind incomeKindOf(const TMovement& income) {
+    for (const TIncomeKind kind : kIncomeKinds) {
+        if (incomeTypeCode(kind) == income.TypeCode() &&
+            income.move_concept.startsWith(incomeKindName(kind), Qt::CaseInsensitive)) {
+            return kind;
+        }
+    }
+    return income.TypeCode() == TMovement::SavingsIncome ? TIncomeKind::Staking : TIncomeKind::Other;
+}
+
+TMovementEntry buildIncome(const TIncomeInput& input) {
+    TMovementEntry entry;
+    if (!input.wallet) {
+        report(entry, TEntryProblem::NoWallet);
+    }
+    const double coins = readAmount(entry, input.receivedCryptos, TEntryField::ReceivedCryptos);
+    const double value = readAmount(entry, input.value, TEntryField::IncomeValue);
+    const bool coinsKnown = checkCoins(entry, coins, TEntryField::ReceivedCryptos);
+    if (!(value > 0)) {
+        report(entry, TEntryProblem::NotPositive, TEntryField::IncomeValue);
+    }
+    checkDate(entry, input.dateTime);
+    if (input.wallet && coinsKnown) {
+        entry.unitPrice = value / coins;
+    }
+
+    TMovement& m = entry.movement;
+    m.move_id = movementId(input.moveId);
+    m.SetTypeCode(incomeTypeCode(input.kind));
+    m.move_wallet_input = input.wallet.value_or(QString());
+    m.move_datetime = dateTimeToDayCount(input.dateTime);
+    m.move_concept =
+        trimControl(input.conceptText).isEmpty() ? incomeKindName(input.kind) : input.conceptText;
+    m.move_input_cryptos = coins;
+    m.move_cefi_output = value;
+    return entry;
+}
+
+TMovementEntry buildPayment(const TPaymentInput& input) {
+    TMovementEntry entry;
+    if (!input.wallet) {
+        report(entry, TEntryProblem::NoWallet);
+    }
+    const double coins = readAmount(entry, input.paidCryptos, TEntryField::PaidCryptos);
+    const double value = readAmount(entry, input.value, TEntryField::PaymentValue);
+    const bool coinsKnown = checkCoins(entry, coins, TEntryField::PaidCryptos);
+    if (!(value > 0)) {
+        report(entry, TEntryProblem::NotPositive, TEntryField::PaymentValue);
+    }
+    checkDate(entry, input.dateTime);
+    if (input.wallet && coinsKnown) {
+        entry.unitPrice = value / coins;
+    }
+
+    TMovement& m = entry.movement;
+    m.move_id = movementId(input.moveId);
+    m.SetTypeCode(TMovement::Payment);
+    m.move_wallet_output = input.wallet.value_or(QString());
+    m.move_datetime = dateTimeToDayCount(input.dateTime);
+    m.move_concept = input.conceptText;
+    m.move_output_cryptos = coins;
+    m.move_cefi_input = value;
+    m.move_contable_value_input = value;
     return entry;
 }

@@ -34,6 +34,8 @@ enum class TEntryProblem {
     NoOrigin,            // a transfer without its origin wallet
     NoDestination,       // a transfer without a destination wallet or a typed key
     DestinationIsOrigin, // a transfer to its own origin, without a typed key
+    NoCounterpart,       // a swap without the wallet that receives
+    CounterpartIsOrigin, // a swap into the wallet it gives from
     NotANumber,          // an amount text that is not a number
     NotPositive,         // an amount that must be greater than 0 is not
     Negative,            // a commission, a fee or money paid below 0
@@ -52,7 +54,11 @@ enum class TEntryField {
     TransferredCryptos, // "Transfered cryptos": coins a transfer delivers
     SoldCryptos,        // "Sold cryptos"
     PaidComision,       // "Paid comision": commission of a sale
-    TotalCefi,          // "Total import get": money a sale brings
+    TotalCefi,          // "Total import get": money a sale brings, or the value of a swap
+    ReceivedCryptos,    // "Coins received": coins an income or a swap brings
+    IncomeValue,        // "Value": what an income's coins were worth when received
+    PaidCryptos,        // "Coins paid": coins a payment gives
+    PaymentValue,       // "Value received": what a payment bought
 };
 
 // The caption of the field in its dialog.
@@ -68,6 +74,8 @@ struct TMovementEntry {
     std::optional<double> unitPrice;
     // Transfer: coins that leave the origin (sent plus fee), once origin and destination are known.
     std::optional<double> outputCryptos;
+    // Swap: the purchase of the coins received, stored with `movement` (the coins given).
+    std::optional<TMovement> counterpart;
 
     bool canSave() const { return problem == TEntryProblem::None; }
     // One sentence for the user; empty when the movement can be saved.
@@ -122,3 +130,52 @@ struct TSaleInput {
 // commission as its value; the price of one coin is that value / coins sold, once the coins can
 // be stored.
 TMovementEntry buildSale(const TSaleInput& input);
+
+// A swap: coins of one wallet given for coins of another.
+struct TSwapInput {
+    TSaleInput given;                   // totalCefi: the money value of the swap
+    int counterpartId = 0;              // the stored purchase of the coins received, when edited
+    std::optional<QString> counterpart; // the wallet the coins received enter
+    QString receivedCryptos;
+};
+// Needs what a sale needs, a wallet that receives other than the one that gives, and coins
+// received above 0. The coins given leave as a sale for another coin (type 5) and the coins
+// received enter by a purchase (type 0) at the same instant, both at the swap's value.
+TMovementEntry buildSwap(const TSwapInput& input);
+
+// What an income in coins was, as the user names it: staking, lending and interest count in the
+// savings base (type 3), airdrops and other rewards in the general base (type 4).
+enum class TIncomeKind { Staking, Lending, Interest, Airdrop, Other };
+inline constexpr TIncomeKind kIncomeKinds[] = {TIncomeKind::Staking, TIncomeKind::Lending,
+                                               TIncomeKind::Interest, TIncomeKind::Airdrop,
+                                               TIncomeKind::Other};
+// "Staking", "Lending", "Interest", "Airdrop", "Other".
+QString incomeKindName(TIncomeKind kind);
+int incomeTypeCode(TIncomeKind kind);
+// The kind of a stored income: the one its concept begins with, else staking (type 3) or other.
+TIncomeKind incomeKindOf(const TMovement& income);
+
+// Coins received as income (types 3 and 4).
+struct TIncomeInput {
+    int moveId = 0;
+    std::optional<QString> wallet;
+    QDateTime dateTime;
+    TIncomeKind kind = TIncomeKind::Staking;
+    QString conceptText;     // blank: the kind's name
+    QString receivedCryptos; // coins received
+    QString value;           // what they were worth then, in money
+};
+// Needs a wallet, coins above 0 and a value above 0: an income is never stored at 0.
+TMovementEntry buildIncome(const TIncomeInput& input);
+
+// Coins given for goods or services (type 6).
+struct TPaymentInput {
+    int moveId = 0;
+    std::optional<QString> wallet;
+    QDateTime dateTime;
+    QString conceptText;
+    QString paidCryptos; // coins given
+    QString value;       // the market value of what was received, in money
+};
+// Needs a wallet, coins above 0 and a value above 0; it is booked like a sale for that value.
+TMovementEntry buildPayment(const TPaymentInput& input);

@@ -5,6 +5,7 @@
 #include "app/datetime.h"
 #include "app/errors.h"
 #include "engine/movemententry.h"
+#include "prices/pricestore.h"
 #include "settings/config.h"
 #include "storage/stores.h"
 #include "values.h"
@@ -56,9 +57,7 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
     TImportPreview preview;
     preview.files = batch.files;
     preview.notes = batch.notes;
-    preview.money = options.money.isEmpty()
-                        ? (getConfig().useCurrencyEuro() ? QStringLiteral("EUR") : QStringLiteral("USD"))
-                        : normalizeSymbol(options.money);
+    preview.money = options.money.isEmpty() ? configuredCurrency() : normalizeSymbol(options.money);
     const QString& money = preview.money;
     const TStored stored = readStored(stores);
     checkMappings(options, stored);

@@ -11,10 +11,21 @@
 
 class TDatabaseConnector;
 
-// A purchase (0), transfer (1) or sale (2); codes 3 to 7 are kept but never replayed.
+// A purchase (0), transfer (1) or sale (2); income in coins for the savings base (3: staking,
+// lending, interest) or for the general base (4: airdrops, forks, learning and referral rewards),
+// the given leg of a swap (5) and a payment for goods or services (6). Code 7 is kept but never
+// replayed. An income uses a purchase's columns (its value in move_cefi_output, no commission);
+// the given leg of a swap and a payment use a sale's (their value in move_cefi_input).
 class TMovement {
 public:
-    enum { Buy = 0, Transfer = 1, Sell = 2 };
+    enum { Buy = 0, Transfer = 1, Sell = 2, SavingsIncome = 3, GeneralIncome = 4, Swap = 5, Payment = 6 };
+
+    // Coins enter move_wallet_input: a purchase or an income.
+    static bool bringsCoins(int code) {
+        return code == Buy || code == SavingsIncome || code == GeneralIncome;
+    }
+    // Coins leave move_wallet_output for money or its worth: a sale, a swap's given leg, a payment.
+    static bool disposes(int code) { return code == Sell || code == Swap || code == Payment; }
 
     int move_id = 0;
     int move_type = Buy;

@@ -14,6 +14,13 @@ struct TFifoMovement {
     double buyfee = 0; // buy commission that left with them
 };
 
+// The wallet of a coin held outside the exchanges whose files were imported: where coins
+// withdrawn to an unknown address go and where deposits from one come from ("outside:BTC").
+inline constexpr QLatin1String kOutsidePrefix("outside:");
+inline QString outsideKey(const QString& symbol) {
+    return kOutsidePrefix + symbol;
+}
+
 // A wallet: a public key holding one coin.
 class TWallet {
 public:

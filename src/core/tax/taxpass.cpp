@@ -3,6 +3,7 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "savingsbase.h"
+#include "storage/wallets.h"
 
 #include <algorithm>
 
@@ -84,18 +85,14 @@ void TTaxPass::apply(const TMovement& m) {
         snapshot(*pendingSnapshots_.begin());
     }
     move_ = &m;
-    switch (m.TypeCode()) {
-    case TMovement::Buy:
+    // an income is a purchase at its value, the other disposals are sales
+    const int code = m.TypeCode();
+    if (TMovement::bringsCoins(code)) {
         buy(m);
-        break;
-    case TMovement::Transfer:
-        transfer(m);
-        break;
-    case TMovement::Sell:
+    } else if (TMovement::disposes(code)) {
         sell(m);
-        break;
-    default:
-        break;
+    } else if (code == TMovement::Transfer) {
+        transfer(m);
     }
 }
 
@@ -193,16 +190,24 @@ void TTaxPass::buy(const TMovement& m) {
         });
         return;
     }
+    const double commission = m.TypeCode() == TMovement::Buy ? m.move_comision_buy : 0;
     if (m.move_input_cryptos > 0) {
-        wallet->queue->insert(newLot(m.move_input_cryptos, m.move_cefi_output, m.move_comision_buy, false));
+        wallet->queue->insert(newLot(m.move_input_cryptos, m.move_cefi_output, commission, false));
+        if (m.move_cefi_output == 0 && commission == 0 && m.move_wallet_input.startsWith(kOutsidePrefix)) {
+            warn("COST_UNKNOWN", [&] {
+                return QStringLiteral("%1 units came in from outside with no known cost and count as bought "
+                                      "for 0.00 €: their whole value is gain when they are sold. Give "
+                                      "their cost in the purchase into \"%2\".")
+                    .arg(units(m.move_input_cryptos), m.move_wallet_input);
+            });
+        }
         wallet->coin->lastPrice = m.move_cefi_output / m.move_input_cryptos;
         wallet->coin->buys.emplace_back(m.move_datetime, m.move_id);
-    } else if (m.move_cefi_output != 0 || m.move_comision_buy != 0) {
+    } else if (m.move_cefi_output != 0 || commission != 0) {
         warn("ZERO_UNITS_BUY", [&] {
             return QStringLiteral("Purchase of %1 units for %2 € (commission %3 €): no lot is created, "
                                   "so this money is nobody's cost. Enter the units bought.")
-                .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output),
-                     taxMoney(m.move_comision_buy));
+                .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output), taxMoney(commission));
         });
     }
 }
