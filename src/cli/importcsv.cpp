@@ -16,7 +16,9 @@
 namespace {
 
 const char* const usage =
-    "Usage: tallvex-cli [--db FILE] import-csv FILE... [--format NAME] [--wallet SYMBOL=KEY]... [--dry-run]\n"
+    "Usage: tallvex-cli [--db FILE] import-csv FILE... [--format NAME] [--wallet SYMBOL=KEY]...\n"
+    "                   [--deposits zero-cost|income|skip] [--from SYMBOL=KEY]...\n"
+    "                   [--price SYMBOL@YYYY-MM-DD=PRICE]... [--dry-run]\n"
     "Reads the history files of exchanges, prints what each row becomes (tab-separated) and stores\n"
     "the new rows' movements in one transaction, then replays. Rows imported before add nothing.\n"
     "  --format NAME        read every file as NAME instead of telling the format by its header:\n"
@@ -24,6 +26,13 @@ const char* const usage =
     "                       coinbase, bitpanda, generic\n"
     "  --wallet SYMBOL=KEY  keep the coin SYMBOL (or exchange:SYMBOL) in your registered wallet KEY\n"
     "                       instead of the wallet <exchange>:<SYMBOL> the import registers\n"
+    "  --deposits HOW       what a deposit of coins that no withdrawal in the files explains becomes:\n"
+    "                       zero-cost (default: bought elsewhere for 0 when it arrived, into the\n"
+    "                       wallet outside:<SYMBOL>, then sent in; each one is listed), income\n"
+    "                       (staking-like income at the day's value) or skip\n"
+    "  --from SYMBOL=KEY    deposits of SYMBOL from outside came from your registered wallet KEY\n"
+    "  --price SYMBOL@YYYY-MM-DD=PRICE  the money price of one SYMBOL that day, for rewards and\n"
+    "                       swaps the file does not value and no stored close covers\n"
     "  --dry-run            print the table and store nothing\n";
 
 const TCliUsage commandUsage{usage, "import-csv"};
@@ -57,6 +66,7 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
     QStringList files;
     std::optional<TImportFormat> format;
     TImportOptions options;
+    QHash<QString, double> prices;
     bool dryRun = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
@@ -89,6 +99,31 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
             } catch (const TError& e) {
                 throw TCliUsageError(e.message(), commandUsage);
             }
+        } else if (a == QLatin1String("--deposits") || a.startsWith(QLatin1String("--deposits="))) {
+            const QString how = value("--deposits");
+            if (how == QLatin1String("zero-cost")) {
+                options.deposits = TDepositDefault::ZeroCost;
+            } else if (how == QLatin1String("income")) {
+                options.deposits = TDepositDefault::Income;
+            } else if (how == QLatin1String("skip")) {
+                options.deposits = TDepositDefault::Skip;
+            } else {
+                throw TCliUsageError(
+                    QStringLiteral("--deposits takes zero-cost, income or skip, not \"%1\"").arg(how),
+                    commandUsage);
+            }
+        } else if (a == QLatin1String("--from") || a.startsWith(QLatin1String("--from="))) {
+            try {
+                addDepositOrigin(options, value("--from"));
+            } catch (const TError& e) {
+                throw TCliUsageError(e.message(), commandUsage);
+            }
+        } else if (a == QLatin1String("--price") || a.startsWith(QLatin1String("--price="))) {
+            try {
+                addTypedPrice(prices, value("--price"));
+            } catch (const TError& e) {
+                throw TCliUsageError(e.message(), commandUsage);
+            }
         } else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
             throw TCliUsageError(QStringLiteral("unknown option \"%1\"").arg(a), commandUsage);
         } else {
@@ -105,13 +140,25 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
         // creates no file.
         TBook book(dryRun && !QFileInfo::exists(database) ? QStringLiteral(":memory:") : database,
                    TOpenMode::CreateIfMissing);
-        options.closeLookup = defaultCloseLookup(book.db());
+        options.closeLookup = withTypedPrices(prices, defaultCloseLookup(book.db()));
         const TImportPreview preview = previewImport(book.stores(), batch, options);
         for (const TImportFile& f : preview.files) {
             std::fprintf(stderr, "%s: %s, %d rows\n", qPrintable(f.name), qPrintable(f.formatName), f.rows);
         }
         for (const QString& note : preview.notes) {
             std::fprintf(stderr, "note: %s\n", qPrintable(note));
+        }
+        // what the user may want to say otherwise
+        for (const TPreviewRow& row : preview.rows) {
+            if (row.status == TImportStatus::New && row.fromOutside) {
+                std::fprintf(
+                    stderr, "note: %s line %d: %s %s %s; --from %s=KEY or --deposits says otherwise\n",
+                    qPrintable(row.file), row.line, qPrintable(row.amounts.section(QLatin1Char(' '), -1)),
+                    qPrintable(row.symbol), qPrintable(row.reason), qPrintable(row.symbol));
+            } else if (row.status == TImportStatus::NeedsPrice) {
+                std::fprintf(stderr, "note: %s line %d needs %s: give --price SYMBOL@YYYY-MM-DD=PRICE\n",
+                             qPrintable(row.file), row.line, qPrintable(row.reason));
+            }
         }
         printTable(preview);
         if (dryRun) {

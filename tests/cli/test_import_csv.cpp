@@ -35,22 +35,24 @@ const char* const genericTable =
     "generic.csv\t2\t2023-05-01 12:00:00\tbuy\tEUR → BTC\t1000.00 → 0.04\t2.50 EUR\t"
     "buy 0.04 into generic:BTC for 1000.00 EUR, commission 2.50\tnew\n"
     "generic.csv\t3\t2023-05-02 12:00:00\tswap\tBTC → ETH\t0.01 → 0.15\t0.0001 BTC\t"
-    "sale of 0.0101 from generic:BTC for 272.70 EUR, commission 2.70; buy 0.15 into generic:ETH for 270.00 "
-    "EUR, "
-    "commission 0.00\tnew\n"
-    "generic.csv\t4\t2023-05-03 12:00:00\tstaking\t\t\t\t\tskipped: staking\n"
+    "swap of 0.0101 from generic:BTC worth 272.70 EUR, commission 2.70; buy 0.15 into generic:ETH for 270.00 "
+    "EUR, commission 0.00\tnew\n"
+    "generic.csv\t4\t2023-05-03 12:00:00\tincome\t→ ADA\t→ 5.00\t\t"
+    "income of 5.00 into generic:ADA worth 1.50 EUR (savings base)\tnew\n"
     "generic.csv\t5\t2023-05-04 12:00:00\twithdrawal\tETH →\t0.05 →\t0.001 ETH\t"
-    "transfer of 0.05 from generic:ETH to external:generic, fee 0.001\tnew\n"
+    "transfer of 0.05 from generic:ETH to outside:ETH, fee 0.001\tnew\n"
     "generic.csv\t6\t2023-05-05 12:00:00\tsale\tBTC → EUR\t0.005 → 150.00\t0.30 EUR\t"
     "sale of 0.005 from generic:BTC for 150.30 EUR, commission 0.30\tnew\n"
     "generic.csv\t7\t2023-05-06 12:00:00\tdeposit\t→ ETH\t→ 0.10\t\t"
-    "transfer of 0.10 from external:generic to generic:ETH, fee 0.00\tnew\n"
+    "buy 0.10 into outside:ETH for 0.00 EUR, commission 0.00; transfer of 0.10 from outside:ETH to "
+    "generic:ETH, "
+    "fee 0.00\tnew\n"
     "total\trows\t6\n"
-    "total\tnew\t5\n"
+    "total\tnew\t6\n"
     "total\talready imported\t0\n"
-    "total\tskipped\t1\n"
+    "total\tskipped\t0\n"
     "total\tneeds a price\t0\n"
-    "total\tmovements\t6\n";
+    "total\tmovements\t8\n";
 
 } // namespace
 
@@ -71,22 +73,32 @@ TEST_F(ImportCsvCli, ImportsOnceAndReplays) {
     EXPECT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, QString::fromUtf8(genericTable));
     EXPECT_TRUE(
-        first.err.contains(QStringLiteral("stored 6 movements of 5 rows; 2 wallets and 0 coins added")));
-    // The deposit from outside takes the lots that the withdrawal left outside (the replay keeps
-    // one queue for every key that is not registered): 0.05 of its 0.1 ether, at their cost.
+        first.err.contains(QStringLiteral("stored 8 movements of 6 rows; 4 wallets and 0 coins added")));
+    // each deposit from outside is listed, with what says otherwise
+    EXPECT_TRUE(first.err.contains(QStringLiteral(
+        "note: generic.csv line 7: 0.10 ETH from outside: bought elsewhere, cost not known (counted "
+        "as 0 until you give it); --from ETH=KEY or --deposits says otherwise")));
+    // The ether withdrawn to outside is still the user's; the deposit bought outside at cost 0 and
+    // sent in takes, first in first out, the 0.05 ether withdrawn there before, at their cost.
     EXPECT_EQ(run({QStringLiteral("balances")}).out,
-              QStringLiteral("generic:BTC\tGeneric BTC\tBTC\t0.0249\t622.50\n"
-                             "generic:ETH\tGeneric ETH\tETH\t0.149\t268.20\n"));
+              QStringLiteral("generic:ADA\tGeneric ADA\tADA\t5.00\t1.50\n"
+                             "generic:BTC\tGeneric BTC\tBTC\t0.0249\t622.50\n"
+                             "generic:ETH\tGeneric ETH\tETH\t0.199\t268.20\n"
+                             "outside:ETH\tOutside ETH\tETH\t0.05\t0.00\n"));
 
-    // Again, with one more file: the rows seen before add nothing.
+    // Again, with one more file: the rows seen before add nothing; a reward no close values takes
+    // the price given.
     const Result second =
         run({QStringLiteral("--db"), QStringLiteral("myfile.sql3"), QStringLiteral("import-csv"),
-             QStringLiteral("generic.csv"), QStringLiteral("kraken_ledgers_2024.csv")});
+             QStringLiteral("generic.csv"), QStringLiteral("kraken_ledgers_2024.csv"),
+             QStringLiteral("--price"), QStringLiteral("ETH@2024-02-05=2300")});
     EXPECT_EQ(second.code, 0) << second.err.toStdString();
-    EXPECT_TRUE(second.out.contains(QStringLiteral("total\talready imported\t5\n")));
-    EXPECT_TRUE(second.out.contains(QStringLiteral("total\tmovements\t3\n")));
+    EXPECT_TRUE(second.out.contains(QStringLiteral("total\talready imported\t6\n")));
     EXPECT_TRUE(
-        second.err.contains(QStringLiteral("stored 3 movements of 3 rows; 2 wallets and 0 coins added")));
+        second.out.contains(QStringLiteral("income of 0.001 into kraken:ETH worth 2.30 EUR (savings base)")));
+    EXPECT_TRUE(second.out.contains(QStringLiteral("total\tmovements\t4\n")));
+    EXPECT_TRUE(
+        second.err.contains(QStringLiteral("stored 4 movements of 4 rows; 2 wallets and 0 coins added")));
 }
 
 TEST_F(ImportCsvCli, WalletOptionAndFormatOption) {
@@ -103,6 +115,37 @@ TEST_F(ImportCsvCli, WalletOptionAndFormatOption) {
                           QStringLiteral("BTC=generic:BTC"), QStringLiteral("--dry-run")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("buy 0.002 into generic:BTC for 50.00 EUR")));
+
+    // A deposit from outside: from one of the user's wallets, as income, or left out.
+    QFile deposit(dir_.filePath(QStringLiteral("deposit.csv")));
+    ASSERT_TRUE(deposit.open(QIODevice::WriteOnly));
+    deposit.write(
+        "Date,Sent Amount,Sent Currency,Received Amount,Received Currency,Net Worth Amount,Net Worth "
+        "Currency\n"
+        "2023-06-02 10:00:00,,,0.2,ETH,360,EUR\n");
+    deposit.close();
+    const struct {
+        std::vector<const char*> options;
+        const char* row;
+    } cases[] = {
+        {{"--from", "ETH=outside:ETH"}, "transfer of 0.20 from outside:ETH to generic:ETH, fee 0.00\tnew"},
+        {{"--deposits", "income"}, "income of 0.20 into generic:ETH worth 360.00 EUR (savings base)\tnew"},
+        {{"--deposits=skip"}, "\tskipped: a deposit from outside, left out"},
+        {{},
+         "buy 0.20 into outside:ETH for 0.00 EUR, commission 0.00; transfer of 0.20 from outside:ETH to "
+         "generic:ETH, fee 0.00\tnew"},
+    };
+    for (const auto& c : cases) {
+        QStringList arguments{QStringLiteral("import-csv"), QStringLiteral("deposit.csv"),
+                              QStringLiteral("--dry-run")};
+        for (const char* a : c.options) {
+            arguments << QString::fromLatin1(a);
+        }
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Result d = run(arguments);
+        EXPECT_EQ(d.code, 0) << d.err.toStdString();
+        EXPECT_TRUE(d.out.contains(QString::fromUtf8(c.row))) << d.out.toStdString();
+    }
 }
 
 TEST_F(ImportCsvCli, ErrorsAndUsage) {
@@ -126,6 +169,24 @@ TEST_F(ImportCsvCli, ErrorsAndUsage) {
          1,
          "import-csv: There is no wallet with the key \"nowhere\" (given for BTC)."},
         {{"import-csv", "generic.csv", "--verbose"}, 2, "import-csv: unknown option \"--verbose\""},
+        {{"import-csv", "generic.csv", "--deposits", "free"},
+         2,
+         "import-csv: --deposits takes zero-cost, income or skip, not \"free\""},
+        {{"import-csv", "generic.csv", "--from", "ETH"},
+         2,
+         "import-csv: \"ETH\" is not of the form SYMBOL=KEY."},
+        {{"import-csv", "generic.csv", "--from", "ETH=nowhere"},
+         1,
+         "import-csv: There is no wallet with the key \"nowhere\" (given for ETH)."},
+        {{"import-csv", "generic.csv", "--price", "ETH=2300"},
+         2,
+         "import-csv: \"ETH=2300\" is not of the form SYMBOL@YYYY-MM-DD=PRICE."},
+        {{"import-csv", "generic.csv", "--price", "ETH@2024-02-30=2300"},
+         2,
+         "import-csv: \"ETH@2024-02-30=2300\" is not of the form SYMBOL@YYYY-MM-DD=PRICE."},
+        {{"import-csv", "generic.csv", "--price", "ETH@2024-02-05=-1"},
+         2,
+         "import-csv: the price in \"ETH@2024-02-05=-1\" must be above 0 and below 10^15."},
     };
     for (const auto& c : cases) {
         QStringList arguments;

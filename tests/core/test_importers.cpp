@@ -298,21 +298,22 @@ TEST_F(ImportTest, EachFormatBecomesTheseMovements) {
          {"2 deposit skipped: money paid into the exchange: ",
           "3 buy new: B kraken:BTC 0.10 for 500.00 com 1.30",
           "5 sale new: S kraken:BTC 0.04 for 200.00 com 0.52",
-          "8 withdrawal new: T kraken:BTC > external:kraken 0.02 fee 0.0005",
-          "9 staking skipped: staking reward: ", "10 swap needs a price: "}},
+          "8 withdrawal new: T kraken:BTC > outside:BTC 0.02 fee 0.0005",
+          "9 income needs a price: ", "10 swap needs a price: "}},
         {"kraken_ledgers_amountusd.csv",
-         {"2 swap needs a price: ", "4 deposit new: T external:kraken > kraken:DOGE 1000.00 fee 0.00"}},
+         {"2 swap needs a price: ", "4 deposit new: B outside:DOGE 1000.00 for 0.00 com 0.00; T outside:DOGE "
+                                    "> kraken:DOGE 1000.00 fee 0.00"}},
         {"kraken_ledgers_wallet.csv",
-         {"2 buy new: B kraken:DOT 50.00 for 300.00 com 0.78", "4 earn/reward skipped: staking reward: ",
+         {"2 buy new: B kraken:DOT 50.00 for 300.00 com 0.78", "4 income needs a price: ",
           "5 transfer/spottostaking skipped: a move between Kraken's spot and staked balances: "
           "nothing leaves the user: "}},
         {"kraken_ledgers_2024.csv",
          {"2 deposit skipped: money paid into the exchange: ",
           "3 buy new: B kraken:BTC 0.0025 for 100.00 com 1.50",
-          "5 buy new: B kraken:ETH 0.498 for 996.00 com 4.00", "7 staking skipped: staking reward: ",
+          "5 buy new: B kraken:ETH 0.498 for 996.00 com 4.00", "7 income needs a price: ",
           "8 earn/autoallocation skipped: a move between Kraken's spot and staked balances: nothing leaves "
           "the user: ",
-          "9 withdrawal new: T kraken:ETH > external:kraken 0.25 fee 0.003"}},
+          "9 withdrawal new: T kraken:ETH > outside:ETH 0.25 fee 0.003"}},
         {"kraken_trades.csv",
          {"2 buy new: B kraken:ETH 0.50 for 1000.00 com 0.00",
           "3 sale new: S kraken:DOT 10.00 for 60.00 com 0.156",
@@ -325,10 +326,9 @@ TEST_F(ImportTest, EachFormatBecomesTheseMovements) {
          {"2 buy new: B binance:BTC 0.00999 for 34.965 com 0.035",
           "3 swap needs a price: ", "4 buy new: B binance:BNB 9.9925 for 49.9625 com 0.0375"}},
         {"binance_transactions.csv",
-         {"2 deposit new: T external:binance > binance:ETH 0.25 fee 0.00",
+         {"2 deposit new: B outside:ETH 0.25 for 0.00 com 0.00; T outside:ETH > binance:ETH 0.25 fee 0.00",
           "3 swap needs a price: ", "6 sale new: S binance:BTC 0.001 for 60.00 com 0.00",
-          "8 Simple Earn Flexible Interest skipped: earn or staking account (Earn): ",
-          "9 withdrawal new: T binance:BTC > external:binance 0.003 fee 0.00",
+          "8 income needs a price: ", "9 withdrawal new: T binance:BTC > outside:BTC 0.003 fee 0.00",
           "10 Deposit skipped: money paid into the exchange: ",
           "11 buy new: B binance:BTC 0.001 for 60.00 com 0.00; T binance:BNB > external:binance 0.00 fee "
           "0.0001"}},
@@ -337,36 +337,39 @@ TEST_F(ImportTest, EachFormatBecomesTheseMovements) {
           "Between Main "
           "and Funding Wallet): ",
           "3 buy new: B binance:ETH 0.01998 for 49.95 com 0.05",
-          "6 deposit new: T external:binance > binance:ADA 100.00 fee 0.00"}},
+          "6 deposit new: B outside:ADA 100.00 for 0.00 com 0.00; T outside:ADA > binance:ADA 100.00 fee "
+          "0.00"}},
         {"coinbase.csv",
          {"4 buy new: B coinbase:BTC 0.00055 for 23.10 com 0.41",
-          "5 swap new: S coinbase:ETH 0.50 for 1000.00 com 10.00; B coinbase:BTC 0.0245 for 990.00 com 0.00",
+          "5 swap new: W coinbase:ETH 0.50 for 1000.00 com 10.00; B coinbase:BTC 0.0245 for 990.00 com 0.00",
           "6 sale new: S coinbase:BTC 0.0002 for 9.00 com 0.15",
-          "7 Staking Income skipped: reward or staking income (Staking Income): ",
-          "8 withdrawal new: T coinbase:BTC > external:coinbase 0.0001 fee 0.00001",
+          "7 income new: I3 coinbase:ETH 0.0001 worth 0.21",
+          "8 withdrawal new: T coinbase:BTC > outside:BTC 0.0001 fee 0.00001",
           "9 buy new: B coinbase:SOL 2.00 for 200.00 com 0.80",
           "10 Deposit skipped: money paid into the exchange: "}},
         {"coinbase_old.csv",
          {"7 buy new: B coinbase:ETH 0.50 for 700.00 com 10.00",
-          "8 swap new: S coinbase:ETH 0.20 for 290.00 com 3.00; B coinbase:BTC 0.006 for 287.00 com 0.00",
-          "9 Rewards Income skipped: reward or staking income (Rewards Income): ",
-          "10 deposit new: T external:coinbase > coinbase:BTC 0.01 fee 0.00"}},
+          "8 swap new: W coinbase:ETH 0.20 for 290.00 com 3.00; B coinbase:BTC 0.006 for 287.00 com 0.00",
+          "9 income new: I3 coinbase:XLM 10.00 worth 3.50",
+          "10 deposit new: B outside:BTC 0.01 for 0.00 com 0.00; T outside:BTC > coinbase:BTC 0.01 fee "
+          "0.00"}},
         {"bitpanda.csv",
          {"5 deposit skipped: money paid into the exchange: ",
           "6 buy new: B bitpanda:BTC 0.012 for 500.00 com 0.00",
-          "7 transfer skipped: reward, bonus or staking payout from Bitpanda (transfer): ",
+          "7 income (general) new: I4 bitpanda:ETH 0.0004 worth 1.20",
           "8 sale new: S bitpanda:BTC 0.005 for 200.00 com 0.00; T bitpanda:BEST > external:bitpanda 0.00 "
           "fee 0.10",
           "9 buy skipped: not a cryptocurrency (Metal): ",
-          "10 withdrawal new: T bitpanda:BTC > external:bitpanda 0.003 fee 0.0001"}},
+          "10 withdrawal new: T bitpanda:BTC > outside:BTC 0.003 fee 0.0001"}},
         {"bitpanda_notax.csv",
-         {"2 swap new: S bitpanda:USD 110.00 for 100.00 com 0.00; B bitpanda:ETH 0.05 for 100.00 com 0.00"}},
+         {"2 swap new: W bitpanda:USD 110.00 for 100.00 com 0.00; B bitpanda:ETH 0.05 for 100.00 com 0.00"}},
         {"generic.csv",
          {"2 buy new: B generic:BTC 0.04 for 1000.00 com 2.50",
-          "3 swap new: S generic:BTC 0.0101 for 272.70 com 2.70; B generic:ETH 0.15 for 270.00 com 0.00",
-          "4 staking skipped: staking: ", "5 withdrawal new: T generic:ETH > external:generic 0.05 fee 0.001",
+          "3 swap new: W generic:BTC 0.0101 for 272.70 com 2.70; B generic:ETH 0.15 for 270.00 com 0.00",
+          "4 income new: I3 generic:ADA 5.00 worth 1.50",
+          "5 withdrawal new: T generic:ETH > outside:ETH 0.05 fee 0.001",
           "6 sale new: S generic:BTC 0.005 for 150.30 com 0.30",
-          "7 deposit new: T external:generic > generic:ETH 0.10 fee 0.00"}},
+          "7 deposit new: B outside:ETH 0.10 for 0.00 com 0.00; T outside:ETH > generic:ETH 0.10 fee 0.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -380,7 +383,7 @@ TEST_F(ImportTest, SwapsTakeTheFilesValueElseTheDaysCloseElseATypedValue) {
     usd.money = QStringLiteral("USD");
     EXPECT_EQ(
         rowTexts(previewOf(stores(), {fixture("kraken_ledgers_amountusd.csv")}, usd)).first(),
-        QStringLiteral("2 swap new: S kraken:ETH 2.00 for 450.12 com 0.00; B kraken:BTC 0.0499 for 449.21976 "
+        QStringLiteral("2 swap new: W kraken:ETH 2.00 for 450.12 com 0.00; B kraken:BTC 0.0499 for 449.21976 "
                        "com 0.90024"));
 
     // The day's close of the coin received (a fee in it is part of what was worth the value).
@@ -389,14 +392,14 @@ TEST_F(ImportTest, SwapsTakeTheFilesValueElseTheDaysCloseElseATypedValue) {
     EXPECT_EQ(
         rowTexts(previewOf(stores(), {fixture("kraken_ledgers_2019.csv")}, closes)).last(),
         QStringLiteral(
-            "10 swap new: S kraken:BTC 0.01 for 60.00 com 0.00; B kraken:ETH 0.2994 for 59.88 com 0.12"));
+            "10 swap new: W kraken:BTC 0.01 for 60.00 com 0.00; B kraken:ETH 0.2994 for 59.88 com 0.12"));
     // Else the close of the coin given; the fee in that coin leaves with it at the same price.
     const QStringList trades = rowTexts(previewOf(stores(), {fixture("kraken_trades.csv")}, closes));
     EXPECT_EQ(trades[2], QStringLiteral("4 swap needs a price: "));
     EXPECT_EQ(
         trades[3],
         QStringLiteral(
-            "5 swap new: S kraken:ETH 0.50 for 100.00 com 0.00; B kraken:BTC 0.02496 for 99.84 com 0.16"));
+            "5 swap new: W kraken:ETH 0.50 for 100.00 com 0.00; B kraken:BTC 0.02496 for 99.84 com 0.16"));
 
     // Without either, the row waits for the value the user types.
     const TImportBatch batch = readImportFiles({fixture("kraken_trades.csv")});
@@ -410,7 +413,7 @@ TEST_F(ImportTest, SwapsTakeTheFilesValueElseTheDaysCloseElseATypedValue) {
     EXPECT_EQ(
         rowTexts(priced)[3],
         QStringLiteral(
-            "5 swap new: S kraken:ETH 0.50 for 1000.00 com 0.00; B kraken:BTC 0.02496 for 998.40 com 1.60"));
+            "5 swap new: W kraken:ETH 0.50 for 1000.00 com 0.00; B kraken:BTC 0.02496 for 998.40 com 1.60"));
     EXPECT_EQ(priced.movementCount(), 4);
     EXPECT_EQ(priced.count(TImportStatus::NeedsPrice), 1);
 }
@@ -477,7 +480,8 @@ TEST_F(ImportTest, TransferPairingNeedsTheWindowTheAmountAndAnotherAccount) {
             transfers += row.kind == QLatin1String("transfer") ? 1 : 0;
         }
         EXPECT_EQ(transfers, c.paired ? 2 : 0);
-        EXPECT_EQ(preview.movementCount(), c.paired ? 1 : 2);
+        // unpaired: a withdrawal to outside, a purchase outside and the deposit from there
+        EXPECT_EQ(preview.movementCount(), c.paired ? 1 : 3);
     }
 }
 
@@ -486,20 +490,21 @@ TEST_F(ImportTest, StoringRegistersWalletsAndCoinsRecordsTheRowsAndReplays) {
     options.closeLookup = testCloses;
     const TImportPreview preview =
         previewOf(stores(), fixtures({"kraken_ledgers_2019.csv", "kraken_ledgers_wallet.csv"}), options);
-    ASSERT_EQ(preview.newWallets.size(), 3u);
+    ASSERT_EQ(preview.newWallets.size(), 4u);
     EXPECT_EQ(preview.newWallets[0].key, QStringLiteral("kraken:BTC"));
     EXPECT_EQ(preview.newWallets[0].name, QStringLiteral("Kraken BTC"));
     ASSERT_EQ(preview.newCoins.size(), 1u);
     EXPECT_EQ(preview.newCoins[0].symbol, QStringLiteral("DOT"));
     EXPECT_EQ(preview.newCoins[0].name, QStringLiteral("Polkadot"));
     EXPECT_EQ(preview.count(TImportStatus::New), 5);
-    EXPECT_EQ(preview.count(TImportStatus::Skipped), 4);
+    EXPECT_EQ(preview.count(TImportStatus::Skipped), 2);
+    EXPECT_EQ(preview.count(TImportStatus::NeedsPrice), 2); // the rewards: no close that day
     EXPECT_EQ(preview.movementCount(), 6);
 
     const TImportResult result = book().importExchangeRows(preview);
     EXPECT_EQ(result.rows, 5);
     EXPECT_EQ(result.movements, 6);
-    EXPECT_EQ(result.wallets, 3);
+    EXPECT_EQ(result.wallets, 4); // outside:BTC among them
     EXPECT_EQ(result.coins, 1);
     EXPECT_EQ(count(QStringLiteral("moves")), 6);
     EXPECT_EQ(count(QStringLiteral("importedrows")), 5);
@@ -537,14 +542,15 @@ TEST_F(ImportTest, OverlappingFilesAddOnlyTheRowsNotSeenBefore) {
     const TImportPreview second = previewOf(stores(), {QStringLiteral("second.csv")});
     EXPECT_EQ(second.count(TImportStatus::AlreadyImported), 3);
     EXPECT_EQ(second.count(TImportStatus::New), 1);
-    EXPECT_EQ(book().importExchangeRows(second).movements, 1);
-    EXPECT_EQ(count(QStringLiteral("moves")), 4);
+    // the deposit from outside: bought there at a cost not known, then sent in
+    EXPECT_EQ(book().importExchangeRows(second).movements, 2);
+    EXPECT_EQ(count(QStringLiteral("moves")), 5);
 
     // The same file again, and a preview stored twice, add nothing.
     const TImportPreview again = previewOf(stores(), {QStringLiteral("second.csv")});
     EXPECT_EQ(again.movementCount(), 0);
     EXPECT_EQ(book().importExchangeRows(second).movements, 0);
-    EXPECT_EQ(count(QStringLiteral("moves")), 4);
+    EXPECT_EQ(count(QStringLiteral("moves")), 5);
     EXPECT_NEAR(stores().fifo.Sums(QStringLiteral("generic:BTC")).balance, 0.075, 1e-12);
 
     // A trade in both of Kraken's files is one trade.
@@ -572,10 +578,15 @@ TEST_F(ImportTest, CoinsGoToTheWalletsTheUserMapsThemTo) {
     const TImportPreview preview = previewOf(stores(), {fixture("generic.csv")}, options);
     EXPECT_EQ(rowTexts(preview)[1],
               QStringLiteral(
-                  "3 swap new: S bc1-ledger 0.0101 for 272.70 com 2.70; B 0xmine 0.15 for 270.00 com 0.00"));
-    EXPECT_TRUE(preview.newWallets.empty());
+                  "3 swap new: W bc1-ledger 0.0101 for 272.70 com 2.70; B 0xmine 0.15 for 270.00 com 0.00"));
+    // only the coins not mapped get wallets: the staked ADA, and ether outside the exchanges
+    QStringList added;
+    for (const TNewWallet& w : preview.newWallets) {
+        added << w.key;
+    }
+    EXPECT_EQ(added, QStringList({QStringLiteral("generic:ADA"), QStringLiteral("outside:ETH")}));
     book().importExchangeRows(preview);
-    EXPECT_EQ(count(QStringLiteral("wallets")), 2);
+    EXPECT_EQ(count(QStringLiteral("wallets")), 4);
 
     const struct {
         const char* mapping;
@@ -638,9 +649,9 @@ TEST_F(ImportTest, ClearedMovementsCanBeImportedAgain) {
     // The user empties the movements (as "Clear database" or an import of older export files do).
     stores().movements.DeleteAll();
     const TImportPreview again = previewOf(stores(), {fixture("generic.csv")});
-    EXPECT_EQ(again.count(TImportStatus::New), 5);
-    EXPECT_EQ(book().importExchangeRows(again).movements, 6);
-    EXPECT_EQ(count(QStringLiteral("importedrows")), 5);
+    EXPECT_EQ(again.count(TImportStatus::New), 6);
+    EXPECT_EQ(book().importExchangeRows(again).movements, 8);
+    EXPECT_EQ(count(QStringLiteral("importedrows")), 6);
     EXPECT_EQ(previewOf(stores(), {fixture("generic.csv")}).movementCount(), 0);
 }
 

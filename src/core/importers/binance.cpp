@@ -125,7 +125,33 @@ void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
 
 namespace {
 
-enum class TOperation { Trade, Fee, Deposit, Withdraw, Skip };
+enum class TOperation { Trade, Fee, Deposit, Withdraw, SavingsIncome, GeneralIncome, Skip };
+
+// Income in coins, wherever it is credited: interest and staking rewards count in the savings
+// base; airdrops ("Distribution"), referral and learning rewards in the general one. Moves into
+// and out of the earn and staking products are none.
+TOperation incomeOperation(const QString& op) {
+    static const char* const moves[] = {"subscription", "redemption", "purchase", "redeem", "transfer"};
+    for (const char* word : moves) {
+        if (op.contains(QLatin1String(word))) {
+            return TOperation::Skip;
+        }
+    }
+    static const char* const general[] = {"distribution", "airdrop", "kickback",  "rebate",
+                                          "referral",     "learn",   "crypto box"};
+    for (const char* word : general) {
+        if (op.contains(QLatin1String(word))) {
+            return TOperation::GeneralIncome;
+        }
+    }
+    static const char* const savings[] = {"interest", "reward", "staking", "launchpool", "dividend"};
+    for (const char* word : savings) {
+        if (op.contains(QLatin1String(word))) {
+            return TOperation::SavingsIncome;
+        }
+    }
+    return TOperation::Skip;
+}
 
 // What an operation of the transaction history is; `reason` for those without a movement.
 TOperation operationOf(const QString& operation, const QString& account, QString& reason) {
@@ -134,6 +160,9 @@ TOperation operationOf(const QString& operation, const QString& account, QString
     if (acc.contains(QLatin1String("margin")) || acc.contains(QLatin1String("futures"))) {
         reason = QStringLiteral("margin or futures account (%1)").arg(account);
         return TOperation::Skip;
+    }
+    if (const TOperation income = incomeOperation(op); income != TOperation::Skip) {
+        return income;
     }
     if (acc.contains(QLatin1String("earn")) || acc.contains(QLatin1String("savings")) ||
         acc.contains(QLatin1String("pool")) || acc.contains(QLatin1String("staking"))) {
@@ -207,6 +236,36 @@ struct TChange {
     double change;
 };
 
+// Small amounts of several coins converted at once into one ("Small assets exchange BNB"): each
+// coin given has a line of its own of the coin received, in the same order. Each pair is a trade
+// of its own; false when the lines do not pair up.
+bool splitConversion(const std::vector<TChange>& group, const QString& received, const TSourceRow& base,
+                     TContentIds& ids, std::vector<TSourceRow>& rows) {
+    std::vector<const TChange*> given, got;
+    for (const TChange& c : group) {
+        if (c.coin == received && c.change > 0) {
+            got.push_back(&c);
+        } else if (c.coin != received && c.change < 0) {
+            given.push_back(&c);
+        } else {
+            return false;
+        }
+    }
+    if (given.size() != got.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < given.size(); ++i) {
+        TSourceRow row = base;
+        row.line = given[i]->record->line;
+        row.externalIds = {ids.next(given[i]->record->fields + got[i]->record->fields)};
+        row.kind = TSourceRow::Trade;
+        row.give = {given[i]->coin, -given[i]->change};
+        row.get = {received, got[i]->change};
+        rows.push_back(row);
+    }
+    return true;
+}
+
 } // namespace
 
 void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& rows) {
@@ -246,6 +305,8 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
         } else if (op == TOperation::Withdraw && c.change < 0) {
             row.kind = TSourceRow::Withdrawal;
             row.give = {c.coin, -c.change};
+        } else if ((op == TOperation::SavingsIncome || op == TOperation::GeneralIncome) && c.change > 0) {
+            row = incomeRow(row, c.coin, c.change, op == TOperation::GeneralIncome);
         } else {
             row = skippedRow(row, reason.isEmpty() ? QStringLiteral("a %1 of %2 %3: enter it by hand")
                                                          .arg(c.operation)
@@ -297,6 +358,10 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
             } else if (net[coin] > 0) {
                 got << coin;
             }
+        }
+        if (given.size() > 1 && got.size() == 1 && row.fees.empty() &&
+            splitConversion(group, got.front(), row, ids, rows)) {
+            continue;
         }
         if (given.size() != 1 || got.size() != 1) {
             rows.push_back(skippedRow(

@@ -62,10 +62,19 @@ void readBitpanda(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         } else if (type.startsWith(QLatin1String("transfer(")) || type.contains(QLatin1String("stake"))) {
             skip(QStringLiteral("moved into or out of Bitpanda staking (%1)").arg(row.label));
             continue;
+        } else if (type.contains(QLatin1String("reward")) && direction == QLatin1String("incoming") &&
+                   !isFiat) {
+            // staking payouts are written "reward"; a bonus is a transfer
+            row = incomeRow(row, asset, assetAmount, false,
+                            fiatAmount > 0 ? std::optional<TFileValue>(TFileValue{fiat, fiatAmount})
+                                           : std::nullopt);
+        } else if (type == QLatin1String("transfer") && direction == QLatin1String("incoming") && !isFiat) {
+            // Bitpanda pays bonuses and promotions as incoming transfers from itself
+            row = incomeRow(row, asset, assetAmount, true,
+                            fiatAmount > 0 ? std::optional<TFileValue>(TFileValue{fiat, fiatAmount})
+                                           : std::nullopt);
         } else if (type == QLatin1String("transfer") || type.contains(QLatin1String("reward"))) {
-            skip(direction == QLatin1String("incoming")
-                     ? QStringLiteral("reward, bonus or staking payout from Bitpanda (%1)").arg(row.label)
-                     : QStringLiteral("moved between Bitpanda accounts (%1)").arg(row.label));
+            skip(QStringLiteral("moved between Bitpanda accounts (%1)").arg(row.label));
             continue;
         } else {
             skip(QStringLiteral("\"%1\" lines are not read").arg(row.label));

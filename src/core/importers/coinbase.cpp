@@ -129,7 +129,15 @@ void readCoinbase(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             continue;
         } else if (type.contains(QLatin1String("income")) || type.contains(QLatin1String("reward")) ||
                    type.contains(QLatin1String("earn")) || type.contains(QLatin1String("staking"))) {
-            rows.push_back(skippedRow(row, QStringLiteral("reward or staking income (%1)").arg(row.label)));
+            // "Rewards Income", "Staking Income", "Inflation Reward" count in the savings base;
+            // "Learning Reward" and "Coinbase Earn" (paid for watching lessons) in the general one.
+            const bool general =
+                type.contains(QLatin1String("learn")) || type.contains(QLatin1String("earn"));
+            std::optional<TFileValue> value;
+            if (subtotal > 0) {
+                value = TFileValue{currency, subtotal};
+            }
+            rows.push_back(incomeRow(row, asset, quantity, general, value));
             continue;
         } else if (type.startsWith(QLatin1String("pro ")) || type.startsWith(QLatin1String("exchange "))) {
             rows.push_back(skippedRow(

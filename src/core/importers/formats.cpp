@@ -183,6 +183,17 @@ TParsedFile parseExchangeFile(const QString& file, QStringView text, std::option
                      .arg(formatKeys().join(QStringLiteral(", "))));
 }
 
+TSourceRow incomeRow(TSourceRow row, const QString& symbol, double units, bool general,
+                     const std::optional<TFileValue>& value) {
+    row.kind = TSourceRow::Income;
+    row.get = {symbol, units};
+    row.generalIncome = general;
+    if (value) {
+        row.values.push_back(*value);
+    }
+    return row;
+}
+
 TSourceRow skippedRow(TSourceRow row, const QString& reason) {
     row.kind = TSourceRow::Skipped;
     row.skipReason = reason;

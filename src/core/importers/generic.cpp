@@ -3,12 +3,17 @@
 #include "table.h"
 #include "values.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
-    static const char* const skippedLabels[] = {
-        "reward",   "staking", "income", "airdrop",       "mining", "gift",     "lending",
-        "interest", "fork",    "margin", "realized gain", "loan",   "cashback", "other income"};
+    // Labels of income in coins, by base; the first that a label contains counts.
+    static const std::pair<const char*, bool> incomeLabels[] = {
+        {"other income", true}, {"airdrop", true},   {"fork", true},    {"mining", true}, {"staking", false},
+        {"lending", false},     {"interest", false}, {"reward", false}, {"income", false}};
+    static const char* const skippedLabels[] = {"gift", "margin", "realized gain", "loan", "cashback"};
     TContentIds ids;
     for (const TCsvRecord& record : table.rows()) {
         TSourceRow row;
@@ -23,6 +28,9 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         const std::optional<double> fee = table.optionalNumber(record, "fee amount");
         const std::optional<double> worth = table.optionalNumber(record, "net worth amount");
         const QString label = row.label.toLower();
+        const auto income =
+            std::find_if(std::begin(incomeLabels), std::end(incomeLabels),
+                         [&label](const auto& l) { return label.contains(QLatin1String(l.first)); });
         bool skip = false;
         for (const char* word : skippedLabels) {
             skip = skip || label.contains(QLatin1String(word));
@@ -50,6 +58,20 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         row.get = amount(received, "received currency", true);
         if (const TAmount f = amount(fee, "fee currency", false); !f.symbol.isEmpty()) {
             row.fees.push_back(f);
+        }
+        if (income != std::end(incomeLabels)) {
+            if (row.get.symbol.isEmpty() || !row.give.symbol.isEmpty()) {
+                rows.push_back(skippedRow(
+                    row, QStringLiteral("an income (%1) that is not coins received alone: enter it by hand")
+                             .arg(row.label)));
+                continue;
+            }
+            std::optional<TFileValue> value;
+            if (worth) {
+                value = TFileValue{normalizeSymbol(table.text(record, "net worth currency")), *worth};
+            }
+            rows.push_back(incomeRow(row, row.get.symbol, row.get.units, income->second, value));
+            continue;
         }
         row.kind = !row.give.symbol.isEmpty() && !row.get.symbol.isEmpty() ? TSourceRow::Trade
                    : !row.give.symbol.isEmpty()                            ? TSourceRow::Withdrawal

@@ -130,6 +130,51 @@ void addWalletMapping(TImportOptions& options, const QString& mapping) {
     options.wallets.insert(name, key);
 }
 
+void addDepositOrigin(TImportOptions& options, const QString& mapping) {
+    const qsizetype eq = mapping.indexOf(QLatin1Char('='));
+    const QString symbol = normalizeSymbol(mapping.left(eq));
+    const QString key = mapping.mid(eq + 1).trimmed();
+    if (eq <= 0 || key.isEmpty() || symbol.isEmpty()) {
+        throw TError(QStringLiteral("\"%1\" is not of the form SYMBOL=KEY.").arg(mapping));
+    }
+    options.depositsFrom.insert(symbol, key);
+}
+
+namespace {
+
+QString priceKey(const QString& symbol, QDate day) {
+    return symbol + QLatin1Char('@') + day.toString(Qt::ISODate);
+}
+
+} // namespace
+
+void addTypedPrice(QHash<QString, double>& prices, const QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    const qsizetype eq = text.indexOf(QLatin1Char('='), at);
+    const QString symbol = normalizeSymbol(text.left(at));
+    const QDate day = QDate::fromString(text.mid(at + 1, eq - at - 1).trimmed(), Qt::ISODate);
+    bool ok = false;
+    const double price =
+        eq > at ? text.mid(eq + 1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
+    if (at <= 0 || symbol.isEmpty() || !day.isValid() || !ok) {
+        throw TError(QStringLiteral("\"%1\" is not of the form SYMBOL@YYYY-MM-DD=PRICE.").arg(text));
+    }
+    if (!(price > 0) || !isAmountInRange(price)) {
+        throw TError(QStringLiteral("the price in \"%1\" must be above 0 and below 10^15.").arg(text));
+    }
+    prices.insert(priceKey(symbol, day), price);
+}
+
+TCloseLookup withTypedPrices(QHash<QString, double> prices, TCloseLookup stored) {
+    return [prices = std::move(prices), stored = std::move(stored)](
+               const QString& symbol, const QString& currency, QDate day) -> std::optional<double> {
+        if (const auto it = prices.constFind(priceKey(symbol, day)); it != prices.constEnd()) {
+            return it.value();
+        }
+        return stored ? stored(symbol, currency, day) : std::nullopt;
+    };
+}
+
 QString statusText(const TPreviewRow& row) {
     switch (row.status) {
     case TImportStatus::New:

@@ -44,14 +44,44 @@ struct TImportBatch {
 // without its coin); then nothing has been read.
 TImportBatch readImportFiles(const QStringList& files, std::optional<TImportFormat> format = std::nullopt);
 
+// What becomes of a deposit of coins that no withdrawal in the files explains.
+struct TDepositChoice {
+    enum Kind {
+        BoughtElsewhere, // bought outside at `boughtAt` for `cost`, then sent in
+        FromWallet,      // sent from the registered wallet `wallet`
+        Income,          // received as income (type `incomeType`, 3 or 4)
+        Skip,            // left out
+    };
+    Kind kind = BoughtElsewhere;
+    QString wallet;
+    QDateTime boughtAt; // invalid: at the deposit
+    double cost = 0;    // in money; 0 with boughtAt invalid: the cost is not known
+    int incomeType = TMovement::SavingsIncome;
+};
+
+// What a deposit from outside becomes when the user chose nothing for it.
+enum class TDepositDefault { ZeroCost, Income, Skip };
+
 struct TImportOptions {
     QString money; // the currency that counts as money; empty: the configured one
     // Coins kept in the user's own wallets: "BTC" (any exchange) or "kraken:BTC" -> wallet key.
     QHash<QString, QString> wallets;
     TCloseLookup closeLookup;
-    // Money values the user typed for trades that need one, by TPreviewRow::key.
+    // Money values the user typed for trades and incomes that need one, by TPreviewRow::key.
     QHash<QString, double> typedValues;
+    // Deposits from outside: the user's choice by TPreviewRow::key; else the wallet the coins of
+    // a symbol came from ("BTC" -> key); else `deposits`.
+    QHash<QString, TDepositChoice> depositChoices;
+    QHash<QString, QString> depositsFrom;
+    TDepositDefault deposits = TDepositDefault::ZeroCost;
 };
+
+// Reads "SYMBOL=KEY" into options.depositsFrom; throws TError when it is not of that form.
+void addDepositOrigin(TImportOptions& options, const QString& mapping);
+// Reads "SYMBOL@YYYY-MM-DD=PRICE" (money per coin) into `prices`; throws TError otherwise.
+void addTypedPrice(QHash<QString, double>& prices, const QString& text);
+// The lookup that takes a typed price ("SYMBOL@YYYY-MM-DD") before asking `stored`.
+TCloseLookup withTypedPrices(QHash<QString, double> prices, TCloseLookup stored);
 
 // Reads "SYMBOL=KEY" or "exchange:SYMBOL=KEY" into the options; throws TError when it is not
 // of that form.
@@ -72,8 +102,11 @@ struct TPreviewRow {
     std::vector<TMovement> movements; // without ids until stored
     QString movementsText;
     TImportStatus status = TImportStatus::Skipped;
-    QString reason;   // why skipped, or what the row needs
+    QString reason;   // why skipped, or what the row needs or should be told
     int partner = -1; // a deposit that is the other end of a withdrawal's transfer: that row
+    // A deposit that no withdrawal explains: the user may say where its coins came from.
+    bool fromOutside = false;
+    QString symbol; // of the coins deposited, for that choice
 };
 
 struct TNewCoin {

@@ -60,22 +60,23 @@ bool isStakingMove(const TLedgerLine& line) {
            subtypes.contains(line.subtype);
 }
 
-// Rewards are income, which has no movement here.
-bool isStakingReward(const TLedgerLine& line) {
-    return line.type == QLatin1String("staking") ||
-           (line.type == QLatin1String("earn") && line.subtype == QLatin1String("reward"));
+// Rewards are income in coins: staking, earn and the opt-in rewards on balances count in the
+// savings base, airdrops, bonuses and other rewards in the general one.
+enum class TIncome { None, Savings, General };
+TIncome incomeOf(const TLedgerLine& line) {
+    if (line.type == QLatin1String("staking") || line.type == QLatin1String("dividend") ||
+        (line.type == QLatin1String("earn") && line.subtype == QLatin1String("reward"))) {
+        return TIncome::Savings;
+    }
+    static const QSet<QString> general = {QStringLiteral("airdrop"), QStringLiteral("reward"),
+                                          QStringLiteral("invite bonus"), QStringLiteral("credit")};
+    return general.contains(line.type) ? TIncome::General : TIncome::None;
 }
 
 // Why the lines of a ledger type have no movement here.
 QString typeReason(const QString& type) {
     static const QHash<QString, QString> reasons = {
-        {QStringLiteral("staking"), QStringLiteral("staking reward")},
         {QStringLiteral("earn"), QStringLiteral("earn reward")},
-        {QStringLiteral("reward"), QStringLiteral("reward")},
-        {QStringLiteral("dividend"), QStringLiteral("reward")},
-        {QStringLiteral("invite bonus"), QStringLiteral("reward")},
-        {QStringLiteral("credit"), QStringLiteral("reward")},
-        {QStringLiteral("airdrop"), QStringLiteral("airdrop")},
         {QStringLiteral("margin"), QStringLiteral("margin trading")},
         {QStringLiteral("rollover"), QStringLiteral("margin trading")},
         {QStringLiteral("settled"), QStringLiteral("margin trading")},
@@ -96,8 +97,10 @@ QString lineReason(const TLedgerLine& line, const QSet<QString>& stakingMoves) {
     if (isStakingMove(line) || stakingMoves.contains(line.refid)) {
         return stakingMoveReason();
     }
-    if (isStakingReward(line)) {
-        return QStringLiteral("staking reward");
+    if (incomeOf(line) != TIncome::None) {
+        return line.amount - line.fee > 0
+                   ? QString()
+                   : QStringLiteral("a %1 of %2 units: enter it by hand").arg(line.type).arg(line.amount);
     }
     if (line.holding == THolding::Other) {
         return otherBalanceReason(line);
@@ -281,6 +284,14 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         }
         if (!reason.isEmpty()) {
             rows.push_back(skippedRow(row, reason));
+        } else if (const TIncome income = incomeOf(*line); income != TIncome::None) {
+            // the fee is taken from the reward; the file values the whole amount
+            const double units = line->amount - line->fee;
+            std::optional<TFileValue> value;
+            if (line->amountusd) {
+                value = TFileValue{QStringLiteral("USD"), std::fabs(*line->amountusd) * units / line->amount};
+            }
+            rows.push_back(incomeRow(std::move(row), line->symbol, units, income == TIncome::General, value));
         } else if (line->type == QLatin1String("deposit")) {
             row.kind = TSourceRow::Deposit;
             row.get = {line->symbol, line->amount - line->fee};

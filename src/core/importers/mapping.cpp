@@ -72,6 +72,41 @@ double thirdCoinFeeValue(const TAmount& fee, const TSourceRow& source, const QSt
     return close ? fee.units * *close : 0;
 }
 
+// Each fee in a coin that is neither side of the row leaves that coin's wallet as a network fee.
+void addFeeTransfers(const std::vector<TAmount>& fees, const TSourceRow& source, TPreviewRow& row,
+                     TMapper& mapper) {
+    for (const TAmount& fee : fees) {
+        TMovement out = movement(TMovement::Transfer, source, row, QStringLiteral("fee"));
+        out.move_wallet_output = mapper.walletFor(source.exchange, fee.symbol);
+        out.move_wallet_input = QStringLiteral("external:") + source.exchange;
+        out.move_output_fee = fee.units;
+        row.movements.push_back(out);
+    }
+}
+
+// What coins received as income were worth: the file's own value, else the value the user typed
+// for the row, else the day's close; none (and the row needs a price) without any.
+std::optional<double> incomeValue(const TSourceRow& source, TPreviewRow& row, const TAmount& coins,
+                                  const QString& money, const TImportOptions& options) {
+    for (const TFileValue& v : source.values) {
+        if (v.currency == money && v.amount > 0) {
+            return v.amount;
+        }
+    }
+    if (const auto typed = options.typedValues.constFind(row.key); typed != options.typedValues.constEnd()) {
+        return typed.value();
+    }
+    if (options.closeLookup) {
+        if (const auto close = options.closeLookup(coins.symbol, money, source.when.date())) {
+            return coins.units * *close;
+        }
+    }
+    row.status = TImportStatus::NeedsPrice;
+    row.reason = QStringLiteral("the money value of %1 on %2")
+                     .arg(unitsText(coins), source.when.date().toString(Qt::ISODate));
+    return std::nullopt;
+}
+
 } // namespace
 
 QString joinKey(const QString& exchange, const QString& id) {
@@ -143,6 +178,17 @@ QString describe(const TMovement& m, const QString& money) {
         return QLatin1String("sale of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
                m.move_wallet_output % QLatin1String(" for ") % moneyText(m.move_cefi_input) %
                QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_shell);
+    case TMovement::Swap:
+        return QLatin1String("swap of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
+               m.move_wallet_output % QLatin1String(" worth ") % moneyText(m.move_cefi_input) %
+               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_shell);
+    case TMovement::SavingsIncome:
+    case TMovement::GeneralIncome:
+        return QLatin1String("income of ") % unitsShown(m.move_input_cryptos) % QLatin1String(" into ") %
+               m.move_wallet_input % QLatin1String(" worth ") % moneyText(m.move_cefi_output) %
+               QLatin1Char(' ') % money %
+               (m.move_type == TMovement::SavingsIncome ? QLatin1String(" (savings base)")
+                                                        : QLatin1String(" (general base)"));
     default:
         return QLatin1String("transfer of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
                m.move_wallet_output % QLatin1String(" to ") % m.move_wallet_input % QLatin1String(", fee ") %
@@ -202,11 +248,14 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
             value = options.typedValues.value(row.key);
         }
         if (!value && options.closeLookup) {
-            if (const auto close = options.closeLookup(source.get.symbol, money, source.when.date())) {
-                value = (source.get.units + feeGetUnits) * *close;
-            } else if (const auto giveClose =
-                           options.closeLookup(source.give.symbol, money, source.when.date())) {
-                value = source.give.units * *giveClose;
+            // a swap is worth the greater of what was given and what was received
+            const auto getClose = options.closeLookup(source.get.symbol, money, source.when.date());
+            const auto giveClose = options.closeLookup(source.give.symbol, money, source.when.date());
+            if (getClose) {
+                value = (source.get.units + feeGetUnits) * *getClose;
+            }
+            if (giveClose) {
+                value = std::max(value.value_or(0), source.give.units * *giveClose);
             }
         }
         if (!value) {
@@ -225,7 +274,7 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
     if (!giveMoney) {
         // The coins given, and a fee paid in them, leave at the trade's price.
         const double feeValue = feeGiveUnits * v / source.give.units;
-        TMovement sale = movement(TMovement::Sell, source, row, row.kind);
+        TMovement sale = movement(getMoney ? TMovement::Sell : TMovement::Swap, source, row, row.kind);
         sale.move_wallet_output = mapper.walletFor(source.exchange, source.give.symbol);
         sale.move_output_cryptos = source.give.units + feeGiveUnits;
         sale.move_cefi_input = v + feeValue;
@@ -245,19 +294,44 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
         buy.move_input_fee = feeGetUnits;
         row.movements.push_back(buy);
     }
-    // A fee in a third coin leaves that coin's wallet.
-    for (const TAmount& fee : thirdCoinFees) {
-        TMovement out = movement(TMovement::Transfer, source, row, QStringLiteral("fee"));
-        out.move_wallet_output = mapper.walletFor(source.exchange, fee.symbol);
-        out.move_wallet_input = QStringLiteral("external:") + source.exchange;
-        out.move_output_fee = fee.units;
-        row.movements.push_back(out);
+    addFeeTransfers(thirdCoinFees, source, row, mapper);
+    row.status = TImportStatus::New;
+}
+
+void mapIncome(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const QString& money) {
+    row.kind = source.generalIncome ? QStringLiteral("income (general)") : QStringLiteral("income");
+    if (source.get.symbol == money) {
+        row.status = TImportStatus::Skipped;
+        row.reason = QStringLiteral("income paid in money, not in coins");
+        return;
     }
+    if (source.get.units <= 0) {
+        row.status = TImportStatus::Skipped;
+        row.reason = QStringLiteral("no amount");
+        return;
+    }
+    const std::optional<double> value = incomeValue(source, row, source.get, money, mapper.options());
+    if (!value) {
+        return;
+    }
+    TMovement in = movement(source.generalIncome ? TMovement::GeneralIncome : TMovement::SavingsIncome,
+                            source, row, QStringLiteral("income"));
+    in.move_wallet_input = mapper.walletFor(source.exchange, source.get.symbol);
+    in.move_input_cryptos = source.get.units;
+    in.move_cefi_output = *value;
+    row.movements.push_back(in);
+    std::vector<TAmount> otherFees;
+    for (const TAmount& fee : source.fees) {
+        if (fee.symbol != source.get.symbol && isStoredAboveZero(fee.units)) {
+            otherFees.push_back(fee);
+        }
+    }
+    addFeeTransfers(otherFees, source, row, mapper);
     row.status = TImportStatus::New;
 }
 
 void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferEnd>& deposits,
-                  TImportPreview& preview, TMapper& mapper) {
+                  TImportPreview& preview, TMapper& mapper, const QString& money) {
     // Deposits per coin in time order, so each withdrawal looks only at its window.
     std::map<QString, std::vector<TTransferEnd*>> bySymbol;
     for (TTransferEnd& d : deposits) {
@@ -304,7 +378,7 @@ void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferE
             drow.movementsText =
                 QStringLiteral("the transfer of the withdrawal on %1 line %2").arg(wrow.file).arg(wrow.line);
         } else {
-            m.move_wallet_input = QStringLiteral("external:") + ws.exchange;
+            m.move_wallet_input = mapper.outsideWallet(ws.give.symbol);
             m.move_output_cryptos = w.units;
             m.move_input_cryptos = w.units;
             m.move_output_fee = w.fee;
@@ -314,20 +388,87 @@ void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferE
         wrow.status = TImportStatus::New;
     }
     for (TTransferEnd& d : deposits) {
-        if (d.paired) {
-            continue;
+        if (!d.paired) {
+            mapDepositFromOutside(*d.source, preview.rows[d.row], d.units, mapper, money);
         }
-        const TSourceRow& ds = *d.source;
-        TPreviewRow& drow = preview.rows[d.row];
-        TMovement m = movement(TMovement::Transfer, ds, drow, QStringLiteral("deposit"));
-        m.move_wallet_output = QStringLiteral("external:") + ds.exchange;
-        m.move_wallet_input = mapper.walletFor(ds.exchange, ds.get.symbol);
-        m.move_output_cryptos = d.units;
-        m.move_input_cryptos = d.units;
-        drow.kind = QStringLiteral("deposit");
-        drow.movements.push_back(m);
-        drow.status = TImportStatus::New;
     }
+}
+
+void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double units, TMapper& mapper,
+                           const QString& money) {
+    const TImportOptions& options = mapper.options();
+    const QString& symbol = source.get.symbol;
+    row.kind = QStringLiteral("deposit");
+    row.fromOutside = true;
+    row.symbol = symbol;
+    TDepositChoice choice;
+    if (const auto chosen = options.depositChoices.constFind(row.key);
+        chosen != options.depositChoices.constEnd()) {
+        choice = chosen.value();
+    } else if (const auto from = options.depositsFrom.constFind(symbol);
+               from != options.depositsFrom.constEnd()) {
+        choice.kind = TDepositChoice::FromWallet;
+        choice.wallet = from.value();
+    } else if (options.deposits == TDepositDefault::Income) {
+        choice.kind = TDepositChoice::Income;
+    } else if (options.deposits == TDepositDefault::Skip) {
+        choice.kind = TDepositChoice::Skip;
+    }
+    const QString wallet = mapper.walletFor(source.exchange, symbol);
+    TMovement in = movement(TMovement::Transfer, source, row, QStringLiteral("deposit"));
+    in.move_wallet_input = wallet;
+    in.move_output_cryptos = units;
+    in.move_input_cryptos = units;
+    switch (choice.kind) {
+    case TDepositChoice::Skip:
+        row.status = TImportStatus::Skipped;
+        row.reason = QStringLiteral("a deposit from outside, left out");
+        return;
+    case TDepositChoice::Income: {
+        TAmount coins{symbol, units};
+        const std::optional<double> value = incomeValue(source, row, coins, money, options);
+        if (!value) {
+            return;
+        }
+        in.move_type = choice.incomeType == TMovement::GeneralIncome ? TMovement::GeneralIncome
+                                                                     : TMovement::SavingsIncome;
+        in.move_output_cryptos = 0;
+        in.move_cefi_output = *value;
+        row.reason = QStringLiteral("from outside: received as income");
+        break;
+    }
+    case TDepositChoice::FromWallet:
+        mapper.checkWalletOf(choice.wallet, symbol);
+        in.move_wallet_output = choice.wallet;
+        row.reason = QStringLiteral("from outside: sent from %1").arg(choice.wallet);
+        break;
+    case TDepositChoice::BoughtElsewhere: {
+        const QString outside = mapper.outsideWallet(symbol);
+        TMovement bought = movement(TMovement::Buy, source, row, QStringLiteral("bought elsewhere"));
+        if (choice.boughtAt.isValid()) {
+            if (choice.boughtAt > source.when) {
+                throw TError(
+                    QStringLiteral("%1, line %2: the coins deposited cannot be bought after they arrived "
+                                   "(%3).")
+                        .arg(row.file, QString::number(row.line), choice.boughtAt.toString(Qt::ISODate)));
+            }
+            bought.move_datetime = dateTimeToDayCount(choice.boughtAt);
+        }
+        bought.move_wallet_input = outside;
+        bought.move_input_cryptos = units;
+        bought.move_cefi_output = choice.cost;
+        row.movements.push_back(bought);
+        in.move_wallet_output = outside;
+        row.reason =
+            choice.boughtAt.isValid() || choice.cost > 0
+                ? QStringLiteral("from outside: bought elsewhere")
+                : QStringLiteral("from outside: bought elsewhere, cost not known (counted as 0 until "
+                                 "you give it)");
+        break;
+    }
+    }
+    row.movements.push_back(in);
+    row.status = TImportStatus::New;
 }
 
 void checkMappings(const TImportOptions& options, const TStored& stored) {

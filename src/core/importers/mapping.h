@@ -5,8 +5,9 @@
 
 #include "app/errors.h"
 #include "importer.h"
-#include "values.h"
 #include "sourcerows.h"
+#include "storage/wallets.h"
+#include "values.h"
 
 #include <QHash>
 #include <QSet>
@@ -66,6 +67,38 @@ public:
         return key;
     }
 
+    // The wallet of a coin held outside the exchanges: where withdrawals that no deposit explains
+    // go and deposits from outside come from.
+    QString outsideWallet(const QString& symbol) {
+        const QString key = outsideKey(symbol);
+        if (const auto it = stored_.walletCoin.constFind(key); it != stored_.walletCoin.constEnd()) {
+            if (stored_.symbolOfCoin.value(it.value()) != symbol) {
+                throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3.")
+                                 .arg(key,
+                                      stored_.symbolOfCoin.value(it.value(), QStringLiteral("another coin")),
+                                      symbol));
+            }
+        } else if (!needed_.contains(key)) {
+            needed_.insert(key, {key, QStringLiteral("Outside ") + symbol, symbol});
+            neededOrder_.push_back(key);
+        }
+        return key;
+    }
+
+    // A registered wallet the user named for coins of `symbol`; throws TError unless it holds them.
+    void checkWalletOf(const QString& key, const QString& symbol) const {
+        const auto it = stored_.walletCoin.constFind(key);
+        if (it == stored_.walletCoin.constEnd()) {
+            throw TError(
+                QStringLiteral("There is no wallet with the key \"%1\" (given for %2).").arg(key, symbol));
+        }
+        if (stored_.symbolOfCoin.value(it.value()) != symbol) {
+            throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3.")
+                             .arg(key, stored_.symbolOfCoin.value(it.value(), QStringLiteral("another coin")),
+                                  symbol));
+        }
+    }
+
     // The wallets and coins that the new rows need and the data lacks: every wallet asked for
     // belongs to a row that became new.
     void collectNew() {
@@ -94,6 +127,10 @@ private:
 // coin: the sale of one and the purchase of the other at the same instant, both worth `value`).
 void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const QString& money);
 
+// An income in coins (type 3 or 4) into the exchange's wallet of the coin, valued by the file,
+// else by the value the user typed, else by the day's close; without any it needs a price.
+void mapIncome(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const QString& money);
+
 // One end of a transfer waiting for the other.
 struct TTransferEnd {
     size_t row;
@@ -105,9 +142,16 @@ struct TTransferEnd {
 };
 
 // Pairs each withdrawal with a deposit of the same coin that follows it within the window
-// into one transfer; the others go to or come from the exchange's external key.
+// into one transfer. Other withdrawals go to the coin's outside wallet; other deposits become
+// what the user chose for them (TImportOptions).
+
 void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferEnd>& deposits,
-                  TImportPreview& preview, TMapper& mapper);
+                  TImportPreview& preview, TMapper& mapper, const QString& money);
+// A deposit that no withdrawal explains, as the user chose (TImportOptions): bought elsewhere
+// (a purchase into the coin's outside wallet, by default at cost 0 when it arrived, then the
+// transfer in), sent from one of the user's wallets, received as income, or left out.
+void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double units, TMapper& mapper,
+                           const QString& money);
 
 // Every wallet a mapping names exists and holds the mapping's coin; throws TError otherwise.
 void checkMappings(const TImportOptions& options, const TStored& stored);

@@ -87,6 +87,7 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
             row.amounts = (unitsShown(source.give.units) + sep).trimmed();
             break;
         case TSourceRow::Deposit:
+        case TSourceRow::Income:
             row.coins = (sep + source.get.symbol).trimmed();
             row.amounts = (sep + unitsShown(source.get.units)).trimmed();
             break;
@@ -121,6 +122,8 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
                     .arg(bad);
         } else if (source.kind == TSourceRow::Trade) {
             mapTrade(source, row, mapper, money);
+        } else if (source.kind == TSourceRow::Income) {
+            mapIncome(source, row, mapper, money);
         } else {
             const bool out = source.kind == TSourceRow::Withdrawal;
             const TAmount& amount = out ? source.give : source.get;
@@ -142,7 +145,7 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
         }
         preview.rows.push_back(std::move(row));
     }
-    mapTransfers(withdrawals, deposits, preview, mapper);
+    mapTransfers(withdrawals, deposits, preview, mapper, money);
     for (TPreviewRow& row : preview.rows) {
         checkMovements(row);
         if (row.partner < 0) {

@@ -205,6 +205,11 @@ QString krakenSymbol(const QString& asset, QString* balance) {
     if (name == QLatin1String("ETH2") && suffix.isEmpty()) {
         suffix = QStringLiteral("ETH2");
     }
+    // A bonded staked balance names its days of unbonding: "DOT28.S", "GRT28.S", "KSM07.S".
+    if (!suffix.isEmpty() && name.size() > 3 && name[name.size() - 1].isDigit() &&
+        name[name.size() - 2].isDigit() && !name[name.size() - 3].isDigit()) {
+        name.chop(2);
+    }
     if (balance != nullptr) {
         *balance = suffix;
     }
