@@ -152,7 +152,8 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
         for (const TPreviewRow& row : preview.rows) {
             if (row.status == TImportStatus::New && row.fromOutside) {
                 std::fprintf(
-                    stderr, "note: %s line %d: %s %s %s; --from %s=KEY or --deposits says otherwise\n",
+                    stderr,
+                    "note: %s line %d: %s %s from outside: %s; --from %s=KEY or --deposits says otherwise\n",
                     qPrintable(row.file), row.line, qPrintable(row.amounts.section(QLatin1Char(' '), -1)),
                     qPrintable(row.symbol), qPrintable(row.reason), qPrintable(row.symbol));
             } else if (row.status == TImportStatus::NeedsPrice) {

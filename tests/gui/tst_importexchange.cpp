@@ -1,3 +1,4 @@
+#include "app/datetime.h"
 #include "app/mainform.h"
 #include "dialogs/importexchange.h"
 #include "dialogs/importrowsmodel.h"
@@ -7,7 +8,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -65,7 +70,75 @@ int rowOf(const TImportRowsModel* model, const char* file, int line) {
     return -1;
 }
 
+// A file of the generic format holding the given rows under its header.
+QString genericFile(const QString& folder, const char* name, const QByteArray& rows) {
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    file.write("Date,Sent Amount,Sent Currency,Received Amount,Received Currency,Fee Amount,Fee "
+               "Currency,Net Worth Amount,Net Worth Currency,Label,Description,TxHash\n" +
+               rows);
+    return path;
+}
+
+// Two deposits that no withdrawal explains: 0.1 ETH, then 0.01 BTC a day later.
+const QByteArray twoDeposits = "2023-05-06 10:00:00,,,0.1,ETH,,,,,,from elsewhere,0xdef\n"
+                               "2023-05-07 10:00:00,,,0.01,BTC,,,,,,from elsewhere,0xbee\n";
+
+// Every stored movement as "type out>in coins money yyyy-MM-dd hh:mm", in replay order.
+QStringList storedMoves(TDatabaseConnector& db) {
+    QStringList moves;
+    for (TResultSet r = db.openQuery(
+             QStringLiteral("select move_type, move_wallet_output, move_wallet_input, move_input_cryptos, "
+                            "move_cefi_output, move_datetime from moves order by move_datetime, move_id"));
+         !r.eof(); r.next()) {
+        moves << QStringLiteral("%1 %2>%3 %4 %5 %6")
+                     .arg(r.field(0).asInteger())
+                     .arg(r.field(1).asString(), r.field(2).asString())
+                     .arg(r.field(3).asFloat())
+                     .arg(r.field(4).asFloat())
+                     .arg(dayCountToDateTime(r.field(5).asFloat())
+                              .toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    }
+    return moves;
+}
+
+QString statusOf(const TImportRowsModel* model, int row) {
+    return model->data(model->index(row, TImportRowsModel::colStatus), Qt::DisplayRole).toString();
+}
+
+// What the user answers in "Where did it come from?": the origin's place in its list and, when
+// it asks for them, the purchase's moment and cost or the wallet sent from.
+struct TOriginAnswer {
+    int origin = 0;
+    QDateTime boughtAt;
+    QString cost;
+    QString wallet;
+};
+
+void answerOrigin(const TOriginAnswer& answer, QString* title = nullptr) {
+    answerNextModal([answer, title](QWidget* w) {
+        if (title != nullptr) {
+            *title = w->windowTitle();
+        }
+        child<QComboBox>(w, "cmbOrigin")->setCurrentIndex(answer.origin);
+        if (answer.boughtAt.isValid()) {
+            child<QDateTimeEdit>(w, "dtBoughtAt")->setDateTime(answer.boughtAt);
+        }
+        child<QLineEdit>(w, "edtCost")->setText(answer.cost);
+        if (!answer.wallet.isEmpty()) {
+            auto* wallets = child<QComboBox>(w, "cmbFromWallet");
+            wallets->setCurrentIndex(wallets->findData(answer.wallet));
+        }
+        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TOriginAnswer)
 
 class ImportExchangeTest : public QObject {
     Q_OBJECT
@@ -147,14 +220,21 @@ private Q_SLOTS:
         window.show();
         window.setFiles({fixture("generic.csv")});
         auto* wallets = child<QTableWidget>(&window, "tblWallets");
-        QCOMPARE(wallets->rowCount(), 2); // BTC and ETH at "generic"
+        QCOMPARE(wallets->rowCount(), 3); // ADA (a reward), BTC and ETH at "generic"
         auto* btc = child<QComboBox>(&window, "cmbWallet_generic:BTC");
         QCOMPARE(btc->itemText(0), QStringLiteral("generic:BTC (a new wallet)"));
         QCOMPARE(btc->itemText(1), QStringLiteral("Cold storage (bc1-mine)"));
         QCOMPARE(child<QComboBox>(&window, "cmbWallet_generic:ETH")->count(), 1);
         btc->setCurrentIndex(1);
         QCOMPARE(window.preview().rows[0].movements[0].move_wallet_input, QStringLiteral("bc1-mine"));
-        QCOMPARE(window.preview().newWallets.size(), size_t(1)); // generic:ETH only
+        QStringList registered;
+        for (const TNewWallet& w : window.preview().newWallets) {
+            registered << w.key;
+        }
+        registered.sort();
+        // Not generic:BTC; the ETH withdrawn to and deposited from outside go through outside:ETH.
+        QCOMPARE(registered, (QStringList{QStringLiteral("generic:ADA"), QStringLiteral("generic:ETH"),
+                                          QStringLiteral("outside:ETH")}));
         saveShot(&window, "import-generic");
     }
 
@@ -178,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(window.importedMovements(), movements);
         QCOMPARE(importButton(&window)->text(), QStringLiteral("Import 0 movements"));
         QVERIFY(!importButton(&window)->isEnabled());
-        QCOMPARE(window.preview().count(TImportStatus::AlreadyImported), 5);
+        QCOMPARE(window.preview().count(TImportStatus::AlreadyImported), 6); // with the staking income
         QVERIFY(book().fifo().Sums(QStringLiteral("coinbase:SOL")).balance > 1.99);
         saveShot(&window, "import-coinbase-done");
     }
@@ -209,6 +289,214 @@ private Q_SLOTS:
         QCOMPARE(boxes.errors().size(), 1); // a generic file has no Bitpanda header
         format->setCurrentIndex(format->findData(QStringLiteral("generic")));
         QCOMPARE(window.preview().rows.size(), size_t(6));
+    }
+
+    void aDepositFromOutsideBecomesWhatTheUserChooses_data() {
+        QTest::addColumn<TOriginAnswer>("answer");
+        QTest::addColumn<QString>("typedValue"); // when the choice then needs a price
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("stored"); // "@" stands for the moment of the deposit
+        QTest::newRow("cost not known")
+            << TOriginAnswer{0, {}, {}, {}} << QString()
+            << QStringLiteral("from outside — choose · new: bought elsewhere, cost not "
+                              "known (counted as 0 until you give it)")
+            << QStringList{QStringLiteral("0 >outside:ETH 0.1 0 @"),
+                           QStringLiteral("1 outside:ETH>generic:ETH 0.1 0 @")};
+        QTest::newRow("bought elsewhere at a cost")
+            << TOriginAnswer{1, QDateTime(QDate(2023, 1, 2), QTime(9, 30)), QStringLiteral("150,5"), {}}
+            << QString() << QStringLiteral("from outside — choose · new: bought elsewhere")
+            << QStringList{QStringLiteral("0 >outside:ETH 0.1 150.5 2023-01-02 09:30"),
+                           QStringLiteral("1 outside:ETH>generic:ETH 0.1 0 @")};
+        QTest::newRow("bought elsewhere when it arrived, cost known")
+            << TOriginAnswer{1, {}, QStringLiteral("99"), {}} << QString()
+            << QStringLiteral("from outside — choose · new: bought elsewhere")
+            << QStringList{QStringLiteral("0 >outside:ETH 0.1 99 @"),
+                           QStringLiteral("1 outside:ETH>generic:ETH 0.1 0 @")};
+        QTest::newRow("from my wallet") << TOriginAnswer{2, {}, {}, QStringLiteral("eth-cold")} << QString()
+                                        << QStringLiteral("from outside — choose · new: sent from eth-cold")
+                                        << QStringList{QStringLiteral("1 eth-cold>generic:ETH 0.1 0 @")};
+        QTest::newRow("income, savings base")
+            << TOriginAnswer{3, {}, {}, {}} << QStringLiteral("210")
+            << QStringLiteral("from outside — choose · new: received as income")
+            << QStringList{QStringLiteral("3 >generic:ETH 0.1 210 @")};
+        QTest::newRow("income, general base")
+            << TOriginAnswer{4, {}, {}, {}} << QStringLiteral("12,25")
+            << QStringLiteral("from outside — choose · new: received as income")
+            << QStringList{QStringLiteral("4 >generic:ETH 0.1 12.25 @")};
+        QTest::newRow("left out") << TOriginAnswer{5, {}, {}, {}} << QString()
+                                  << QStringLiteral("from outside — choose · skipped: a deposit from "
+                                                    "outside, left out")
+                                  << QStringList();
+    }
+
+    void aDepositFromOutsideBecomesWhatTheUserChooses() {
+        QFETCH(TOriginAnswer, answer);
+        QFETCH(QString, typedValue);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, stored);
+        // A wallet of the coin, with coins bought before, that the deposit may have come from.
+        int eth = 0;
+        for (const auto& c : book().cryptos().List()) {
+            eth = c->crypto_short == QLatin1String("ETH") ? c->crypto_id : eth;
+        }
+        QVERIFY(eth > 0);
+        TWallet cold;
+        cold.wallet_pk = QStringLiteral("eth-cold");
+        cold.wallet_name = QStringLiteral("Cold ETH");
+        cold.wallet_crypto = eth;
+        book().wallets().Save(cold);
+        TMovement bought;
+        bought.move_type = TMovement::Buy;
+        bought.move_datetime = dateTimeToDayCount(QDateTime(QDate(2023, 1, 1), QTime(0, 0)));
+        bought.move_wallet_input = cold.wallet_pk;
+        bought.move_input_cryptos = 1;
+        bought.move_cefi_output = 100;
+        book().saveMovement(bought);
+
+        TfImportExchange window(book());
+        window.show();
+        window.setFiles({genericFile(dir_->path(), "deposit.csv",
+                                     "2023-05-06 10:00:00,,,0.1,ETH,,,,,,from elsewhere,0xdef\n")});
+        auto* model = qobject_cast<TImportRowsModel*>(child<QTableView>(&window, "tblRows")->model());
+        auto* outside = child<QLabel>(&window, "lblOutside");
+        auto* origin = child<QPushButton>(&window, "btnDepositOrigin");
+        QCOMPARE(outside->text(),
+                 QStringLiteral(
+                     "1 deposit from outside is counted as bought at cost 0: choose where it came from"));
+        QVERIFY(!outside->isHidden());
+        QVERIFY(!origin->isHidden());
+        QVERIFY(!origin->isEnabled()); // no row chosen yet
+        const QString arrived =
+            model->data(model->index(0, TImportRowsModel::colDate), Qt::DisplayRole).toString().left(16);
+
+        child<QTableView>(&window, "tblRows")->setCurrentIndex(model->index(0, TImportRowsModel::colKind));
+        QVERIFY(origin->isEnabled());
+        QString title;
+        answerOrigin(answer, &title);
+        QTest::mouseClick(origin, Qt::LeftButton);
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(title, QStringLiteral("Where did it come from?"));
+        if (!typedValue.isEmpty()) {
+            QCOMPARE(window.preview().rows[0].status, TImportStatus::NeedsPrice);
+            QCOMPARE(statusOf(model, 0), QStringLiteral("from outside — choose · needs a price: the money "
+                                                        "value of 0.10 ETH on 2023-05-06"));
+            QVERIFY(model->setData(model->index(0, TImportRowsModel::colValue), typedValue, Qt::EditRole));
+            QTRY_COMPARE(window.preview().rows[0].status, TImportStatus::New);
+        }
+        QCOMPARE(statusOf(model, 0), reason);
+        // Only "cost not known" keeps the row counted at cost 0.
+        QCOMPARE(outside->isHidden(), answer.origin != 0);
+
+        TMessageBoxSpy boxes(QMessageBox::Yes);
+        QTest::mouseClick(importButton(&window), Qt::LeftButton);
+        QCOMPARE(boxes.errors(), QStringList());
+        stored.replaceInStrings(QStringLiteral("@"), arrived);
+        stored.prepend(QStringLiteral("0 >eth-cold 1 100 2023-01-01 00:00")); // bought before
+        QCOMPARE(storedMoves(book().db()), stored);
+        if (window.preview().count(TImportStatus::Skipped) == 0) {
+            QCOMPARE(window.preview().count(TImportStatus::AlreadyImported), 1);
+        }
+    }
+
+    void choicesStayUntilOneIsRefused() {
+        TfImportExchange window(book());
+        window.resize(1366, 768);
+        window.show();
+        const QString file = genericFile(dir_->path(), "deposits.csv", twoDeposits);
+        window.setFiles({file});
+        auto* model = qobject_cast<TImportRowsModel*>(child<QTableView>(&window, "tblRows")->model());
+        auto* grid = child<QTableView>(&window, "tblRows");
+        auto* outside = child<QLabel>(&window, "lblOutside");
+        QCOMPARE(outside->text(), QStringLiteral("2 deposits from outside are counted as bought at cost 0: "
+                                                 "choose where they came from"));
+        QCOMPARE(model->data(model->index(0, TImportRowsModel::colStatus), Qt::ForegroundRole),
+                 QVariant(QColor(255, 160, 90)));
+        saveShot(&window, "import-deposits-outside");
+
+        // A double click on the row asks as the button does.
+        answerOrigin({1, QDateTime(QDate(2023, 4, 1), QTime(12, 0)), QStringLiteral("180"), {}});
+        const QRect eth = grid->visualRect(model->index(0, TImportRowsModel::colKind));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, eth.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, eth.center());
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(window.preview().rows[0].movements[0].move_cefi_output, 180.0);
+        QCOMPARE(outside->text(),
+                 QStringLiteral(
+                     "1 deposit from outside is counted as bought at cost 0: choose where it came from"));
+        QCOMPARE(model->data(model->index(0, TImportRowsModel::colStatus), Qt::ForegroundRole),
+                 QVariant(QColor(140, 230, 140)));
+
+        // A purchase after the coins arrived is refused with the row named; the BTC row stays
+        // at cost 0, the ETH row keeps its choice, and nothing is stored.
+        TMessageBoxSpy boxes;
+        grid->setCurrentIndex(model->index(1, TImportRowsModel::colKind));
+        const QDateTime late(QDate(2023, 5, 8), QTime(9, 0));
+        answerOrigin({1, late, QStringLiteral("300"), {}});
+        QTest::mouseClick(child<QPushButton>(&window, "btnDepositOrigin"), Qt::LeftButton);
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(boxes.errors(),
+                 QStringList{file + QStringLiteral(", line 3: the coins deposited cannot be bought after "
+                                                   "they arrived (%1).")
+                                        .arg(late.toString(Qt::ISODate))});
+        QCOMPARE(window.preview().rows[1].movements[0].move_cefi_output, 0.0);
+        QCOMPARE(window.preview().rows[0].movements[0].move_cefi_output, 180.0);
+        QCOMPARE(outside->text(),
+                 QStringLiteral(
+                     "1 deposit from outside is counted as bought at cost 0: choose where it came from"));
+        QCOMPARE(count(book().db(), "moves"), 0);
+
+        // The dialog opens on the choice made; a cost that is no amount keeps it open.
+        boxes.clear();
+        grid->setCurrentIndex(model->index(0, TImportRowsModel::colKind));
+        int shownOrigin = -1;
+        QString shownCost;
+        answerNextModal([&](QWidget* w) {
+            shownOrigin = child<QComboBox>(w, "cmbOrigin")->currentIndex();
+            shownCost = child<QLineEdit>(w, "edtCost")->text();
+            saveShot(w, "import-deposit-origin");
+            child<QLineEdit>(w, "edtCost")->setText(QStringLiteral("-5"));
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            QVERIFY(w->isVisible());
+        });
+        QTest::mouseClick(child<QPushButton>(&window, "btnDepositOrigin"), Qt::LeftButton);
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(shownOrigin, 1);
+        QCOMPARE(shownCost, QStringLiteral("180.00"));
+        QCOMPARE(boxes.errors(), QStringList{QStringLiteral("The cost \"-5\" is not an amount of money.")});
+        QCOMPARE(window.preview().rows[0].movements[0].move_cefi_output, 180.0);
+
+        // Both chosen: the line goes, and the choices survive the preview the import brings.
+        answerOrigin({5, {}, {}, {}});
+        grid->setCurrentIndex(model->index(1, TImportRowsModel::colKind));
+        QTest::mouseClick(child<QPushButton>(&window, "btnDepositOrigin"), Qt::LeftButton);
+        QVERIFY(lastModalAnswered());
+        QVERIFY(outside->isHidden());
+        boxes.answerWith(QMessageBox::Yes);
+        QTest::mouseClick(importButton(&window), Qt::LeftButton);
+        QCOMPARE(count(book().db(), "moves"), 2);
+        QCOMPARE(window.preview().rows[0].status, TImportStatus::AlreadyImported);
+        QCOMPARE(window.preview().rows[1].status, TImportStatus::Skipped);
+        QVERIFY(outside->isHidden());
+    }
+
+    void aRewardWithoutAValueTakesATypedOne() {
+        TfImportExchange window(book());
+        window.show();
+        window.setFiles(
+            {genericFile(dir_->path(), "reward.csv", "2023-05-08 10:00:00,,,5,ADA,,,,,staking,,\n")});
+        auto* model = qobject_cast<TImportRowsModel*>(child<QTableView>(&window, "tblRows")->model());
+        QCOMPARE(window.preview().rows[0].kind, QStringLiteral("income"));
+        QCOMPARE(statusOf(model, 0),
+                 QStringLiteral("needs a price: the money value of 5.00 ADA on 2023-05-08"));
+        QVERIFY(child<QLabel>(&window, "lblOutside")->isHidden());
+        QVERIFY(child<QPushButton>(&window, "btnDepositOrigin")->isHidden());
+        QVERIFY(
+            model->setData(model->index(0, TImportRowsModel::colValue), QStringLiteral("2,5"), Qt::EditRole));
+        QTRY_COMPARE(window.preview().rows[0].status, TImportStatus::New);
+        QCOMPARE(window.preview().rows[0].movements[0].move_cefi_output, 2.5);
+        TMessageBoxSpy boxes(QMessageBox::Yes);
+        QTest::mouseClick(importButton(&window), Qt::LeftButton);
+        QCOMPARE(count(book().db(), "moves"), 1);
     }
 
     void openedFromTheMainWindowAndFromTheSettings() {

@@ -1,7 +1,9 @@
 #include "app/modal.h"
 #include "dialogs/buycrypto.h"
+#include "dialogs/incomecrypto.h"
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
+#include "dialogs/paymentcrypto.h"
 #include "dialogs/shellcryptos.h"
 #include "dialogs/transfercrytos.h"
 #include "helpers/guitest.h"
@@ -98,17 +100,19 @@ private Q_SLOTS:
         dir_.reset();
     }
 
-    void chooserShowsThreeLargeButtons() {
+    void chooserShowsFiveLargeButtons() {
         TfMovementsManager chooser(book());
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Movements"));
-        QCOMPARE(chooser.size(), QSize(371, 117));
+        QCOMPARE(chooser.size(), QSize(610, 117));
         const struct {
             const char* name;
             QRect geometry;
             const char* caption;
         } buttons[] = {{"SpeedButton1", QRect(9, 8, 109, 100), "Buy cryptos"},
                        {"SpeedButton2", QRect(128, 8, 109, 100), "Transfer Cryptos"},
-                       {"SpeedButton3", QRect(248, 8, 109, 100), "Shell cryptos"}};
+                       {"SpeedButton3", QRect(248, 8, 109, 100), "Shell cryptos"},
+                       {"SpeedButton4", QRect(368, 8, 109, 100), "Income"},
+                       {"SpeedButton5", QRect(488, 8, 109, 100), "Payment"}};
         for (const auto& b : buttons) {
             auto* button = child<QToolButton>(&chooser, b.name);
             QCOMPARE(button->geometry(), b.geometry);
@@ -128,6 +132,10 @@ private Q_SLOTS:
                                   << "Tftransfercrytps" << false;
         QTest::newRow("sell") << "SpeedButton3"
                               << "Tfshellcryptos" << false;
+        QTest::newRow("income") << "SpeedButton4"
+                                << "Tfincomecrypto" << false;
+        QTest::newRow("payment by Enter") << "SpeedButton5"
+                                          << "Tfpaymentcrypto" << true;
         QTest::newRow("buy by Enter") << "SpeedButton1"
                                       << "Tfbuycrypto" << true;
         QTest::newRow("sell by Enter") << "SpeedButton3"
@@ -241,10 +249,73 @@ private Q_SLOTS:
         QCOMPARE(storedMovementLine(book(), 12), before);
     }
 
+    // Incomes, swaps and payments open their own dialogs; each saves what it loaded unchanged.
+    void editOpensTheDialogOfIncomesSwapsAndPayments_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("savings income") << int(TMovement::SavingsIncome) << "Tfincomecrypto";
+        QTest::newRow("general income") << int(TMovement::GeneralIncome) << "Tfincomecrypto";
+        QTest::newRow("swap") << int(TMovement::Swap) << "Tfshellcryptos";
+        QTest::newRow("payment") << int(TMovement::Payment) << "Tfpaymentcrypto";
+    }
+    void editOpensTheDialogOfIncomesSwapsAndPayments() {
+        QFETCH(int, type);
+        QFETCH(QString, dialogClass);
+        ledgerBuysTwo(book());
+        const QDateTime when(QDate(2024, 3, 5), QTime(9, 30));
+        TMovementEntry entry;
+        if (type == TMovement::Swap) {
+            TSwapInput input;
+            input.given = {
+                0,         QStringLiteral("a-btc"), when, QStringLiteral("for ether"), QStringLiteral("1"),
+                QString(), QStringLiteral("50")};
+            input.counterpart = QStringLiteral("b-eth");
+            input.receivedCryptos = QStringLiteral("20");
+            entry = buildSwap(input);
+        } else if (type == TMovement::Payment) {
+            entry = buildPayment({0, QStringLiteral("a-btc"), when, QStringLiteral("dinner"),
+                                  QStringLiteral("0.5"), QStringLiteral("30")});
+        } else {
+            entry =
+                buildIncome({0, QStringLiteral("c-btc"), when,
+                             type == TMovement::SavingsIncome ? TIncomeKind::Lending : TIncomeKind::Airdrop,
+                             QString(), QStringLiteral("0.2"), QStringLiteral("12")});
+        }
+        QVERIFY(entry.canSave());
+        std::vector<TMovement> legs{entry.movement};
+        if (entry.counterpart) {
+            legs.push_back(*entry.counterpart);
+        }
+        const std::vector<int> ids = book().saveMovements(legs);
+        QStringList before;
+        for (const int id : ids) {
+            before << storedMovementLine(book(), id);
+        }
+
+        QString opened;
+        int moveId = -2;
+        answerNextModal([&](QWidget* modal) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            moveId = editMoveIdOf(modal);
+            QVERIFY(child<QPushButton>(modal, "btnOk")->isEnabled());
+            click(modal, "btnOk");
+        });
+        QCOMPARE(editMovementDialog(book(), nullptr, ids.front()), kModalSave);
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(opened, dialogClass);
+        QCOMPARE(moveId, ids.front());
+        QCOMPARE(book().movements().List().Count(), 1 + int(ids.size()));
+        QStringList after;
+        for (const int id : ids) {
+            after << storedMovementLine(book(), id);
+        }
+        QCOMPARE(after, before);
+    }
+
     void editOpensNothingForOtherTypesOrAMissingMovement() {
         TMovement other;
         other.move_id = 4;
-        other.SetTypeCode(5);
+        other.SetTypeCode(7);
         book().movements().Save(other);
         answerNextModal([](QWidget*) {}, 200);
         QCOMPARE(editMovementDialog(book(), nullptr, 4), 0);
@@ -484,7 +555,8 @@ void MovementDialogsTest::tabFollowsTheReadingOrder_data() {
     QTest::newRow("sell")
         << "sell"
         << names(
-               "dt_dateTime walletorigin editCrypto editComision editTotalCefi editConcept btnCancel btnOk");
+               "dt_dateTime walletorigin chkSwap editCrypto editComision editTotalCefi editConcept btnCancel "
+               "btnOk");
 }
 
 void MovementDialogsTest::tabFollowsTheReadingOrder() {

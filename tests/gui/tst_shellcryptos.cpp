@@ -3,6 +3,7 @@
 #include "helpers/guitest.h"
 #include "helpers/movementfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -175,6 +176,133 @@ private Q_SLOTS:
                  QStringLiteral("7^2^") + formatSqlNumber(stored.move_datetime) +
                      QStringLiteral(
                          "^profit taking^^c-btc^21000.00^0.00^0.00^5.00^0.00^0.00^0.00^0.50^21005.00^0.00^"));
+    }
+
+    // "For another coin": the coins given leave as a swap's leg and the coins received enter the
+    // receiving wallet by a purchase at the same moment and the same value, stored together.
+    void aSaleForAnotherCoinSavesBothLegs() {
+        Tfshellcryptos dialog(book());
+        dialog.show();
+        auto* origin = child<QComboBox>(&dialog, "walletorigin");
+        auto* counterpart = child<QComboBox>(&dialog, "walletcounterpart");
+        QVERIFY(!counterpart->isVisible());
+        child<QCheckBox>(&dialog, "chkSwap")->setChecked(true);
+        QVERIFY(counterpart->isVisible());
+        QCOMPARE(dialog.size(), QSize(612, 369));
+        QCOMPARE(child<QLabel>(&dialog, "Label5")->text(), QStringLiteral("Value of the swap"));
+        origin->setCurrentIndex(0);
+        // The wallet that gives is not offered to receive.
+        QCOMPARE(counterpart->count(), 2);
+        QCOMPARE(counterpart->itemText(0), QStringLiteral("Metamask ETH"));
+        QCOMPARE(counterpart->itemText(1), QStringLiteral("Trezor BTC"));
+        const QDateTime when(QDate(2024, 2, 1), QTime(12, 0));
+        child<QDateTimeEdit>(&dialog, "dt_dateTime")->setDateTime(when);
+        child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("0.5"));
+        child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("20000"));
+        QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
+        counterpart->setCurrentIndex(0);
+        QCOMPARE(child<QLabel>(&dialog, "_short2")->text(), QStringLiteral("ETH"));
+        child<QLineEdit>(&dialog, "editReceived")->setText(QStringLiteral("8"));
+        // Choosing the receiving wallet as the origin drops it from the receiving list.
+        origin->setCurrentIndex(1);
+        QCOMPARE(counterpart->currentIndex(), -1);
+        QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
+        origin->setCurrentIndex(0);
+        counterpart->setCurrentIndex(0);
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), kModalSave);
+
+        QCOMPARE(book().movements().List().Count(), 2);
+        const TMovement given = book().movements().Load(1);
+        const TMovement bought = book().movements().Load(2);
+        QCOMPARE(given.TypeCode(), int(TMovement::Swap));
+        QCOMPARE(given.move_wallet_output, QStringLiteral("a-btc"));
+        QCOMPARE(given.move_output_cryptos, 0.5);
+        QCOMPARE(given.move_cefi_input, 20000.0);
+        QCOMPARE(bought.TypeCode(), int(TMovement::Buy));
+        QCOMPARE(bought.move_wallet_input, QStringLiteral("b-eth"));
+        QCOMPARE(bought.move_input_cryptos, 8.0);
+        QCOMPARE(bought.move_cefi_output, 20000.0);
+        QCOMPARE(bought.move_datetime, given.move_datetime);
+
+        // Off again, the dialog is the sale's as it was.
+        Tfshellcryptos sale(book());
+        sale.show();
+        auto* swap = child<QCheckBox>(&sale, "chkSwap");
+        swap->setChecked(true);
+        swap->setChecked(false);
+        QCOMPARE(sale.size(), QSize(612, 305));
+        QCOMPARE(child<QLabel>(&sale, "Label5")->text(), QStringLiteral("Total import get"));
+        QCOMPARE(child<QPushButton>(&sale, "btnOk")->y(), 240);
+    }
+
+    // The purchase leg is the purchase at the same moment for the same money, the one right
+    // after the given leg first; other purchases are left alone.
+    void editingASwapEditsBothLegs() {
+        const QDateTime when(QDate(2024, 2, 1), QTime(12, 0));
+        TMovement decoy; // same moment and money, but not right after the leg
+        decoy.move_id = 2;
+        decoy.move_wallet_input = QStringLiteral("c-btc");
+        decoy.move_datetime = dateTimeToDayCount(when);
+        decoy.move_input_cryptos = 1;
+        decoy.move_cefi_output = 300;
+        book().movements().Save(decoy);
+        TSwapInput input;
+        input.given.moveId = 5;
+        input.given.wallet = QStringLiteral("a-btc");
+        input.given.dateTime = when;
+        input.given.soldCryptos = QStringLiteral("0.01");
+        input.given.totalCefi = QStringLiteral("300");
+        input.counterpartId = 6;
+        input.counterpart = QStringLiteral("b-eth");
+        input.receivedCryptos = QStringLiteral("0.1");
+        const TMovementEntry swap = buildSwap(input);
+        book().saveMovements({swap.movement, *swap.counterpart});
+        const QString decoyLine = storedMovementLine(book(), 2);
+
+        Tfshellcryptos dialog(book());
+        dialog.editMoveId = 5;
+        dialog.show();
+        QVERIFY(child<QCheckBox>(&dialog, "chkSwap")->isChecked());
+        // A stored movement keeps its kind.
+        QVERIFY(!child<QCheckBox>(&dialog, "chkSwap")->isEnabled());
+        QCOMPARE(child<QComboBox>(&dialog, "walletorigin")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(&dialog, "walletcounterpart")->currentText(),
+                 QStringLiteral("Metamask ETH"));
+        QCOMPARE(child<QLineEdit>(&dialog, "editReceived")->text(), QStringLiteral("0.10"));
+        QCOMPARE(child<QLineEdit>(&dialog, "editTotalCefi")->text(), QStringLiteral("300.00"));
+        child<QLineEdit>(&dialog, "editReceived")->setText(QStringLiteral("0.12"));
+        child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("320"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), kModalSave);
+
+        QCOMPARE(book().movements().List().Count(), 3);
+        QCOMPARE(book().movements().Load(5).move_cefi_input, 320.0);
+        const TMovement bought = book().movements().Load(6);
+        QCOMPARE(bought.TypeCode(), int(TMovement::Buy));
+        QCOMPARE(bought.move_input_cryptos, 0.12);
+        QCOMPARE(bought.move_cefi_output, 320.0);
+        QCOMPARE(storedMovementLine(book(), 2), decoyLine);
+    }
+
+    void aSwapWithoutItsPurchaseEditsTheGivenLegOnly() {
+        TMovement given = storedSale(book(), 4, QStringLiteral("a-btc"));
+        given.SetTypeCode(TMovement::Swap);
+        book().movements().Save(given);
+        Tfshellcryptos dialog(book());
+        dialog.editMoveId = 4;
+        dialog.show();
+        QVERIFY(!child<QComboBox>(&dialog, "walletcounterpart")->isEnabled());
+        QVERIFY(!child<QLineEdit>(&dialog, "editReceived")->isEnabled());
+        QVERIFY(!child<QLabel>(&dialog, "lblCounterpartNote")->text().isEmpty());
+        child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("0.4"));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), kModalSave);
+        QCOMPARE(book().movements().List().Count(), 1);
+        const TMovement stored = book().movements().Load(4);
+        QCOMPARE(stored.TypeCode(), int(TMovement::Swap));
+        QCOMPARE(stored.move_output_cryptos, 0.4);
+        QCOMPARE(stored.move_cefi_input, 20000.0);
     }
 
     void amountFieldsRefuseKeys() {

@@ -434,13 +434,13 @@ void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double un
                                                                      : TMovement::SavingsIncome;
         in.move_output_cryptos = 0;
         in.move_cefi_output = *value;
-        row.reason = QStringLiteral("from outside: received as income");
+        row.reason = QStringLiteral("received as income");
         break;
     }
     case TDepositChoice::FromWallet:
         mapper.checkWalletOf(choice.wallet, symbol);
         in.move_wallet_output = choice.wallet;
-        row.reason = QStringLiteral("from outside: sent from %1").arg(choice.wallet);
+        row.reason = QStringLiteral("sent from %1").arg(choice.wallet);
         break;
     case TDepositChoice::BoughtElsewhere: {
         const QString outside = mapper.outsideWallet(symbol);
@@ -459,11 +459,10 @@ void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double un
         bought.move_cefi_output = choice.cost;
         row.movements.push_back(bought);
         in.move_wallet_output = outside;
-        row.reason =
-            choice.boughtAt.isValid() || choice.cost > 0
-                ? QStringLiteral("from outside: bought elsewhere")
-                : QStringLiteral("from outside: bought elsewhere, cost not known (counted as 0 until "
-                                 "you give it)");
+        row.reason = choice.boughtAt.isValid() || choice.cost > 0
+                         ? QStringLiteral("bought elsewhere")
+                         : QStringLiteral("bought elsewhere, cost not known (counted as 0 until "
+                                          "you give it)");
         break;
     }
     }

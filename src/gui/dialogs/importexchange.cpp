@@ -2,6 +2,9 @@
 #include "ui_importexchange.h"
 
 #include "app/book.h"
+#include "app/datetime.h"
+#include "app/errors.h"
+#include "app/format.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
 #include "app/screenfit.h"
@@ -11,13 +14,20 @@
 #include "settings/config.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSet>
+#include <QStandardItemModel>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 std::function<QStringList(QWidget*)> TfImportExchange::chooseFiles = [](QWidget* parent) {
     return QFileDialog::getOpenFileNames(parent, QStringLiteral("Choose the history files of your exchanges"),
@@ -31,6 +41,162 @@ void whiteText(QWidget* w) {
     pal.setColor(QPalette::WindowText, Qt::white);
     w->setPalette(pal);
 }
+
+// "Where did it come from?": what a deposit of coins that no withdrawal in the files explains
+// becomes. The choice is checked by the preview made with it (a purchase dated after the
+// deposit is refused there, naming the row), not here.
+class TfDepositOrigin final : public QDialog {
+public:
+    enum TOrigin { originZeroCost, originBought, originWallet, originSavings, originGeneral, originSkip };
+
+    // `wallets`: the registered wallets of the coin, as (key, what the user reads).
+    TfDepositOrigin(const TPreviewRow& row, const TDepositChoice& current, const QString& money,
+                    const QList<std::pair<QString, QString>>& wallets, QWidget* parent)
+        : QDialog(parent) {
+        setObjectName(QStringLiteral("TfDepositOrigin"));
+        setWindowTitle(QStringLiteral("Where did it come from?"));
+        setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        applyWindowColor(this, getConfig().colorBackground());
+        arrived_ = dayCountToDateTime(row.datetime);
+        arrived_.setTime(QTime(arrived_.time().hour(), arrived_.time().minute(), arrived_.time().second()));
+
+        auto* form = new QFormLayout(this);
+        auto* what = new QLabel(QStringLiteral("The %1 deposited at %2 on %3 (%4, line %5).")
+                                    .arg(row.symbol, exchangeTitle(row.exchange),
+                                         arrived_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                         QFileInfo(row.file).fileName())
+                                    .arg(row.line));
+        what->setTextFormat(Qt::PlainText);
+        what->setWordWrap(true);
+        form->addRow(what);
+
+        cmbOrigin_ = new QComboBox;
+        cmbOrigin_->setObjectName(QStringLiteral("cmbOrigin"));
+        cmbOrigin_->addItems(
+            {QStringLiteral("Bought elsewhere, cost not known"), QStringLiteral("Bought elsewhere…"),
+             QStringLiteral("From my wallet…"), QStringLiteral("Received as income (savings base)"),
+             QStringLiteral("Received as income (general base)"), QStringLiteral("Leave it out")});
+        form->addRow(QStringLiteral("The coins were"), cmbOrigin_);
+
+        dtBoughtAt_ = new QDateTimeEdit;
+        dtBoughtAt_->setObjectName(QStringLiteral("dtBoughtAt"));
+        dtBoughtAt_->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        dtBoughtAt_->setCalendarPopup(true);
+        dtBoughtAt_->setDateTime(current.boughtAt.isValid() ? current.boughtAt : arrived_);
+        form->addRow(QStringLiteral("Bought on"), dtBoughtAt_);
+        edtCost_ = new QLineEdit;
+        edtCost_->setObjectName(QStringLiteral("edtCost"));
+        if (current.cost > 0) {
+            edtCost_->setText(formatAmount(roundDecimals(current.cost, 2)));
+        }
+        form->addRow(QStringLiteral("Cost (%1)").arg(money), edtCost_);
+
+        cmbFromWallet_ = new QComboBox;
+        cmbFromWallet_->setObjectName(QStringLiteral("cmbFromWallet"));
+        for (const auto& [key, title] : wallets) {
+            cmbFromWallet_->addItem(title, key);
+        }
+        form->addRow(QStringLiteral("From the wallet"), cmbFromWallet_);
+        if (wallets.isEmpty()) {
+            // No wallet of the coin is registered: there is nothing to send it from.
+            if (auto* items = qobject_cast<QStandardItemModel*>(cmbOrigin_->model())) {
+                items->item(originWallet)->setEnabled(false);
+            }
+        }
+
+        for (QLabel* label : findChildren<QLabel*>()) {
+            whiteText(label);
+        }
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        form->addRow(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &TfDepositOrigin::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(cmbOrigin_, &QComboBox::currentIndexChanged, this, [this] { originChange(); });
+
+        cmbOrigin_->setCurrentIndex(originOf(current));
+        if (current.kind == TDepositChoice::FromWallet) {
+            cmbFromWallet_->setCurrentIndex(std::max(0, cmbFromWallet_->findData(current.wallet)));
+        }
+        originChange();
+        resize(520, sizeHint().height());
+    }
+
+    TDepositChoice choice() const {
+        TDepositChoice c;
+        switch (cmbOrigin_->currentIndex()) {
+        case originBought:
+            // The moment of the deposit as shown is "at the deposit": its fraction of a second
+            // must not put the purchase after it.
+            if (dtBoughtAt_->dateTime() != arrived_) {
+                c.boughtAt = dtBoughtAt_->dateTime();
+            }
+            c.cost = cost_;
+            break;
+        case originWallet:
+            c.kind = TDepositChoice::FromWallet;
+            c.wallet = cmbFromWallet_->currentData().toString();
+            break;
+        case originSavings:
+        case originGeneral:
+            c.kind = TDepositChoice::Income;
+            c.incomeType = cmbOrigin_->currentIndex() == originGeneral ? TMovement::GeneralIncome
+                                                                       : TMovement::SavingsIncome;
+            break;
+        case originSkip:
+            c.kind = TDepositChoice::Skip;
+            break;
+        default:
+            break;
+        }
+        return c;
+    }
+
+    void accept() override {
+        cost_ = 0;
+        if (cmbOrigin_->currentIndex() == originBought) {
+            const QString text = edtCost_->text().trimmed();
+            try {
+                cost_ = text.isEmpty() ? 0 : parseNumber(text);
+            } catch (const TConversionError&) {
+                cost_ = -1;
+            }
+            if (cost_ < 0) {
+                showError(this, QStringLiteral("The cost \"%1\" is not an amount of money.").arg(text));
+                return;
+            }
+        }
+        QDialog::accept();
+    }
+
+private:
+    static int originOf(const TDepositChoice& c) {
+        switch (c.kind) {
+        case TDepositChoice::BoughtElsewhere:
+            return c.boughtAt.isValid() || c.cost > 0 ? originBought : originZeroCost;
+        case TDepositChoice::FromWallet:
+            return originWallet;
+        case TDepositChoice::Income:
+            return c.incomeType == TMovement::GeneralIncome ? originGeneral : originSavings;
+        case TDepositChoice::Skip:
+            return originSkip;
+        }
+        return originZeroCost;
+    }
+
+    void originChange() {
+        const int origin = cmbOrigin_->currentIndex();
+        dtBoughtAt_->setEnabled(origin == originBought);
+        edtCost_->setEnabled(origin == originBought);
+        cmbFromWallet_->setEnabled(origin == originWallet);
+    }
+
+    QComboBox* cmbOrigin_ = nullptr;
+    QDateTimeEdit* dtBoughtAt_ = nullptr;
+    QLineEdit* edtCost_ = nullptr;
+    QComboBox* cmbFromWallet_ = nullptr;
+    QDateTime arrived_;
+    double cost_ = 0;
+};
 
 } // namespace
 
@@ -46,6 +212,11 @@ TfImportExchange::TfImportExchange(TBook& book, QWidget* parent)
     notes.setColor(QPalette::WindowText, QColor(255, 214, 120));
     ui->lblNotes->setPalette(notes);
     ui->lblNotes->hide();
+    // In the colour of the rows it counts.
+    QPalette outside = ui->lblOutside->palette();
+    outside.setColor(QPalette::WindowText, QColor(255, 160, 90));
+    ui->lblOutside->setPalette(outside);
+    ui->lblOutside->setTextFormat(Qt::PlainText);
     // The notes and the totals quote what the files hold: never markup.
     ui->lblNotes->setTextFormat(Qt::PlainText);
     ui->lblTotals->setTextFormat(Qt::PlainText);
@@ -88,6 +259,10 @@ TfImportExchange::TfImportExchange(TBook& book, QWidget* parent)
     connect(ui->btnChooseFiles, &QPushButton::clicked, this, &TfImportExchange::btnChooseFilesClick);
     connect(ui->cmbFormat, &QComboBox::currentIndexChanged, this, &TfImportExchange::cmbFormatChange);
     connect(ui->btnImport, &QPushButton::clicked, this, &TfImportExchange::btnImportClick);
+    connect(ui->btnDepositOrigin, &QPushButton::clicked, this, &TfImportExchange::btnDepositOriginClick);
+    connect(ui->tblRows, &QAbstractItemView::doubleClicked, this, &TfImportExchange::gridRowsDblClick);
+    connect(ui->tblRows->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfImportExchange::showOutside);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
     // Queued: the model is rebuilt after the view is done writing the typed value.
     connect(model_, &TImportRowsModel::valueTyped, this, &TfImportExchange::valueTyped, Qt::QueuedConnection);
@@ -145,13 +320,34 @@ void TfImportExchange::bookChanged(const TBookChange& change) {
 
 void TfImportExchange::refreshPreview() {
     preview_ = previewImport(book_.stores(), batch_, options_);
-    model_->setPreview(preview_, options_.typedValues);
+    model_->setPreview(preview_, options_.typedValues, options_.depositChoices);
     const int movements = preview_.movementCount();
     ui->btnImport->setText(QStringLiteral("Import %1 movements").arg(movements));
     ui->btnImport->setEnabled(movements > 0);
     ui->lblNotes->setText(preview_.notes.join(QLatin1Char('\n')));
     ui->lblNotes->setVisible(!preview_.notes.isEmpty());
     showTotals();
+    showOutside();
+}
+
+void TfImportExchange::showOutside() {
+    int zeroCost = 0;
+    bool anyFromOutside = false;
+    for (const TPreviewRow& row : preview_.rows) {
+        anyFromOutside = anyFromOutside || row.fromOutside;
+        zeroCost += countedAtZeroCost(row, options_.depositChoices) ? 1 : 0;
+    }
+    ui->lblOutside->setText(
+        zeroCost == 1
+            ? QStringLiteral(
+                  "1 deposit from outside is counted as bought at cost 0: choose where it came from")
+            : QStringLiteral("%1 deposits from outside are counted as bought at cost 0: choose where they "
+                             "came from")
+                  .arg(zeroCost));
+    ui->lblOutside->setVisible(zeroCost > 0);
+    ui->btnDepositOrigin->setVisible(anyFromOutside);
+    const TPreviewRow* current = model_->row(ui->tblRows->currentIndex().row());
+    ui->btnDepositOrigin->setEnabled(current != nullptr && current->fromOutside);
 }
 
 void TfImportExchange::showTotals() {
@@ -277,6 +473,55 @@ void TfImportExchange::valueTyped(const QString& key, double value) {
         options_.typedValues.remove(key);
     }
     guarded(this, [this] { refreshPreview(); });
+}
+
+void TfImportExchange::btnDepositOriginClick() {
+    chooseDepositOrigin(ui->tblRows->currentIndex().row());
+}
+
+// A double click on a deposit from outside asks where it came from, unless it edits a value.
+void TfImportExchange::gridRowsDblClick(const QModelIndex& index) {
+    if (!(model_->flags(index) & Qt::ItemIsEditable)) {
+        chooseDepositOrigin(index.row());
+    }
+}
+
+void TfImportExchange::chooseDepositOrigin(int index) {
+    const TPreviewRow* shown = model_->row(index);
+    if (shown == nullptr || !shown->fromOutside) {
+        return;
+    }
+    // The preview made with the answer replaces the rows.
+    const TPreviewRow row = *shown;
+    const QString into = row.movements.empty() ? row.exchange + QLatin1Char(':') + row.symbol
+                                               : row.movements.back().move_wallet_input;
+    QHash<int, QString> symbols;
+    for (const auto& c : book_.cryptos().List()) {
+        symbols.insert(c->crypto_id, normalizeSymbol(c->crypto_short));
+    }
+    QList<std::pair<QString, QString>> wallets;
+    for (const auto& w : book_.wallets().List()) {
+        if (w->wallet_pk != into && symbols.value(w->wallet_crypto) == row.symbol) {
+            wallets.append({w->wallet_pk, QStringLiteral("%1 (%2)").arg(w->wallet_name, w->wallet_pk)});
+        }
+    }
+    const auto previous = options_.depositChoices.constFind(row.key);
+    const std::optional<TDepositChoice> before =
+        previous == options_.depositChoices.constEnd() ? std::nullopt : std::optional(previous.value());
+    TfDepositOrigin dialog(row, before.value_or(TDepositChoice{}), preview_.money, wallets, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    options_.depositChoices.insert(row.key, dialog.choice());
+    if (!guarded(this, [this] { refreshPreview(); })) {
+        // Refused (bought after it arrived): the row stays as it was.
+        if (before) {
+            options_.depositChoices.insert(row.key, *before);
+        } else {
+            options_.depositChoices.remove(row.key);
+        }
+        guarded(this, [this] { refreshPreview(); });
+    }
 }
 
 void TfImportExchange::btnImportClick() {

@@ -16,7 +16,9 @@ struct TBookChange;
 
 // "Import from an exchange": the user picks the history files an exchange let them download;
 // the window shows the format found in each, what every row becomes and its status, lets the
-// user keep each coin in one of their wallets and type the value of trades that need one, and
+// user keep each coin in one of their wallets, type the value of trades that need one and say
+// where each deposit from outside came from ("Where did it come from?", or a double click on
+// its row), and
 // "Import N movements" has the book store the new rows and replay in one transaction. What the
 // window shows follows what the book announces.
 class TfImportExchange final : public QDialog {
@@ -45,11 +47,18 @@ private:
     void btnImportClick();
     void walletChange(int row);
     void valueTyped(const QString& key, double value);
+    // "Where did it come from?"
+    void btnDepositOriginClick();
+    void gridRowsDblClick(const QModelIndex& index);
+    // Asks where the coins of a deposit from outside came from and previews with the answer.
+    void chooseDepositOrigin(int row);
     void bookChanged(const TBookChange& change);
     // Builds the preview again from the files read and the user's choices.
     void refreshPreview();
     // The counts under the rows.
     void showTotals();
+    // The line counting the deposits from outside still bought at cost 0, and its button.
+    void showOutside();
     void fillFiles();
     void fillWallets();
 

@@ -7,12 +7,22 @@
 #include <QColor>
 #include <QFileInfo>
 
+bool countedAtZeroCost(const TPreviewRow& row, const QHash<QString, TDepositChoice>& choices) {
+    if (!row.fromOutside || row.status != TImportStatus::New) {
+        return false;
+    }
+    const TDepositChoice choice = choices.value(row.key);
+    return choice.kind == TDepositChoice::BoughtElsewhere && !choice.boughtAt.isValid() && choice.cost <= 0;
+}
+
 TImportRowsModel::TImportRowsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TImportRowsModel::setPreview(const TImportPreview& preview, const QHash<QString, double>& typed) {
+void TImportRowsModel::setPreview(const TImportPreview& preview, const QHash<QString, double>& typed,
+                                  const QHash<QString, TDepositChoice>& choices) {
     beginResetModel();
     rows_ = preview.rows;
     typed_ = typed;
+    choices_ = choices;
     money_ = preview.money;
     endResetModel();
 }
@@ -36,6 +46,10 @@ QVariant TImportRowsModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::ForegroundRole && index.column() == colStatus) {
+        // Coins counted as bought for nothing wait for the user as much as a missing price.
+        if (countedAtZeroCost(*r, choices_)) {
+            return QColor(255, 160, 90);
+        }
         switch (r->status) {
         case TImportStatus::New:
             return QColor(140, 230, 140);
@@ -70,9 +84,13 @@ QVariant TImportRowsModel::data(const QModelIndex& index, int role) const {
         return r->fee;
     case colMovements:
         return r->movementsText;
-    case colStatus:
-        return r->status == TImportStatus::NeedsPrice ? statusText(*r) + QStringLiteral(": ") + r->reason
-                                                      : statusText(*r);
+    case colStatus: {
+        const QString status =
+            r->status == TImportStatus::NeedsPrice || (r->fromOutside && r->status == TImportStatus::New)
+                ? statusText(*r) + QStringLiteral(": ") + r->reason
+                : statusText(*r);
+        return r->fromOutside ? QStringLiteral("from outside — choose · ") + status : status;
+    }
     case colValue:
         if (const auto it = typed_.constFind(r->key); it != typed_.constEnd()) {
             return formatAmount(roundDecimals(it.value(), 2));

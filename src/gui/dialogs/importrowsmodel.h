@@ -4,9 +4,14 @@
 
 #include <QAbstractTableModel>
 
+// Whether a deposit from outside is still a purchase at cost 0 of unknown date: what it becomes
+// while the user has not said where its coins came from, or chose "cost not known" again.
+bool countedAtZeroCost(const TPreviewRow& row, const QHash<QString, TDepositChoice>& choices);
+
 // The rows of an import preview for a table view: what each row of the files is, the
 // movements it becomes and its status. The "Value" cell of a trade that needs a money value
-// takes the value the user types.
+// takes the value the user types. A deposit from outside says so in its status, where the user
+// is asked to choose where its coins came from.
 class TImportRowsModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -26,8 +31,10 @@ public:
 
     explicit TImportRowsModel(QObject* parent = nullptr);
 
-    // Shows the rows of a preview; `typed` holds the values typed so far, by row key.
-    void setPreview(const TImportPreview& preview, const QHash<QString, double>& typed);
+    // Shows the rows of a preview; `typed` holds the values typed so far and `choices` where the
+    // deposits from outside came from, by row key.
+    void setPreview(const TImportPreview& preview, const QHash<QString, double>& typed,
+                    const QHash<QString, TDepositChoice>& choices = {});
     const TPreviewRow* row(int index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -44,5 +51,6 @@ Q_SIGNALS:
 private:
     std::vector<TPreviewRow> rows_;
     QHash<QString, double> typed_;
+    QHash<QString, TDepositChoice> choices_;
     QString money_;
 };

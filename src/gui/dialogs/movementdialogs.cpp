@@ -8,6 +8,8 @@
 #include "app/modal.h"
 #include "buycrypto.h"
 #include "engine/balanceat.h"
+#include "incomecrypto.h"
+#include "paymentcrypto.h"
 #include "shellcryptos.h"
 #include "transfercrytos.h"
 
@@ -190,13 +192,21 @@ void TMovementDialog::btnOkClick() {
         if (!checked.canSave() || !confirmCoinsLeaving(checked.movement)) {
             return;
         }
-        // The book replays what the movement reaches and announces it to the windows.
-        book_.saveMovement(checked.movement);
+        storeEntry(checked);
         saved = true;
     });
     // A failed save keeps the dialog open with what the user typed; the error was shown.
     if (saved) {
         done(kModalSave);
+    }
+}
+
+void TMovementDialog::storeEntry(const TMovementEntry& checked) {
+    // The book replays what the movements reach and announces them to the windows.
+    if (checked.counterpart) {
+        book_.saveMovements({checked.movement, *checked.counterpart});
+    } else {
+        book_.saveMovement(checked.movement);
     }
 }
 
@@ -247,7 +257,13 @@ int editMovementDialog(TBook& book, QWidget* parent, int moveId) {
     case TMovement::Transfer:
         return editIn<Tftransfercrytps>(book, parent, moveId);
     case TMovement::Sell:
+    case TMovement::Swap:
         return editIn<Tfshellcryptos>(book, parent, moveId);
+    case TMovement::SavingsIncome:
+    case TMovement::GeneralIncome:
+        return editIn<Tfincomecrypto>(book, parent, moveId);
+    case TMovement::Payment:
+        return editIn<Tfpaymentcrypto>(book, parent, moveId);
     default:
         return 0;
     }

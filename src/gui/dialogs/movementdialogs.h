@@ -59,6 +59,9 @@ protected:
     virtual TMovementEntry entry() const = 0;
     // The end of every recalc: enables "Save", says why it is disabled, shows the balance.
     void showEntry(const TMovementEntry& checked);
+    // Stores what "Save" accepted: the movement, and with it the purchase of a swap's coins
+    // received, both or neither.
+    void storeEntry(const TMovementEntry& checked);
 
     // The wallet chosen in a list; nullptr when none is.
     const TWallet* selectedWallet(const QComboBox* list) const;
@@ -98,7 +101,8 @@ private:
     std::optional<THeld> held_; // the last balance read
 };
 
-// Opens the dialog of the stored movement's type (buy, transfer or sell) to edit it, modally,
+// Opens the dialog of the stored movement's type (buy, transfer, sell, income, swap or payment)
+// to edit it, modally,
 // and returns its result: kModalSave when it was closed with "Save", kModalCancel otherwise.
 // A movement of another type code, or an id without a stored movement, opens nothing and
 // gives 0. Throws TDatabaseError when the movement cannot be read.

@@ -10,8 +10,8 @@ namespace Ui {
 class TfMovementsManager;
 }
 
-// The movement chooser: three large buttons, each opening the buy, transfer or sell dialog
-// for a new movement. It stays open, so several movements can be entered in a row, until
+// The movement chooser: five large buttons, each opening the buy, transfer, sell, income or
+// payment dialog for a new movement. It stays open, so several movements can be entered in a row, until
 // the user closes it. The main window keeps one and shows it again with exec().
 class TfMovementsManager final : public QDialog {
     Q_OBJECT
@@ -24,10 +24,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The three buttons (SpeedButton1, 2 and 3 of the design).
+    // The buttons (SpeedButton1 to 5 of the design).
     void buyClick();
     void transferClick();
     void sellClick();
+    void incomeClick();
+    void paymentClick();
 
     TBook& book_;
     std::unique_ptr<Ui::TfMovementsManager> ui;

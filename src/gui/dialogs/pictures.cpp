@@ -168,6 +168,20 @@ QPixmap movementIcon(TMovementPicture kind, const QSize& size, qreal devicePixel
         drawArrow(p, QPointF(24, 21), QPointF(36, 21), 2.4, arrowColor);
         drawNote(p, QRectF(37, 13, 26, 16));
         break;
+    case TMovementPicture::Income:
+        drawCoin(p, QPointF(12, 14), 8);
+        drawArrow(p, QPointF(20, 18), QPointF(36, 28), 2.4, arrowColor);
+        drawWallet(p, QRectF(38, 22, 24, 17));
+        break;
+    case TMovementPicture::Payment:
+        drawCoin(p, QPointF(12, 21), 10);
+        drawArrow(p, QPointF(24, 21), QPointF(36, 21), 2.4, arrowColor);
+        // A parcel: the goods or services the coins paid for.
+        p.setPen(QPen(QColor(140, 96, 44), 1.2));
+        p.setBrush(QColor(206, 156, 92));
+        p.drawRect(QRectF(39, 11, 22, 20));
+        p.drawLine(QPointF(50, 11), QPointF(50, 31));
+        break;
     }
     return c.take();
 }
@@ -210,6 +224,9 @@ QPixmap movementIllustration(TMovementPicture kind, const QSize& size, qreal dev
         drawNote(p, QRectF(352, 104, 28, 17));
         return c.take();
     }
+    case TMovementPicture::Income:
+    case TMovementPicture::Payment:
+        break;
     }
     return {};
 }
