@@ -266,3 +266,39 @@ TEST_F(ImportHistoryTest, AMonthOfABinanceUserGivesTheBalancesComputedByHand) {
     }
     EXPECT_NEAR(profit, 620, 1e-9);
 }
+
+// A month of a Kraken user: bitcoin bought, ether deposited from elsewhere and partly staked,
+// a staking reward, ether traded for bitcoin, bitcoin withdrawn with its network fee.
+TEST_F(ImportHistoryTest, AMonthOfAKrakenUserGivesTheBalancesComputedByHand) {
+    TImportOptions options;
+    options.closeLookup = closesOf({{QStringLiteral("ETH@2024-05-10"), 3000},
+                                    {QStringLiteral("ETH@2024-05-15"), 3000},
+                                    {QStringLiteral("BTC@2024-05-15"), 99000}});
+    const TImportPreview preview =
+        previewImport(stores(), readImportFiles({fixture("kraken_month_2024.csv")}), options);
+    EXPECT_EQ(preview.count(TImportStatus::NeedsPrice), 0);
+    book().importExchangeRows(preview);
+    const struct {
+        const char* wallet;
+        double balance, value;
+    } expected[] = {
+        // 0.02 for 1,000; 0.009 for the ether at the greater value (0.3 x 3,000 = 900 against
+        // 0.009 x 99,000 = 891); 0.01 withdrawn and its fee of 0.0001 taken from the first lot
+        {"kraken:BTC", 0.0189, 1000 - 0.0101 * 50000 + 900},
+        {"outside:BTC", 0.01, 500},
+        // 1 ether of unknown cost, staking moves nothing, 0.001 of reward at 3,000, 0.3 given
+        {"kraken:ETH", 0.701, 3},
+        {"outside:ETH", 0, 0},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.wallet);
+        const TLotSums sums = stores().fifo.Sums(QString::fromLatin1(e.wallet));
+        EXPECT_NEAR(sums.balance, e.balance, 1e-12);
+        EXPECT_NEAR(sums.value, e.value, 1e-4);
+    }
+    double profit = 0;
+    for (const auto& line : stores().history.List(QStringLiteral("kraken:ETH"))) {
+        profit += line->hist_profit;
+    }
+    EXPECT_NEAR(profit, 900, 1e-9); // ether of cost 0 given for 900
+}

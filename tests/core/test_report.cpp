@@ -220,6 +220,40 @@ TEST_F(ReportTest, ProfitPeriodEdges) {
     EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>192.00  €</td></tr>")));
 }
 
+// A swap's given leg and a payment are disposals like a sale; an income has no profit.
+TEST_F(ReportTest, SwapsAndPaymentsAreListedWithTheSales) {
+    addWallet(stores(), QStringLiteral("w"), QStringLiteral("W"), 1);
+    buy(stores(), at(2024, 3, 1), QStringLiteral("w"), 1, 100, 0);
+    const struct {
+        int type;
+        double when, coins, money;
+    } disposals[] = {
+        {TMovement::SavingsIncome, at(2024, 3, 10, 9), 0.5, 70},
+        {TMovement::Swap, at(2024, 3, 10, 10), 0.5, 80},
+        {TMovement::Payment, at(2024, 3, 11, 10), 0.25, 40},
+    };
+    for (const auto& d : disposals) {
+        TMovement m;
+        m.move_type = d.type;
+        m.move_datetime = d.when;
+        (d.type == TMovement::SavingsIncome ? m.move_wallet_input : m.move_wallet_output) =
+            QStringLiteral("w");
+        (d.type == TMovement::SavingsIncome ? m.move_input_cryptos : m.move_output_cryptos) = d.coins;
+        (d.type == TMovement::SavingsIncome ? m.move_cefi_output : m.move_cefi_input) = d.money;
+        stores().movements.Save(m);
+    }
+    book().recompute();
+    QStringList lines;
+    WriteProfits(stores(), lines, options(QDate(2024, 3, 1), QDate(2024, 3, 31)));
+    // 0.5 of the purchase (50) given for 80, then 0.25 of it (25) for 40
+    for (const double when : {at(2024, 3, 10, 10), at(2024, 3, 11, 10)}) {
+        EXPECT_TRUE(lines.contains(QStringLiteral("<td>") + dateTimeText(when) + QStringLiteral("</td>")));
+    }
+    EXPECT_FALSE(
+        lines.contains(QStringLiteral("<td>") + dateTimeText(at(2024, 3, 10, 9)) + QStringLiteral("</td>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>45.00  €</td></tr>")));
+}
+
 TEST_F(ReportTest, RowClassesRestartInEveryGroupAndTable) {
     for (const char* pk : {"a1", "a2", "a3"}) {
         addWallet(stores(), QLatin1String(pk), QStringLiteral("coin one"), 1);
