@@ -33,6 +33,30 @@ int coinId(TBook& book, const char* symbol) {
     return book.saveCrypto(coin);
 }
 
+// What a wallet holds after an import, its book value to the 4 decimals money is stored with.
+struct THolding {
+    const char* wallet;
+    double balance, value;
+};
+
+template <size_t N> void expectHoldings(TStores& stores, const THolding (&expected)[N]) {
+    for (const THolding& e : expected) {
+        SCOPED_TRACE(e.wallet);
+        const TLotSums sums = stores.fifo.Sums(QString::fromLatin1(e.wallet));
+        EXPECT_NEAR(sums.balance, e.balance, 1e-12);
+        EXPECT_NEAR(sums.value, e.value, 1e-4);
+    }
+}
+
+// The profits the replay booked in a wallet's history.
+double profitOf(TStores& stores, const QString& wallet) {
+    double profit = 0;
+    for (const auto& line : stores.history.List(wallet)) {
+        profit += line->hist_profit;
+    }
+    return profit;
+}
+
 } // namespace
 
 using ImportHistoryTest = DbTest;
@@ -238,10 +262,7 @@ TEST_F(ImportHistoryTest, AMonthOfABinanceUserGivesTheBalancesComputedByHand) {
         previewImport(stores(), readImportFiles({fixture("binance_month_2024.csv")}), options);
     EXPECT_EQ(preview.count(TImportStatus::NeedsPrice), 0);
     book().importExchangeRows(preview);
-    const struct {
-        const char* wallet;
-        double balance, value;
-    } expected[] = {
+    const THolding expected[] = {
         // 1 BNB less the 0.001 taken as fee (0.30 of the 300 paid), 0.002 paid for the bitcoin's
         // fee at the lot's price, 0.0005 of interest at 310
         {"binance:BNB", 0.999 - 0.002 + 0.0005, 299.7 - 0.002 * 299.7 / 0.999 + 0.0005 * 310},
@@ -253,18 +274,9 @@ TEST_F(ImportHistoryTest, AMonthOfABinanceUserGivesTheBalancesComputedByHand) {
         {"binance:ETH", 0.3, 0},
         {"outside:ETH", 0, 0},
     };
-    for (const auto& e : expected) {
-        SCOPED_TRACE(e.wallet);
-        const TLotSums sums = stores().fifo.Sums(QString::fromLatin1(e.wallet));
-        EXPECT_NEAR(sums.balance, e.balance, 1e-12);
-        EXPECT_NEAR(sums.value, e.value, 1e-4);
-    }
+    expectHoldings(stores(), expected);
     // the conversion's gain: ether of cost 0 given for 620
-    double profit = 0;
-    for (const auto& line : stores().history.List(QStringLiteral("binance:ETH"))) {
-        profit += line->hist_profit;
-    }
-    EXPECT_NEAR(profit, 620, 1e-9);
+    EXPECT_NEAR(profitOf(stores(), QStringLiteral("binance:ETH")), 620, 1e-9);
 }
 
 // A month of a Kraken user: bitcoin bought, ether deposited from elsewhere and partly staked,
@@ -278,10 +290,7 @@ TEST_F(ImportHistoryTest, AMonthOfAKrakenUserGivesTheBalancesComputedByHand) {
         previewImport(stores(), readImportFiles({fixture("kraken_month_2024.csv")}), options);
     EXPECT_EQ(preview.count(TImportStatus::NeedsPrice), 0);
     book().importExchangeRows(preview);
-    const struct {
-        const char* wallet;
-        double balance, value;
-    } expected[] = {
+    const THolding expected[] = {
         // 0.02 for 1,000; 0.009 for the ether at the greater value (0.3 x 3,000 = 900 against
         // 0.009 x 99,000 = 891); 0.01 withdrawn and its fee of 0.0001 taken from the first lot
         {"kraken:BTC", 0.0189, 1000 - 0.0101 * 50000 + 900},
@@ -290,15 +299,6 @@ TEST_F(ImportHistoryTest, AMonthOfAKrakenUserGivesTheBalancesComputedByHand) {
         {"kraken:ETH", 0.701, 3},
         {"outside:ETH", 0, 0},
     };
-    for (const auto& e : expected) {
-        SCOPED_TRACE(e.wallet);
-        const TLotSums sums = stores().fifo.Sums(QString::fromLatin1(e.wallet));
-        EXPECT_NEAR(sums.balance, e.balance, 1e-12);
-        EXPECT_NEAR(sums.value, e.value, 1e-4);
-    }
-    double profit = 0;
-    for (const auto& line : stores().history.List(QStringLiteral("kraken:ETH"))) {
-        profit += line->hist_profit;
-    }
-    EXPECT_NEAR(profit, 900, 1e-9); // ether of cost 0 given for 900
+    expectHoldings(stores(), expected);
+    EXPECT_NEAR(profitOf(stores(), QStringLiteral("kraken:ETH")), 900, 1e-9); // ether of cost 0 given for 900
 }

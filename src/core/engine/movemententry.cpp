@@ -320,56 +320,61 @@ TIncomeKind incomeKindOf(const TMovement& income) {
     return income.TypeCode() == TMovement::SavingsIncome ? TIncomeKind::Staking : TIncomeKind::Other;
 }
 
-TMovementEntry buildIncome(const TIncomeInput& input) {
+namespace {
+
+// Coins received or given at a value, as an income or a payment has them: a wallet, coins above
+// 0, a value above 0 (never stored as 0) and a date the books take. The movement's id, date and
+// concept are set; its type and columns are the caller's.
+TMovementEntry coinsAtValue(int moveId, const std::optional<QString>& wallet, const QDateTime& when,
+                            const QString& coinsText, TEntryField coinsField, const QString& valueText,
+                            TEntryField valueField, const QString& conceptText, double& coins,
+                            double& value) {
     TMovementEntry entry;
-    if (!input.wallet) {
+    if (!wallet) {
         report(entry, TEntryProblem::NoWallet);
     }
-    const double coins = readAmount(entry, input.receivedCryptos, TEntryField::ReceivedCryptos);
-    const double value = readAmount(entry, input.value, TEntryField::IncomeValue);
-    const bool coinsKnown = checkCoins(entry, coins, TEntryField::ReceivedCryptos);
+    coins = readAmount(entry, coinsText, coinsField);
+    value = readAmount(entry, valueText, valueField);
+    const bool coinsKnown = checkCoins(entry, coins, coinsField);
     if (!(value > 0)) {
-        report(entry, TEntryProblem::NotPositive, TEntryField::IncomeValue);
+        report(entry, TEntryProblem::NotPositive, valueField);
     }
-    checkDate(entry, input.dateTime);
-    if (input.wallet && coinsKnown) {
+    checkDate(entry, when);
+    if (wallet && coinsKnown) {
         entry.unitPrice = value / coins;
     }
-
     TMovement& m = entry.movement;
-    m.move_id = movementId(input.moveId);
+    m.move_id = movementId(moveId);
+    m.move_datetime = dateTimeToDayCount(when);
+    m.move_concept = conceptText;
+    return entry;
+}
+
+} // namespace
+
+TMovementEntry buildIncome(const TIncomeInput& input) {
+    double coins = 0, value = 0;
+    TMovementEntry entry = coinsAtValue(input.moveId, input.wallet, input.dateTime, input.receivedCryptos,
+                                        TEntryField::ReceivedCryptos, input.value, TEntryField::IncomeValue,
+                                        trimControl(input.conceptText).isEmpty() ? incomeKindName(input.kind)
+                                                                                 : input.conceptText,
+                                        coins, value);
+    TMovement& m = entry.movement;
     m.SetTypeCode(incomeTypeCode(input.kind));
     m.move_wallet_input = input.wallet.value_or(QString());
-    m.move_datetime = dateTimeToDayCount(input.dateTime);
-    m.move_concept =
-        trimControl(input.conceptText).isEmpty() ? incomeKindName(input.kind) : input.conceptText;
     m.move_input_cryptos = coins;
     m.move_cefi_output = value;
     return entry;
 }
 
 TMovementEntry buildPayment(const TPaymentInput& input) {
-    TMovementEntry entry;
-    if (!input.wallet) {
-        report(entry, TEntryProblem::NoWallet);
-    }
-    const double coins = readAmount(entry, input.paidCryptos, TEntryField::PaidCryptos);
-    const double value = readAmount(entry, input.value, TEntryField::PaymentValue);
-    const bool coinsKnown = checkCoins(entry, coins, TEntryField::PaidCryptos);
-    if (!(value > 0)) {
-        report(entry, TEntryProblem::NotPositive, TEntryField::PaymentValue);
-    }
-    checkDate(entry, input.dateTime);
-    if (input.wallet && coinsKnown) {
-        entry.unitPrice = value / coins;
-    }
-
+    double coins = 0, value = 0;
+    TMovementEntry entry =
+        coinsAtValue(input.moveId, input.wallet, input.dateTime, input.paidCryptos, TEntryField::PaidCryptos,
+                     input.value, TEntryField::PaymentValue, input.conceptText, coins, value);
     TMovement& m = entry.movement;
-    m.move_id = movementId(input.moveId);
     m.SetTypeCode(TMovement::Payment);
     m.move_wallet_output = input.wallet.value_or(QString());
-    m.move_datetime = dateTimeToDayCount(input.dateTime);
-    m.move_concept = input.conceptText;
     m.move_output_cryptos = coins;
     m.move_cefi_input = value;
     m.move_contable_value_input = value;
