@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <set>
 
 namespace {
 
@@ -87,7 +88,15 @@ TTaxSettings settingsFrom(const TCliOptions& cli, int year) {
           std::pair{"prior-loss", &s.priorLoss}}) {
         for (const QString& value : cli.values(option)) {
             const auto [yearText, amount] = split(value, QLatin1String(option));
-            (*target)[parseYearText(yearText)] += parseEuros(amount, QLatin1String(option));
+            const double euros = parseEuros(amount, QLatin1String(option));
+            // Other gains and capital income may be negative; a pending loss is given as the
+            // amount still to offset.
+            if (target == &s.priorLoss && euros < 0) {
+                fail(QStringLiteral("--prior-loss: \"%1\" is negative; give the loss still pending as a "
+                                    "positive amount")
+                         .arg(amount));
+            }
+            (*target)[parseYearText(yearText)] += euros;
         }
     }
     for (const QString& key : cli.values("custodial")) {
@@ -95,9 +104,40 @@ TTaxSettings settingsFrom(const TCliOptions& cli, int year) {
     }
     for (const QString& value : cli.values("price")) {
         const auto [symbol, amount] = split(value, QStringLiteral("price"));
-        s.prices[year][symbol] = parseEuros(amount, QStringLiteral("price"));
+        const double price = parseEuros(amount, QStringLiteral("price"));
+        if (price < 0) {
+            fail(QStringLiteral("--price: \"%1\" is negative; a coin's price is 0 or more").arg(amount));
+        }
+        s.prices[year][symbol] = price;
     }
     return s;
+}
+
+// Every coin symbol and wallet key an option names must be the book's: a mistyped one would
+// otherwise be a price or a mark that silently changes nothing.
+void checkNames(TStores& stores, const TTaxSettings& s) {
+    std::set<QString> symbols;
+    for (const auto& c : stores.cryptos.List()) {
+        symbols.insert(c->crypto_short);
+    }
+    std::set<QString> keys;
+    for (const auto& w : stores.wallets.List()) {
+        if (!w->wallet_pk.isEmpty()) {
+            keys.insert(w->wallet_pk);
+        }
+    }
+    for (const QString& key : s.custodial) {
+        if (keys.count(key) == 0) {
+            fail(QStringLiteral("--custodial: \"%1\" is not the key of a wallet of the book").arg(key));
+        }
+    }
+    for (const auto& [year, prices] : s.prices) {
+        for (const auto& [symbol, price] : prices) {
+            if (symbols.count(symbol) == 0) {
+                fail(QStringLiteral("--price: \"%1\" is not the symbol of a coin of the book").arg(symbol));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -118,6 +158,7 @@ int taxCommand(const QString& database, const QStringList& arguments) {
     // The per-wallet profit beside each sale and the holdings come from the per-wallet
     // history, which the replay brings up to date first.
     TBook book(database, TOpenMode::MustExist);
+    checkNames(book.stores(), settings);
     book.recompute();
     const QByteArray out = taxTsv(computeTaxYear(book.stores(), settings, year)).toUtf8();
     if (std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout) !=

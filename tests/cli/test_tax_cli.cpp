@@ -69,11 +69,12 @@ TEST_F(TaxCliTest, WorkedExampleInEveryOptionSet) {
 
 TEST_F(TaxCliTest, AmountsMarksAndPrices) {
     // Other losses larger than the year's gains leave a loss to carry; amounts of one year
-    // add up; a loss from 2019 has expired; both wallets are custodial and priced.
+    // add up; a loss from 2020 expires in 2024, its last year; both wallets are custodial and
+    // priced.
     const TRun r = tax(
         {QStringLiteral("--year=2024"), QStringLiteral("--other-gains"), QStringLiteral("2024=-40000"),
          QStringLiteral("--other-gains"), QStringLiteral("2024=-20000,5"), QStringLiteral("--other-income"),
-         QStringLiteral("2024=1000"), QStringLiteral("--prior-loss"), QStringLiteral("2019=100"),
+         QStringLiteral("2024=1000"), QStringLiteral("--prior-loss"), QStringLiteral("2020=100"),
          QStringLiteral("--custodial"), QStringLiteral("A"), QStringLiteral("--custodial"),
          QStringLiteral("B"), QStringLiteral("--price"), QStringLiteral("BTC=60000")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -104,6 +105,22 @@ TEST_F(TaxCliTest, UsageErrorsExitWithTwoAndDatabaseErrorsWithOne) {
          QStringLiteral("24=10")},
         {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--price"),
          QStringLiteral("BTC=lots")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--price"),
+         QStringLiteral("BTC=-1")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--prior-loss"),
+         QStringLiteral("2023=-100")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--price"),
+         QStringLiteral("DOGE=1")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--price"),
+         QStringLiteral("btc=1")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--custodial"),
+         QStringLiteral("Z")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--custodial"), QString()},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--other-income"),
+         QStringLiteral("2024=1.000,5")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--other-gains"),
+         QStringLiteral("2024=5e3")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--price"), QStringLiteral("BTC=")},
         {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--colour")},
         {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("extra")},
     };

@@ -35,6 +35,20 @@ inline int buy(TStores& stores, double when, const QString& to, double coins, do
     return m.move_id;
 }
 
+// Coins received as income (code 3 or 4): a lot at their value, like a purchase.
+inline int income(TStores& stores, double when, const QString& to, double coins, double value,
+                  int code = TMovement::SavingsIncome, int id = 0) {
+    TMovement m;
+    m.move_id = id;
+    m.move_type = code;
+    m.move_datetime = when;
+    m.move_wallet_input = to;
+    m.move_input_cryptos = coins;
+    m.move_cefi_output = value;
+    stores.movements.Save(m);
+    return m.move_id;
+}
+
 inline int transfer(TStores& stores, double when, const QString& from, const QString& to, double coins,
                     double fee, int id = 0) {
     TMovement m;

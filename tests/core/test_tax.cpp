@@ -350,6 +350,84 @@ TEST_F(TaxViewTest, RepurchaseWarningsNameTheNearestOtherPurchase) {
     }
 }
 
+TEST_F(TaxViewTest, RepurchaseWarningsOnlyForSalesWithAPrintedLoss) {
+    wallet(stores(), A, BTC);
+    wallet(stores(), B, BTC);
+    const struct {
+        const char* name;
+        std::function<int()> enter; // the movement the warning names, or 0 for none
+    } cases[] = {
+        {"an income is a purchase",
+         [this] {
+             buy(stores(), at(2024, 1, 10), A, 1, 50000, 0);
+             sell(stores(), at(2024, 6, 1), A, 1, 40000, 0);
+             return income(stores(), at(2024, 6, 20), A, 0.01, 400);
+         }},
+        {"an income for the general base too",
+         [this] {
+             buy(stores(), at(2024, 1, 10), A, 1, 50000, 0);
+             sell(stores(), at(2024, 6, 1), A, 1, 40000, 0);
+             return income(stores(), at(2024, 6, 20), A, 0.01, 400, TMovement::GeneralIncome);
+         }},
+        {"a loss of one cent",
+         [this] {
+             buy(stores(), at(2024, 1, 10), A, 1, 50000, 0);
+             sell(stores(), at(2024, 6, 1), A, 1, 49999.99, 0);
+             return buy(stores(), at(2024, 6, 20), A, 1, 41000, 0);
+         }},
+        {"no loss",
+         [this] {
+             buy(stores(), at(2024, 1, 10), A, 1, 50000, 0);
+             sell(stores(), at(2024, 6, 1), A, 1, 50000, 0);
+             buy(stores(), at(2024, 6, 20), A, 1, 41000, 0);
+             return 0;
+         }},
+        {"a network fee disposed of at a loss",
+         [this] {
+             // The fee takes the lot of 50,000 and is valued at the later price of 40,000.
+             buy(stores(), at(2024, 1, 10), A, 1, 50000, 0);
+             buy(stores(), at(2024, 2, 10), A, 1, 40000, 0);
+             transfer(stores(), at(2024, 3, 1), A, B, 0.5, 0.0001);
+             return 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stores().movements.DeleteAll();
+        const int named = c.enter();
+        const TTaxYear y = computeTaxYear(stores(), options(TTaxScope::Global, TTaxFees::Dispose), 2024);
+        QStringList repurchases;
+        for (const TTaxWarning& w : y.warnings) {
+            if (w.code.startsWith(QLatin1String("REPURCHASE"))) {
+                repurchases << w.text;
+            }
+        }
+        if (named == 0) {
+            EXPECT_TRUE(repurchases.isEmpty()) << repurchases.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(repurchases.size(), 1);
+        EXPECT_TRUE(repurchases[0].contains(QStringLiteral("movement %1").arg(named)))
+            << repurchases[0].toStdString();
+    }
+}
+
+TEST_F(TaxViewTest, LossAgainstIncomeIn2016WithinFifteenPercent) {
+    // A loss of 1,000 and capital income of 4,000: in 2016 only 15 % of the income (600) takes
+    // the loss, which leaves a base of 3,400 (646.00 at 19 %) and 400 to carry.
+    wallet(stores(), A, BTC);
+    buy(stores(), at(2016, 3, 1), A, 1, 2000, 0);
+    sell(stores(), at(2016, 9, 1), A, 1, 1000, 0);
+    TTaxSettings s = options();
+    s.otherIncome[2016] = 4000;
+    const QStringList lines = taxTsvLines(computeTaxYear(stores(), s, 2016));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "YEAR\t2016\t1\t2000.00\t1000.00\t0.00\t-1000.00\t-1000.00\t0.00\t4000.00\t0.00\t600.00\t3400.00\t"
+        "646.00\t400.00\t19/21/23")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("CARRY\t2016\t2016\t400.00\t2020")));
+}
+
 TEST_F(TaxViewTest, HoldingsAndModelo721) {
     wallet(stores(), A, BTC);
     wallet(stores(), B, BTC);
@@ -436,12 +514,12 @@ TEST(SavingsBase, OffsetsCarriesAndCaps) {
          3030,
          {{2024, 5000}},
          {}},
-        {"negative income offsets 25 % of gains",
+        {"negative income offsets 25 % of gains, which is no offset of losses against income",
          {{{2024, 8000}}, {}, {{2024, -4000}}, {}},
          2024,
          6000,
          0,
-         2000,
+         0,
          1140,
          {},
          {QStringLiteral("NEG_INCOME")}},
@@ -463,7 +541,7 @@ TEST(SavingsBase, OffsetsCarriesAndCaps) {
          380,
          {},
          {}},
-        {"a loss of five years before has expired",
+        {"a loss of five years before expired the year before",
          {{{2019, -3000}, {2024, 5000}}, {}, {}, {}},
          2024,
          5000,
@@ -471,7 +549,7 @@ TEST(SavingsBase, OffsetsCarriesAndCaps) {
          0,
          950,
          {},
-         {QStringLiteral("LOSS_EXPIRES")}},
+         {}},
         {"earlier losses go oldest first",
          {{{2021, -1000}, {2022, -2000}, {2024, 1500}}, {}, {}, {}},
          2024,
@@ -499,7 +577,7 @@ TEST(SavingsBase, OffsetsCarriesAndCaps) {
          1140,
          {{2022, 1000}},
          {}},
-        {"a loss pending until this year is not pending after it",
+        {"a loss pending until this year is not pending after it and expires in it",
          {{{2020, -1000}}, {}, {}, {}},
          2024,
          0,
@@ -507,7 +585,7 @@ TEST(SavingsBase, OffsetsCarriesAndCaps) {
          0,
          0,
          {},
-         {}},
+         {QStringLiteral("LOSS_EXPIRES")}},
         {"the year's own loss waits four years",
          {{{2024, -500}}, {}, {}, {}},
          2024,
@@ -561,6 +639,203 @@ TEST(SavingsBase, PriorLossOfTheSameYearIsNotUsedThatYear) {
     in.cryptoNet = {{2023, 1000}};
     in.priorLoss = {{2023, 4000}};
     EXPECT_DOUBLE_EQ(savingsBase(in, 2023).base, 1000);
+}
+
+TEST(SavingsBase, CrossLimitFollowsTheYear) {
+    // A loss of 1,000 against income of 4,000 is offset up to the year's limit; before 2015 the
+    // two parts did not offset each other. The limit caps the other direction and earlier
+    // losses against income in the same way.
+    const struct {
+        const char* name;
+        TSavingsInputs in;
+        int year;
+        int limit;
+        double base, priorUsed, offset, tax;
+    } cases[] = {
+        {"2014", {{{2014, -1000}}, {}, {{2014, 4000}}, {}}, 2014, 0, 4000, 0, 0, 0},
+        {"2015", {{{2015, -1000}}, {}, {{2015, 4000}}, {}}, 2015, 10, 3600, 0, 400, 0},
+        {"2016", {{{2016, -1000}}, {}, {{2016, 4000}}, {}}, 2016, 15, 3400, 0, 600, 646},
+        {"2017", {{{2017, -1000}}, {}, {{2017, 4000}}, {}}, 2017, 20, 3200, 0, 800, 608},
+        {"2018", {{{2018, -1000}}, {}, {{2018, 4000}}, {}}, 2018, 25, 3000, 0, 1000, 570},
+        {"2025", {{{2025, -1000}}, {}, {{2025, 4000}}, {}}, 2025, 25, 3000, 0, 1000, 570},
+        {"negative income against gains, 2016",
+         {{{2016, 4000}}, {}, {{2016, -1000}}, {}},
+         2016,
+         15,
+         3400,
+         0,
+         0,
+         646},
+        {"an earlier loss against income, 2016",
+         {{{2015, -5000}}, {}, {{2016, 4000}}, {}},
+         2016,
+         15,
+         3400,
+         600,
+         600,
+         646},
+        {"an earlier loss against income, 2014",
+         {{{2013, -5000}}, {}, {{2014, 4000}}, {}},
+         2014,
+         0,
+         4000,
+         0,
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TSavingsYear y = savingsBase(c.in, c.year);
+        EXPECT_EQ(y.crossLimit, c.limit);
+        EXPECT_DOUBLE_EQ(y.base, c.base);
+        EXPECT_DOUBLE_EQ(y.priorLossesUsed, c.priorUsed);
+        EXPECT_DOUBLE_EQ(y.offsetVsIncome, c.offset);
+        EXPECT_DOUBLE_EQ(y.tax, c.tax);
+    }
+}
+
+TEST(SavingsBase, NegativeIncomeIsCarriedFourYearsLikeLosses) {
+    using Pending = std::vector<std::pair<int, double>>; // origin year, amount
+    const struct {
+        const char* name;
+        TSavingsInputs in;
+        int year;
+        double base, priorUsed, offset;
+        Pending losses, income;
+        QStringList warnings;
+    } cases[] = {
+        {"the year's own negative income waits",
+         {{}, {}, {{2024, -700}}, {}},
+         2024,
+         0,
+         0,
+         0,
+         {},
+         {{2024, 700}},
+         {QStringLiteral("NEG_INCOME")}},
+        {"earlier negative income offsets income without a cap",
+         {{}, {}, {{2023, -3000}, {2024, 2000}}, {}},
+         2024,
+         0,
+         2000,
+         0,
+         {},
+         {{2023, 1000}},
+         {}},
+        {"then gains within 25 % of them",
+         {{{2024, 10000}}, {}, {{2023, -3000}}, {}},
+         2024,
+         7500,
+         2500,
+         0,
+         {},
+         {{2023, 500}},
+         {}},
+        {"the cap on gains is shared with this year's negative income",
+         {{{2024, 8000}}, {}, {{2023, -3000}, {2024, -1000}}, {}},
+         2024,
+         6000,
+         1000,
+         0,
+         {},
+         {{2023, 2000}},
+         {}},
+        {"oldest first",
+         {{}, {}, {{2021, -1000}, {2022, -2000}, {2024, 1500}}, {}},
+         2024,
+         0,
+         1500,
+         0,
+         {},
+         {{2022, 1500}},
+         {}},
+        {"earlier losses take the gains, earlier negative income the income",
+         {{{2022, -1000}, {2024, 4000}}, {}, {{2023, -1000}, {2024, 1000}}, {}},
+         2024,
+         3000,
+         2000,
+         0,
+         {},
+         {},
+         {}},
+        {"negative income of four years before expires in this year",
+         {{}, {}, {{2020, -500}}, {}},
+         2024,
+         0,
+         0,
+         0,
+         {},
+         {},
+         {QStringLiteral("LOSS_EXPIRES")}},
+        {"one expiry warning per kind",
+         {{{2020, -300}}, {}, {{2020, -500}}, {}},
+         2024,
+         0,
+         0,
+         0,
+         {},
+         {},
+         {QStringLiteral("LOSS_EXPIRES"), QStringLiteral("LOSS_EXPIRES")}},
+        {"nothing expires before its last year",
+         {{{2021, -300}}, {}, {{2021, -500}}, {}},
+         2024,
+         0,
+         0,
+         0,
+         {{2021, 300}},
+         {{2021, 500}},
+         {}},
+        {"half a cent still expires",
+         {{{2020, -0.005}}, {}, {}, {}},
+         2024,
+         0,
+         0,
+         0,
+         {},
+         {},
+         {QStringLiteral("LOSS_EXPIRES")}},
+        {"less than half a cent is nothing", {{{2020, -0.004}}, {}, {}, {}}, 2024, 0, 0, 0, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TSavingsYear y = savingsBase(c.in, c.year);
+        EXPECT_DOUBLE_EQ(y.base, c.base);
+        EXPECT_DOUBLE_EQ(y.priorLossesUsed, c.priorUsed);
+        EXPECT_DOUBLE_EQ(y.offsetVsIncome, c.offset);
+        Pending losses;
+        Pending income;
+        for (const TPendingLoss& p : y.pendingAfter) {
+            losses.emplace_back(p.originYear, p.amount);
+        }
+        for (const TPendingLoss& p : y.incomePendingAfter) {
+            income.emplace_back(p.originYear, p.amount);
+        }
+        EXPECT_EQ(losses, c.losses);
+        EXPECT_EQ(income, c.income);
+        QStringList warnings;
+        for (const TSavingsWarning& w : y.warnings) {
+            warnings << w.code;
+        }
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+TEST(SavingsBase, ExpiryWarningNamesKindAmountAndLastYear) {
+    TSavingsInputs in;
+    in.cryptoNet = {{2020, -300}};
+    in.otherIncome = {{2020, -1234.5}};
+    const TSavingsYear y = savingsBase(in, 2024);
+    ASSERT_EQ(y.warnings.size(), 2u);
+    EXPECT_TRUE(y.warnings[0].text.contains(QStringLiteral("300.00 € of losses")))
+        << y.warnings[0].text.toStdString();
+    EXPECT_TRUE(y.warnings[1].text.contains(QStringLiteral("1,234.50 € of negative capital income")))
+        << y.warnings[1].text.toStdString();
+    for (const TSavingsWarning& w : y.warnings) {
+        EXPECT_TRUE(w.text.contains(QStringLiteral("2020")) && w.text.contains(QStringLiteral("2024")));
+    }
+    // The year before, both were still pending and nothing expired.
+    EXPECT_TRUE(savingsBase(in, 2023).warnings.empty());
+    EXPECT_TRUE(savingsBase(in, 2025).warnings.empty());
 }
 
 // --- Invariants on generated histories ---

@@ -470,20 +470,23 @@ void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double un
     row.status = TImportStatus::New;
 }
 
+void checkWalletHolds(const TStored& stored, const QString& key, const QString& symbol,
+                      const QString& givenFor) {
+    const auto wallet = stored.walletCoin.constFind(key);
+    if (wallet == stored.walletCoin.constEnd()) {
+        throw TError(
+            QStringLiteral("There is no wallet with the key \"%1\" (given for %2).").arg(key, givenFor));
+    }
+    if (stored.symbolOfCoin.value(wallet.value()) != symbol) {
+        throw TError(
+            QStringLiteral("The wallet \"%1\" holds %2, not %3.")
+                .arg(key, stored.symbolOfCoin.value(wallet.value(), QStringLiteral("another coin")), symbol));
+    }
+}
+
 void checkMappings(const TImportOptions& options, const TStored& stored) {
     for (auto it = options.wallets.constBegin(); it != options.wallets.constEnd(); ++it) {
-        const QString symbol = it.key().section(QLatin1Char(':'), -1);
-        const auto wallet = stored.walletCoin.constFind(it.value());
-        if (wallet == stored.walletCoin.constEnd()) {
-            throw TError(QStringLiteral("There is no wallet with the key \"%1\" (given for %2).")
-                             .arg(it.value(), it.key()));
-        }
-        if (stored.symbolOfCoin.value(wallet.value()) != symbol) {
-            throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3.")
-                             .arg(it.value(),
-                                  stored.symbolOfCoin.value(wallet.value(), QStringLiteral("another coin")),
-                                  symbol));
-        }
+        checkWalletHolds(stored, it.value(), it.key().section(QLatin1Char(':'), -1), it.key());
     }
 }
 

@@ -39,6 +39,11 @@ struct TStored {
 
 TStored readStored(TStores& stores);
 
+// Throws TError unless `key` is a registered wallet of `symbol`; `givenFor` names what the user
+// gave it for ("BTC", "kraken:BTC").
+void checkWalletHolds(const TStored& stored, const QString& key, const QString& symbol,
+                      const QString& givenFor);
+
 class TMapper {
 public:
     TMapper(const TImportOptions& options, const TStored& stored, TImportPreview& preview)
@@ -70,7 +75,7 @@ public:
     // The wallet of a coin held outside the exchanges: where withdrawals that no deposit explains
     // go and deposits from outside come from.
     QString outsideWallet(const QString& symbol) {
-        const QString key = outsideKey(symbol);
+        QString key = outsideKey(symbol);
         if (const auto it = stored_.walletCoin.constFind(key); it != stored_.walletCoin.constEnd()) {
             if (stored_.symbolOfCoin.value(it.value()) != symbol) {
                 throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3.")
@@ -87,16 +92,7 @@ public:
 
     // A registered wallet the user named for coins of `symbol`; throws TError unless it holds them.
     void checkWalletOf(const QString& key, const QString& symbol) const {
-        const auto it = stored_.walletCoin.constFind(key);
-        if (it == stored_.walletCoin.constEnd()) {
-            throw TError(
-                QStringLiteral("There is no wallet with the key \"%1\" (given for %2).").arg(key, symbol));
-        }
-        if (stored_.symbolOfCoin.value(it.value()) != symbol) {
-            throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3.")
-                             .arg(key, stored_.symbolOfCoin.value(it.value(), QStringLiteral("another coin")),
-                                  symbol));
-        }
+        checkWalletHolds(stored_, key, symbol, symbol);
     }
 
     // The wallets and coins that the new rows need and the data lacks: every wallet asked for

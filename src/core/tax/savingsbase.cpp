@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double cents(double x) {
     const double r = roundDecimals(x, 2);
@@ -77,17 +78,77 @@ QString scaleText(const std::optional<std::vector<int>>& rates) {
     return parts.join(QLatin1Char('/'));
 }
 
-double TSavingsYear::pendingTotal() const {
+int crossLimitPercent(int year) {
+    if (year < 2015) {
+        return 0;
+    }
+    switch (year) {
+    case 2015:
+        return 10;
+    case 2016:
+        return 15;
+    case 2017:
+        return 20;
+    default:
+        return 25;
+    }
+}
+
+namespace {
+
+double totalOf(const std::vector<TPendingLoss>& pending) {
     double total = 0;
-    for (const TPendingLoss& loss : pendingAfter) {
-        total += loss.amount;
+    for (const TPendingLoss& p : pending) {
+        total += p.amount;
     }
     return cents(total);
 }
 
+// Offsets `part` with pending amounts, oldest first, while it is above 0 and `room` lasts;
+// returns what was used.
+double offsetWithPending(std::vector<TPendingLoss>& pending, double& part, double room) {
+    double used = 0;
+    for (TPendingLoss& p : pending) {
+        if (part <= 0 || room <= 0) {
+            break;
+        }
+        const double use = cents(std::min({p.amount, part, room}));
+        p.amount = cents(p.amount - use);
+        part = cents(part - use);
+        room = cents(room - use);
+        used += use;
+    }
+    pending.erase(
+        std::remove_if(pending.begin(), pending.end(), [](const TPendingLoss& p) { return p.amount <= 0; }),
+        pending.end());
+    return cents(used);
+}
+
+std::vector<TPendingLoss> usableAfter(const std::vector<TPendingLoss>& pending, int year) {
+    std::vector<TPendingLoss> out;
+    for (const TPendingLoss& p : pending) {
+        if (p.lastYear() > year) {
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+double TSavingsYear::pendingTotal() const {
+    return totalOf(pendingAfter);
+}
+
+double TSavingsYear::incomePendingTotal() const {
+    return totalOf(incomePendingAfter);
+}
+
 TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
+    constexpr double unlimited = std::numeric_limits<double>::infinity();
     TSavingsYear result;
-    std::vector<TPendingLoss> pending; // oldest first
+    std::vector<TPendingLoss> losses;    // transmission losses, oldest first
+    std::vector<TPendingLoss> negIncome; // negative capital income, oldest first
     for (int y = firstYear(in, year); y <= year; ++y) {
         const bool shown = y == year;
         TSavingsYear current;
@@ -95,85 +156,46 @@ TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
         current.cryptoNet = amountOf(in.cryptoNet, y);
         current.otherGains = amountOf(in.otherGains, y);
         current.otherIncome = amountOf(in.otherIncome, y);
-
-        // Losses whose four years have passed are gone.
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (it->lastYear() < y) {
-                if (shown) {
-                    current.warnings.push_back(
-                        {QStringLiteral("LOSS_EXPIRES"),
-                         QStringLiteral(
-                             "%1 € of losses from %2 could be offset only until %3 and have expired "
-                             "unused; they no longer reduce any base.")
-                             .arg(euros(it->amount))
-                             .arg(it->originYear)
-                             .arg(it->lastYear())});
-                }
-                it = pending.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        current.crossLimit = crossLimitPercent(y);
+        const double limit = current.crossLimit / 100.0;
 
         double gl = cents(current.cryptoNet + current.otherGains);
         double r = current.otherIncome;
+        const double positiveGains = std::max(gl, 0.0);
         const double positiveIncome = std::max(r, 0.0);
-        double offsetAgainstIncome = 0; // from step 1, when losses reduced income
+        double lossesAgainstIncome = 0; // step 1: this year's loss taken from income
+        double incomeAgainstGains = 0;  // step 1: this year's negative income taken from gains
 
-        // 1. The gains part and the income part offset each other within 25 %.
+        // 1. The gains part and the income part offset each other within the year's limit. Only
+        // a loss taken from income counts as "offset vs income".
         if (gl < 0 && r > 0) {
-            const double x = cents(std::min(-gl, 0.25 * r));
+            const double x = cents(std::min(-gl, limit * r));
             gl = cents(gl + x);
             r = cents(r - x);
-            offsetAgainstIncome = x;
+            lossesAgainstIncome = x;
             current.offsetVsIncome += x;
         } else if (r < 0 && gl > 0) {
-            const double x = cents(std::min(-r, 0.25 * gl));
+            const double x = cents(std::min(-r, limit * gl));
             r = cents(r + x);
             gl = cents(gl - x);
-            current.offsetVsIncome += x;
-        }
-        if (r < 0) {
-            if (shown) {
-                current.warnings.push_back(
-                    {QStringLiteral("NEG_INCOME"),
-                     QStringLiteral(
-                         "%1 € of negative capital income of %2 were not offset; the estimate does "
-                         "not carry them to later years (the tax return carries them on its own).")
-                         .arg(euros(-r))
-                         .arg(y)});
-            }
-            r = 0;
+            incomeAgainstGains = x;
         }
 
-        // 2. Earlier losses, oldest first, against the gains part.
-        for (TPendingLoss& loss : pending) {
-            if (gl <= 0) {
-                break;
-            }
-            const double use = std::min(loss.amount, gl);
-            loss.amount = cents(loss.amount - use);
-            gl = cents(gl - use);
-            current.priorLossesUsed += use;
-        }
-        // 3. Then against the income part, within what is left of the 25 % cap.
-        double cap = cents(0.25 * positiveIncome - offsetAgainstIncome);
-        for (TPendingLoss& loss : pending) {
-            if (r <= 0 || cap <= 0) {
-                break;
-            }
-            const double use = cents(std::min({loss.amount, r, cap}));
-            loss.amount = cents(loss.amount - use);
-            r = cents(r - use);
-            cap = cents(cap - use);
-            current.priorLossesUsed += use;
-            current.offsetVsIncome += use;
-        }
-        pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                     [](const TPendingLoss& loss) { return loss.amount <= 0; }),
-                      pending.end());
+        // 2. Earlier losses, oldest first, against the gains part; then against the income part,
+        // within what step 1 left of the limit on income.
+        current.priorLossesUsed += offsetWithPending(losses, gl, unlimited);
+        const double lossesOnIncome =
+            offsetWithPending(losses, r, cents(limit * positiveIncome - lossesAgainstIncome));
+        current.priorLossesUsed += lossesOnIncome;
+        current.offsetVsIncome += lossesOnIncome;
 
-        // 4. A loss that is left waits for the next four years; so do losses from before the
+        // 3. Earlier negative income, oldest first, against the income part; then against the
+        // gains part, within what step 1 left of the limit on gains.
+        current.priorLossesUsed += offsetWithPending(negIncome, r, unlimited);
+        current.priorLossesUsed +=
+            offsetWithPending(negIncome, gl, cents(limit * positiveGains - incomeAgainstGains));
+
+        // 4. What is left negative waits for the next four years; so do losses from before the
         // records given for this year.
         double ownLoss = 0;
         if (gl < 0) {
@@ -182,9 +204,47 @@ TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
         }
         ownLoss = cents(ownLoss + std::abs(amountOf(in.priorLoss, y)));
         if (ownLoss > 0) {
-            pending.push_back({y, ownLoss});
+            losses.push_back({y, ownLoss});
+        }
+        if (r < 0) {
+            negIncome.push_back({y, -r});
+            if (shown) {
+                current.warnings.push_back(
+                    {QStringLiteral("NEG_INCOME"),
+                     QStringLiteral(
+                         "%1 € of negative capital income of %2 were not offset: they wait for the "
+                         "next four years (until %3), first against capital income, then against "
+                         "gains within the year's limit. The pending losses shown do not include "
+                         "them.")
+                         .arg(euros(-r))
+                         .arg(y)
+                         .arg(y + 4)});
+            }
+            r = 0;
         }
 
+        // 5. Whatever is left from four years before could be used only until this year.
+        for (auto [pending, what] : {std::pair{&losses, QStringLiteral("losses from transmissions")},
+                                     std::pair{&negIncome, QStringLiteral("negative capital income")}}) {
+            for (auto it = pending->begin(); it != pending->end();) {
+                if (it->lastYear() > y) {
+                    ++it;
+                    continue;
+                }
+                if (shown && it->amount > 0) {
+                    current.warnings.push_back(
+                        {QStringLiteral("LOSS_EXPIRES"),
+                         QStringLiteral("%1 € of %2 of %3 are still pending after %4, the last year they "
+                                        "could be offset: they expire unused and no longer reduce any base.")
+                             .arg(euros(it->amount), what)
+                             .arg(it->originYear)
+                             .arg(it->lastYear())});
+                }
+                it = pending->erase(it);
+            }
+        }
+
+        // 6. The base and its estimate.
         current.priorLossesUsed = cents(current.priorLossesUsed);
         current.offsetVsIncome = cents(current.offsetVsIncome);
         current.gainsPart = gl;
@@ -200,11 +260,8 @@ TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
                      "No savings-base scale is known for %1 (only 2016 and later): no tax is estimated.")
                      .arg(y)});
         }
-        for (const TPendingLoss& loss : pending) {
-            if (loss.lastYear() > y) {
-                current.pendingAfter.push_back(loss);
-            }
-        }
+        current.pendingAfter = usableAfter(losses, y);
+        current.incomePendingAfter = usableAfter(negIncome, y);
         result = std::move(current);
     }
     return result;

@@ -25,7 +25,13 @@ struct TSavingsWarning {
     QString text;
 };
 
-// A loss of one year still waiting to be offset.
+// How much of one part of the savings base (gains and losses from transmissions, capital
+// income) a negative balance of the other part may take in a year, in percent: 10 in 2015, 15
+// in 2016, 20 in 2017, 25 from 2018 (the transitional rule of Law 26/2014). Before 2015 the
+// two parts did not offset each other: 0.
+int crossLimitPercent(int year);
+
+// A loss (or a negative balance of capital income) of one year still waiting to be offset.
 struct TPendingLoss {
     int originYear = 0;
     double amount = 0;
@@ -47,18 +53,24 @@ struct TSavingsYear {
     double otherGains = 0;
     double otherIncome = 0;
     double priorLossesUsed = 0; // earlier losses offset against gains and against income
-    double offsetVsIncome = 0;  // gains/losses offset against income within the 25 % caps
+    double offsetVsIncome = 0;  // losses offset against positive income within the year's limit
     double gainsPart = 0;       // the gains part that stays in the base
     double incomePart = 0;      // the income part that stays in the base
     double base = 0;
     std::optional<std::vector<int>> scale;
     double tax = 0;                         // 0 without a scale
+    int crossLimit = 0;                     // crossLimitPercent of the year
     std::vector<TPendingLoss> pendingAfter; // oldest first; only losses usable after the year
     double pendingTotal() const;
+    // Negative capital income still waiting after the year, oldest first.
+    std::vector<TPendingLoss> incomePendingAfter;
+    double incomePendingTotal() const;
     std::vector<TSavingsWarning> warnings;
 };
 
 // Walks every year from the first one with an amount up to `year` (art. 48 and 49 of the
-// income tax law): offsets between the gains part and the income part within 25 %, losses
-// carried four years, first against gains, then against income within the same cap.
+// income tax law): offsets between the gains part and the income part within the year's limit;
+// losses carried four years, first against gains, then against income within the same cap;
+// negative income carried four years, first against income, then against gains within the
+// limit of the gains.
 TSavingsYear savingsBase(const TSavingsInputs& inputs, int year);

@@ -62,7 +62,7 @@ double addMonths(double dayCount, int months) {
     return static_cast<double>(QDate(1899, 12, 30).daysTo(date)) + (dayCount - day);
 }
 
-// The nearest purchase of the same coin around a loss, other than those whose lots it took:
+// The nearest purchase or income of the same coin around a loss, other than those whose lots it took:
 // within two months, or else within a year.
 void repurchaseWarnings(const TTaxDisposal& loss, const TCoin& coin, std::vector<TTaxWarning>& out) {
     const auto& buys = coin.buys; // in date order
@@ -246,7 +246,9 @@ TTaxView computeTaxView(TStores& stores, const TTaxSettings& settings, const std
         if (!d.fee) {
             sales.push_back(&d);
         }
-        if (d.gain < 0) {
+        // Only a sale whose printed gain is negative (the gain is in cents) can be a loss that
+        // the repurchase rule defers; a network fee is no such loss.
+        if (!d.fee && d.gain < 0) {
             repurchaseWarnings(d, book.coins.at(d.coin), repurchases[d.year]);
         }
     }
