@@ -302,3 +302,78 @@ TEST_F(ImportHistoryTest, AMonthOfAKrakenUserGivesTheBalancesComputedByHand) {
     expectHoldings(stores(), expected);
     EXPECT_NEAR(profitOf(stores(), QStringLiteral("kraken:ETH")), 900, 1e-9); // ether of cost 0 given for 900
 }
+
+// A month of a user of each of the other layouts: purchases with their commissions, coins
+// deposited from elsewhere, staking or a bonus, a coin-for-coin trade, a withdrawal with its
+// network fee, a sale, and (Bitpanda, the generic layout) a fee paid in a third coin.
+TEST_F(ImportHistoryTest, AMonthOfEachOtherLayoutGivesTheBalancesComputedByHand) {
+    struct TProfit {
+        const char* wallet;
+        double profit;
+    };
+    const struct {
+        const char* file;
+        QHash<QString, double> closes;
+        std::vector<THolding> holdings;
+        std::vector<TProfit> profits;
+    } cases[] = {
+        {"coinbase_month_2024.csv",
+         {},
+         {
+             // 0.02 for 1,200 (60,000 a coin) and 0.028 for the ether at the file's 1,732.50;
+             // 0.01 sent with a fee of 0.61 / 61,000 = 0.00001 and 0.005 sold, all from the first lot
+             {"coinbase:BTC", 0.02 + 0.028 - 0.01001 - 0.005, (0.02 - 0.01001 - 0.005) * 60000 + 1732.5},
+             {"outside:BTC", 0.01, 600},
+             // 1 ether of unknown cost, 0.002 of staking worth 6.80, 0.5 given (its spread in ether)
+             {"coinbase:ETH", 0.502, 6.8},
+             {"outside:ETH", 0, 0},
+         },
+         // the ether given at 1,750 with its spread, for cost 0; the bitcoin sold at 310 for 300
+         {{"coinbase:ETH", 1750}, {"coinbase:BTC", 10}}},
+        {"bitpanda_month_2024.csv",
+         {{QStringLiteral("BEST@2024-07-15"), 0.5}},
+         {
+             // 0.016 for 1,000 (62,500 a coin); 0.01 sold, 0.004 withdrawn and its 0.0001 fee
+             {"bitpanda:BTC", 0.0019, 0.0019 * 62500},
+             {"outside:BTC", 0.004, 250},
+             // 200 for 100, 2 paid as the sale's fee at their cost, 2 of bonus worth 1.00
+             {"bitpanda:BEST", 200, 99 + 1},
+             // 0.5 of unknown cost and 0.001 of reward worth 3.20
+             {"bitpanda:ETH", 0.501, 3.2},
+         },
+         {{"bitpanda:BTC", 640 - 625}}},
+        {"generic_month_2024.csv",
+         {{QStringLiteral("BNB@2024-08-12"), 510}},
+         {
+             // 0.04 for 2,000; 0.01 given for ether worth 500 and 0.005 sold
+             {"generic:BTC", 0.025, 1250},
+             // 0.6 for 300, 0.001 paid for the swap's fee at its cost
+             {"generic:BNB", 0.599, 299.5},
+             // 2 of unknown cost, 0.01 of staking worth 28, 0.18 for 500; 0.5 and a fee of
+             // 0.002 withdrawn from the first lot
+             {"generic:ETH", 2.19 - 0.502, 28 + 500},
+             // the 2 came from outside, and 0.5 went back there
+             {"outside:ETH", 0.5, 0},
+         },
+         // the swap at its worth, then the sale: 260 received and its 0.50 fee for 250
+         {{"generic:BTC", 0 + 10.5}, {"generic:ETH", 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        book().clear();
+        TImportOptions options;
+        options.closeLookup = closesOf(c.closes);
+        const TImportPreview preview = previewImport(stores(), readImportFiles({fixture(c.file)}), options);
+        EXPECT_EQ(preview.count(TImportStatus::NeedsPrice), 0) << rowTexts(preview).join(u'\n').toStdString();
+        book().importExchangeRows(preview);
+        for (const THolding& e : c.holdings) {
+            SCOPED_TRACE(e.wallet);
+            const TLotSums sums = stores().fifo.Sums(QString::fromLatin1(e.wallet));
+            EXPECT_NEAR(sums.balance, e.balance, 1e-12);
+            EXPECT_NEAR(sums.value, e.value, 1e-4);
+        }
+        for (const TProfit& p : c.profits) {
+            EXPECT_NEAR(profitOf(stores(), QString::fromLatin1(p.wallet)), p.profit, 1e-9) << p.wallet;
+        }
+    }
+}
