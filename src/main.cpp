@@ -124,6 +124,12 @@ int main(int argc, char* argv[]) {
     try {
         getConfig(); // the configuration is read first: an unreadable one stops before any file is made
         book = std::make_unique<TBook>(databaseFile);
+        try {
+            // once a day, a copy of the file as it was when the program started
+            book->backupOncePerDay();
+        } catch (const TFileError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
         mainform = std::make_unique<Tmainform>(*book);
     } catch (const TDatabaseError& e) {
         showStartError(QStringLiteral("Cannot open the database \"%1\": %2").arg(databaseFile, e.message()));

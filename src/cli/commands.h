@@ -27,3 +27,10 @@ int addCommand(const QString& database, const QStringList& arguments);
 int removeCommand(const QString& database, const QStringList& arguments);
 // Reads exchange history files into movements.
 int importCsvCommand(const QStringList& arguments, const QString& database);
+// Undoes (redoes) the latest N changes of the journal, 1 when N is not given.
+int undoCommand(const QString& database, const QStringList& arguments);
+int redoCommand(const QString& database, const QStringList& arguments);
+// The journal as TSV, from --since DATE on.
+int journalCommand(const QString& database, QStringList arguments);
+// Replaces the data by a backup's, after a backup of the current state.
+int restoreCommand(const QString& database, const QStringList& arguments);

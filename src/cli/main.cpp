@@ -39,6 +39,12 @@ const char* usageText =
     "  remove ID       remove a movement (a transfer with its fee)\n"
     "  import-csv FILE...  bring in the history files of exchanges (Kraken, Binance,\n"
     "                  Coinbase, Bitpanda, generic); 'tallvex-cli import-csv --help'\n"
+    "  undo [N]        take back the latest N changes (1 by default) and print them\n"
+    "  redo [N]        bring back the N changes undone last\n"
+    "  journal [--since YYYY-MM-DD]  every change: id, time, kind, description, state\n"
+    "                  (tab-separated)\n"
+    "  restore FILE    replace the data by a backup's (the folder \"backups\" beside the\n"
+    "                  database), after a backup of the current state\n"
     "\n"
     "Options:\n"
     "  --data-dir DIR  work in DIR, creating it when missing\n"
@@ -160,6 +166,18 @@ int run(QStringList arguments) {
     }
     if (command == QLatin1String("remove")) {
         return removeCommand(database, arguments);
+    }
+    if (command == QLatin1String("undo")) {
+        return undoCommand(database, arguments);
+    }
+    if (command == QLatin1String("redo")) {
+        return redoCommand(database, arguments);
+    }
+    if (command == QLatin1String("journal")) {
+        return journalCommand(database, arguments);
+    }
+    if (command == QLatin1String("restore")) {
+        return restoreCommand(database, arguments);
     }
     throw TCliUsageError(QStringLiteral("unknown command: ") + valueForMessage(command));
 }

@@ -4,8 +4,14 @@
 #include "format.h"
 #include "prices/priceservice.h"
 #include "reports/report.h"
+
+#include <QFileInfo>
+
+#include "settings/backups.h"
 #include "settings/cleardata.h"
+#include "settings/config.h"
 #include "settings/exchange.h"
+#include <algorithm>
 
 TBook::TBook(const QString& databaseFile, TOpenMode mode, QObject* parent)
     : QObject(parent), stores_(databaseFile, mode), replay_(stores_) {
@@ -18,20 +24,31 @@ qint64 TBook::dataVersion() {
     return db().openQuery(QStringLiteral("pragma data_version")).field(0).asInteger();
 }
 
-template <typename Write> void TBook::apply(TBookChange change, bool fullReplay, const Write& write) {
+template <typename Write>
+void TBook::apply(TBookChange change, TReplayKind replay, const QString& kind, const Write& write) {
     {
         TTransaction tx(db());
-        write(change);
-        if (fullReplay) {
+        {
+            // the journal keeps what the user's tables looked like before and after; the derived
+            // tables are the replay's and stay out of it
+            const TChangeRecorder recorder(db());
+            const QString description = write(change);
+            const QByteArray changes = recorder.changes();
+            if (!changes.isEmpty()) {
+                stores_.journal.add(kind, description, changes);
+            }
+        }
+        if (replay == TReplayKind::Full) {
             replay_.RecomputeBalances();
             change.everything = true;
-        } else {
+        } else if (replay == TReplayKind::Changed) {
             const TBalanceUpdate update = replay_.UpdateBalances();
             change.everything = change.everything || update.full;
             change.wallets += update.wallets;
         }
         tx.commit();
     }
+    change.journal = true;
     Q_EMIT changed(change);
 }
 
@@ -56,62 +73,83 @@ std::vector<int> TBook::saveMovements(std::vector<TMovement> movements) {
         }
     }
     std::vector<int> ids;
-    apply({}, false, [&](TBookChange& change) {
+    const bool added = !movements.empty() &&
+                       (movements.front().move_id <= 0 || !stores_.movements.Find(movements.front().move_id));
+    apply({}, TReplayKind::Changed, QStringLiteral("movement"), [&](TBookChange& change) {
+        QStringList numbers;
         for (TMovement& movement : movements) {
             stores_.movements.Save(movement);
             change.movements << movement.move_id;
             ids.push_back(movement.move_id);
+            numbers << QString::number(movement.move_id);
         }
+        return QStringLiteral("%1 %2 %3")
+            .arg(added ? QStringLiteral("add") : QStringLiteral("edit"),
+                 numbers.size() > 1 ? QStringLiteral("movements") : QStringLiteral("movement"),
+                 numbers.join(QStringLiteral(", ")));
     });
     return ids;
 }
 
 void TBook::removeMovement(int id) {
-    apply({}, false, [&](TBookChange& change) {
+    apply({}, TReplayKind::Changed, QStringLiteral("movement"), [&](TBookChange& change) {
         if (!stores_.movements.Find(id)) {
             throw TError(QStringLiteral("there is no movement %1").arg(id));
         }
         stores_.movements.Delete(id);
         change.movements << id;
+        return QStringLiteral("remove movement %1").arg(id);
     });
 }
 
 int TBook::saveCrypto(TCrypto crypto) {
-    apply({}, false, [&](TBookChange& change) {
+    const bool added = crypto.crypto_id <= 0;
+    apply({}, TReplayKind::Changed, QStringLiteral("coin"), [&](TBookChange& change) {
         stores_.cryptos.Save(crypto);
         change.coins << crypto.crypto_id;
+        return QStringLiteral("%1 coin %2")
+            .arg(added ? QStringLiteral("add") : QStringLiteral("edit"), crypto.crypto_short);
     });
     return crypto.crypto_id;
 }
 
 void TBook::setCryptoUseSync(int id, bool useSync) {
-    apply({}, false, [&](TBookChange& change) {
+    apply({}, TReplayKind::Changed, QStringLiteral("coin"), [&](TBookChange& change) {
         stores_.cryptos.SetUseSync(id, useSync);
         change.coins << id;
+        return QStringLiteral("%1 market prices of coin %2")
+            .arg(useSync ? QStringLiteral("take") : QStringLiteral("stop"),
+                 stores_.cryptos.Load(id).crypto_short);
     });
 }
 
 void TBook::saveWallet(const TWallet& wallet) {
-    apply({}, false, [&](TBookChange& change) {
+    const bool added = !stores_.wallets.Exists(wallet.wallet_pk);
+    apply({}, TReplayKind::Changed, QStringLiteral("wallet"), [&](TBookChange& change) {
         stores_.wallets.Save(wallet);
         change.walletRows = true;
         change.wallets << wallet.wallet_pk;
         change.coins << wallet.wallet_crypto;
+        return QStringLiteral("%1 wallet %2")
+            .arg(added ? QStringLiteral("add") : QStringLiteral("edit"), wallet.wallet_pk);
     });
 }
 
 void TBook::removeWallet(const QString& pk) {
-    apply({}, false, [&](TBookChange& change) {
+    apply({}, TReplayKind::Changed, QStringLiteral("wallet"), [&](TBookChange& change) {
         stores_.wallets.Delete(pk);
         change.walletRows = true;
         change.wallets << pk;
+        return QStringLiteral("remove wallet %1").arg(pk);
     });
 }
 
 void TBook::importFiles(const QString& prefix) {
-    apply({}, true, [&](TBookChange& change) {
+    backup(QStringLiteral("before import"));
+    apply({}, TReplayKind::Full, QStringLiteral("import"), [&](TBookChange& change) {
         ImportData(stores_, prefix);
         change.taxSettings = true;
+        return QStringLiteral("import data from %1").arg(QFileInfo(prefix).fileName());
     });
 }
 
@@ -122,12 +160,19 @@ void TBook::exportFiles(const QString& prefix) {
 TImportResult TBook::importExchangeRows(const TImportPreview& preview) {
     TImportResult result;
     // The rows and the replay in one transaction: a replay that fails leaves nothing imported.
-    apply({}, true, [&](TBookChange&) { result = storeImport(stores_, preview); });
+    apply({}, TReplayKind::Full, QStringLiteral("exchange import"), [&](TBookChange&) {
+        result = storeImport(stores_, preview);
+        return QStringLiteral("import %1 exchange rows").arg(result.rows);
+    });
     return result;
 }
 
 void TBook::clear() {
-    apply({}, true, [&](TBookChange&) { ClearData(stores_); });
+    backup(QStringLiteral("before clear"));
+    apply({}, TReplayKind::Full, QStringLiteral("clear"), [&](TBookChange&) {
+        ClearData(stores_);
+        return QStringLiteral("clear database");
+    });
 }
 
 TTaxSettings TBook::taxSettings() {
@@ -135,10 +180,12 @@ TTaxSettings TBook::taxSettings() {
 }
 
 void TBook::setTaxSettings(const TTaxSettings& settings) {
-    saveTaxSettings(db(), settings);
     TBookChange change;
     change.taxSettings = true;
-    Q_EMIT changed(change);
+    apply(change, TReplayKind::None, QStringLiteral("tax settings"), [&](TBookChange&) {
+        saveTaxSettings(db(), settings);
+        return QStringLiteral("change tax settings");
+    });
 }
 
 void TBook::storePrices(const std::vector<TReceivedPrice>& prices) {
@@ -195,4 +242,127 @@ bool TBook::catchUpWithOtherPrograms() {
     seenVersion_ = version;
     recompute();
     return true;
+}
+
+// --- The journal ---
+
+namespace {
+
+// The kinds of change that replaced the whole book, and replayed it whole.
+bool replacesTheBook(const QString& kind) {
+    return kind == QLatin1String("clear") || kind == QLatin1String("import") ||
+           kind == QLatin1String("exchange import") || kind == QLatin1String("restore");
+}
+
+} // namespace
+
+std::optional<TJournalEntry> TBook::nextUndo() {
+    return stores_.journal.lastDone();
+}
+
+std::optional<TJournalEntry> TBook::nextRedo() {
+    return stores_.journal.firstUndone();
+}
+
+std::vector<TJournalEntry> TBook::journal(double since) {
+    return stores_.journal.list(since);
+}
+
+template <typename Step> void TBook::replayJournal(const Step& step) {
+    {
+        TTransaction tx(db());
+        // the entries taken back or brought back, and whether one of them replaced the whole book
+        bool whole = false;
+        step([&](const TJournalEntry& entry) { whole = whole || replacesTheBook(entry.kind); });
+        if (whole) {
+            replay_.RecomputeBalances();
+        } else {
+            replay_.UpdateBalances();
+        }
+        tx.commit();
+    }
+    TBookChange change;
+    change.everything = true;
+    change.taxSettings = true;
+    change.journal = true;
+    Q_EMIT changed(change);
+}
+
+QStringList TBook::undo(int count) {
+    QStringList undone;
+    replayJournal([&](const auto& taken) {
+        for (int i = 0; i < count; ++i) {
+            const std::optional<TJournalEntry> entry = stores_.journal.lastDone();
+            if (!entry) {
+                break;
+            }
+            stores_.journal.undo(*entry);
+            taken(*entry);
+            undone << entry->description;
+        }
+    });
+    return undone;
+}
+
+QStringList TBook::undoUpTo(int id) {
+    QStringList undone;
+    if (!stores_.journal.find(id)) {
+        throw TError(QStringLiteral("There is no journal entry %1.").arg(id));
+    }
+    replayJournal([&](const auto& taken) {
+        while (const std::optional<TJournalEntry> entry = stores_.journal.lastDone()) {
+            if (entry->id < id) {
+                break;
+            }
+            stores_.journal.undo(*entry);
+            taken(*entry);
+            undone << entry->description;
+        }
+    });
+    return undone;
+}
+
+QStringList TBook::redo(int count) {
+    QStringList redone;
+    replayJournal([&](const auto& taken) {
+        for (int i = 0; i < count; ++i) {
+            const std::optional<TJournalEntry> entry = stores_.journal.firstUndone();
+            if (!entry) {
+                break;
+            }
+            stores_.journal.redo(*entry);
+            taken(*entry);
+            redone << entry->description;
+        }
+    });
+    return redone;
+}
+
+// --- Backups ---
+
+QString TBook::backup(const QString& reason) {
+    return backupDatabase(db(), db().fileName(), reason, getConfig().backupsKept());
+}
+
+bool TBook::backupOncePerDay() {
+    if (backedUpToday(db().fileName())) {
+        return false;
+    }
+    backup(QStringLiteral("daily"));
+    return true;
+}
+
+void TBook::restoreBackup(const QString& file) {
+    checkBackup(file);
+    if (QFileInfo(file).canonicalFilePath() == QFileInfo(db().fileName()).canonicalFilePath()) {
+        throw TError(
+            QStringLiteral("\"%1\" is the open database itself; choose one of its backups.").arg(file));
+    }
+    backup(QStringLiteral("before restore"));
+    TBookChange change;
+    change.taxSettings = true;
+    apply(change, TReplayKind::Full, QStringLiteral("restore"), [&](TBookChange&) {
+        copyStoredRows(db(), file);
+        return QStringLiteral("restore backup %1").arg(QFileInfo(file).fileName());
+    });
 }

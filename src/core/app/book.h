@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 #include <vector>
 
 class TPriceService;
@@ -24,7 +26,8 @@ struct TBookChange {
     QList<int> coins;        // coins added or edited
     QList<int> movements;    // movements added, edited or removed
     bool taxSettings = false;
-    bool prices = false; // market prices were stored
+    bool prices = false;  // market prices were stored
+    bool journal = false; // an entry was written, undone or redone: what Undo and Redo offer may differ
 
     bool reachesWallet(const QString& pk) const { return everything || walletRows || wallets.contains(pk); }
     // Whatever the wallets grid shows may differ: its rows, their figures or their prices.
@@ -105,12 +108,41 @@ public:
     // announces it; true then.
     bool catchUpWithOtherPrograms();
 
+    // --- The journal of changes (storage/journal.h) ---
+    // What Undo and Redo would take back or bring back now, if anything.
+    std::optional<TJournalEntry> nextUndo();
+    std::optional<TJournalEntry> nextRedo();
+    std::vector<TJournalEntry> journal(double since = 0);
+    // Undoes the latest `count` changes still in effect (redoes the earliest undone ones), in one
+    // transaction with the replay of what they reach, and returns their descriptions. A change
+    // whose rows another program altered since is refused with TError, and nothing changes.
+    QStringList undo(int count = 1);
+    QStringList redo(int count = 1);
+    // Undoes every change still in effect from the entry `id` on.
+    QStringList undoUpTo(int id);
+
+    // --- Backups (settings/backups.h) ---
+    // A copy of the file as it is now in the backups folder beside it; returns its path.
+    QString backup(const QString& reason);
+    // The copy made once a day on start; false when today's exists already.
+    bool backupOncePerDay();
+    // Replaces coins, wallets, movements, tax settings and the record of imported rows by those
+    // of a backup, after checking it and making a backup of the current state; the change is in
+    // the journal like any other. A damaged file is refused before anything is replaced.
+    void restoreBackup(const QString& file);
+
 Q_SIGNALS:
     void changed(const TBookChange& change);
 
 private:
-    // Runs `write` and the replay of what it reached in one transaction, then announces.
-    template <typename Write> void apply(TBookChange change, bool fullReplay, const Write& write);
+    // How an operation brings the lots and history lines up to date.
+    enum class TReplayKind { None, Changed, Full };
+    // Runs `write` (which returns the journal's one-line description of what it did), the
+    // journal entry and the replay of what it reached in one transaction, then announces.
+    template <typename Write>
+    void apply(TBookChange change, TReplayKind replay, const QString& kind, const Write& write);
+    // Runs an undo or redo and the replay of what it reached in one transaction, then announces.
+    template <typename Step> void replayJournal(const Step& step);
     qint64 dataVersion();
 
     TStores stores_;

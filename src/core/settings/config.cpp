@@ -48,6 +48,12 @@ void TConfig::ApplyLine(const QString& line) {
         donationBitcoin_ = value;
     } else if (key == QLatin1String("donationEthereum")) {
         donationEthereum_ = value;
+    } else if (key == QLatin1String("backupsKept")) {
+        bool ok = false;
+        const int kept = value.toInt(&ok);
+        if (ok && kept >= 1) {
+            backupsKept_ = kept;
+        }
     } else if (key == QLatin1String("donationBitcoinCash")) {
         donationBitcoinCash_ = value;
     }

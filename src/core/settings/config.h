@@ -31,6 +31,8 @@ public:
     QString donationBitcoin() const { return donationBitcoin_; }
     QString donationEthereum() const { return donationEthereum_; }
     QString donationBitcoinCash() const { return donationBitcoinCash_; }
+    // How many copies of the database the backups folder keeps ("backupsKept", 20; at least 1).
+    int backupsKept() const { return backupsKept_; }
 
 private:
     bool useMarketSync_ = true;
@@ -41,6 +43,7 @@ private:
     QString donationBitcoin_;
     QString donationEthereum_;
     QString donationBitcoinCash_;
+    int backupsKept_ = 20;
 };
 
 // The single configuration, loaded from "config.cfg" on the first call.

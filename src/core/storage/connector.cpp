@@ -386,6 +386,10 @@ TResultSet TDatabaseConnector::openQuery(const QString& sql, const QVariantList&
     return rs;
 }
 
+sqlite3* TDatabaseConnector::handle() {
+    return db_->getHandle();
+}
+
 TTransaction::TTransaction(TDatabaseConnector& connector, Kind kind)
     : connector_(connector), level_(connector.transactionDepth_) {
     if (level_ == 0) {
@@ -421,7 +425,8 @@ void TTransaction::commit() {
     if (done_) {
         return;
     }
-    connector_.execSQL(level_ == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE tallvex_%1").arg(level_));
+    connector_.execSQL(level_ == 0 ? QStringLiteral("COMMIT")
+                                   : QStringLiteral("RELEASE tallvex_%1").arg(level_));
     done_ = true;
     --connector_.transactionDepth_;
 }

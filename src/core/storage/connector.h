@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct sqlite3;
 namespace SQLite {
 class Database;
 class Statement;
@@ -97,6 +98,10 @@ public:
     TDatabaseConnector& operator=(const TDatabaseConnector&) = delete;
 
     bool isConnected() const;
+    // The SQLite connection itself, for what SQLiteCpp does not wrap (sessions, online backup).
+    sqlite3* handle();
+    // The file as it was given when opened.
+    const QString& fileName() const { return databaseName_; }
 
     // Runs one statement that returns no rows, the values bound as parameters.
     void execSQL(const QString& sql, const QVariantList& params = {});

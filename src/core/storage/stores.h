@@ -4,6 +4,7 @@
 #include "cryptos.h"
 #include "fifo.h"
 #include "history.h"
+#include "journal.h"
 #include "movements.h"
 #include "wallets.h"
 
@@ -27,4 +28,5 @@ public:
     TMovementsController movements{connector};
     THistoryController history{connector};
     TFifoController fifo{connector};
+    TJournal journal{connector};
 };

@@ -1,0 +1,201 @@
+// The session interface of SQLite is declared only where it is asked for, and before any other
+// include can bring the header in without it.
+#define SQLITE_ENABLE_SESSION 1
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include <sqlite3.h>
+
+#include "journal.h"
+
+#include "app/datetime.h"
+#include "app/errors.h"
+#include "connector.h"
+
+#include <QDateTime>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <memory>
+
+const std::vector<const char*>& journaledTables() {
+    static const std::vector<const char*> tables = {"cryptocurrency", "wallets",      "moves",
+                                                    "taxsettings",    "importedrows", "users"};
+    return tables;
+}
+
+namespace {
+
+struct TSqliteFree {
+    void operator()(void* p) const { sqlite3_free(p); }
+};
+using TSqliteBuffer = std::unique_ptr<void, TSqliteFree>;
+
+// The user's word for a table, in messages.
+QString tableWord(const char* table) {
+    const QByteArray t(table);
+    if (t == "moves") {
+        return QStringLiteral("movements");
+    }
+    if (t == "cryptocurrency") {
+        return QStringLiteral("coins");
+    }
+    if (t == "taxsettings") {
+        return QStringLiteral("tax settings");
+    }
+    if (t == "importedrows") {
+        return QStringLiteral("imported exchange rows");
+    }
+    return QString::fromLatin1(table);
+}
+
+struct TConflict {
+    QString table;
+};
+
+int onConflict(void* context, int /*kind*/, sqlite3_changeset_iter* it) {
+    const char* table = nullptr;
+    int columns = 0, op = 0, indirect = 0;
+    if (sqlite3changeset_op(it, &table, &columns, &op, &indirect) == SQLITE_OK && table != nullptr) {
+        static_cast<TConflict*>(context)->table = tableWord(table);
+    }
+    return SQLITE_CHANGESET_ABORT;
+}
+
+TJournalEntry entryOf(const SQLite::Statement& row) {
+    TJournalEntry e;
+    e.id = row.getColumn(0).getInt();
+    e.datetime = row.getColumn(1).getDouble();
+    e.kind = QString::fromUtf8(row.getColumn(2).getText());
+    e.description = QString::fromUtf8(row.getColumn(3).getText());
+    e.undone = row.getColumn(4).getInt() != 0;
+    return e;
+}
+
+const char* const entryColumns =
+    "select journal_id, journal_datetime, journal_kind, journal_description, journal_undone from journal ";
+
+} // namespace
+
+TChangeRecorder::TChangeRecorder(TDatabaseConnector& db) {
+    if (sqlite3session_create(db.handle(), "main", &session_) != SQLITE_OK) {
+        throw TDatabaseError(QStringLiteral("Cannot keep the journal of changes: %1")
+                                 .arg(QString::fromUtf8(sqlite3_errmsg(db.handle()))));
+    }
+    for (const char* table : journaledTables()) {
+        if (sqlite3session_attach(session_, table) != SQLITE_OK) {
+            sqlite3session_delete(session_);
+            throw TDatabaseError(
+                QStringLiteral("Cannot keep the journal of changes to %1.").arg(tableWord(table)));
+        }
+    }
+}
+
+TChangeRecorder::~TChangeRecorder() {
+    sqlite3session_delete(session_);
+}
+
+QByteArray TChangeRecorder::changes() const {
+    int size = 0;
+    void* buffer = nullptr;
+    if (sqlite3session_changeset(session_, &size, &buffer) != SQLITE_OK) {
+        throw TDatabaseError(QStringLiteral("Cannot read the changes for the journal."));
+    }
+    const TSqliteBuffer owned(buffer);
+    return QByteArray(static_cast<const char*>(buffer), size);
+}
+
+int TJournal::add(const QString& kind, const QString& description, const QByteArray& changes) {
+    db_.execSQL(QStringLiteral("delete from journal where journal_undone <> 0"));
+    const int id = db_.nextId(QStringLiteral("select max(journal_id) from journal"), "journal entry");
+    SQLite::Statement& st = db_.prepared("insert into journal (journal_id, journal_datetime, journal_kind, "
+                                         "journal_description, journal_changes, "
+                                         "journal_undone) values (?, ?, ?, ?, ?, 0)");
+    st.bind(1, id);
+    st.bind(2, dateTimeToDayCount(QDateTime::currentDateTime()));
+    st.bind(3, kind.toStdString());
+    st.bind(4, description.toStdString());
+    st.bind(5, changes.constData(), static_cast<int>(changes.size()));
+    st.exec();
+    return id;
+}
+
+std::vector<TJournalEntry> TJournal::list(double since) {
+    std::vector<TJournalEntry> entries;
+    db_.forEachRow(std::string(entryColumns) + "where journal_datetime >= ? order by journal_id", {since},
+                   [&](const SQLite::Statement& row) { entries.push_back(entryOf(row)); });
+    return entries;
+}
+
+namespace {
+
+std::optional<TJournalEntry> firstOf(TDatabaseConnector& db, const char* where,
+                                     const QVariantList& params = {}) {
+    std::optional<TJournalEntry> found;
+    db.forEachRow(std::string(entryColumns) + where, params, [&](const SQLite::Statement& row) {
+        if (!found) {
+            found = entryOf(row);
+        }
+    });
+    return found;
+}
+
+} // namespace
+
+std::optional<TJournalEntry> TJournal::find(int id) {
+    return firstOf(db_, "where journal_id = ?", {id});
+}
+
+std::optional<TJournalEntry> TJournal::lastDone() {
+    return firstOf(db_, "where journal_undone = 0 order by journal_id desc limit 1");
+}
+
+std::optional<TJournalEntry> TJournal::firstUndone() {
+    return firstOf(db_, "where journal_undone <> 0 order by journal_id limit 1");
+}
+
+void TJournal::undo(const TJournalEntry& entry) {
+    applyChanges(entry, true);
+}
+
+void TJournal::redo(const TJournalEntry& entry) {
+    applyChanges(entry, false);
+}
+
+void TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
+    QByteArray changes;
+    db_.forEachRow("select journal_changes from journal where journal_id = ?", {entry.id},
+                   [&](const SQLite::Statement& row) {
+                       const SQLite::Column blob = row.getColumn(0);
+                       changes = QByteArray(static_cast<const char*>(blob.getBlob()), blob.getBytes());
+                   });
+    TSqliteBuffer inverted;
+    void* data = changes.data();
+    int size = static_cast<int>(changes.size());
+    if (backwards && size > 0) {
+        void* out = nullptr;
+        if (sqlite3changeset_invert(size, data, &size, &out) != SQLITE_OK) {
+            throw TDatabaseError(QStringLiteral("The journal entry %1 (\"%2\") cannot be read.")
+                                     .arg(entry.id)
+                                     .arg(entry.description));
+        }
+        inverted.reset(out);
+        data = out;
+    }
+    if (size > 0) {
+        TConflict conflict;
+        const int rc = sqlite3changeset_apply(db_.handle(), size, data, nullptr, onConflict, &conflict);
+        if (rc != SQLITE_OK) {
+            const QString what = backwards ? QStringLiteral("undo") : QStringLiteral("redo");
+            if (!conflict.table.isEmpty()) {
+                throw TError(
+                    QStringLiteral("Cannot %1 \"%2\": the %3 it changed are no longer as it left them "
+                                   "(another program or an earlier version of the file changed them). "
+                                   "Nothing was changed.")
+                        .arg(what, entry.description, conflict.table));
+            }
+            throw TDatabaseError(
+                QStringLiteral("Cannot %1 \"%2\": %3")
+                    .arg(what, entry.description, QString::fromUtf8(sqlite3_errmsg(db_.handle()))));
+        }
+    }
+    db_.execSQL(QStringLiteral("update journal set journal_undone = ? where journal_id = ?"),
+                {backwards ? 1 : 0, entry.id});
+}
