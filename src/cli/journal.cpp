@@ -28,12 +28,13 @@ int countArgument(const QStringList& arguments) {
     return n;
 }
 
-void printDone(const char* what, const QStringList& descriptions) {
+// "undone: remove movement 412", one line per change, or "nothing to undo".
+void printDone(const char* verb, const char* done, const QStringList& descriptions) {
     if (descriptions.isEmpty()) {
-        std::printf("nothing to %s\n", what);
+        std::printf("nothing to %s\n", verb);
     }
     for (const QString& d : descriptions) {
-        std::printf("%s: %s\n", what, qPrintable(d));
+        std::printf("%s: %s\n", done, d.toUtf8().constData());
     }
 }
 
@@ -42,14 +43,14 @@ void printDone(const char* what, const QStringList& descriptions) {
 int undoCommand(const QString& database, const QStringList& arguments) {
     const int count = countArgument(arguments);
     TBook book(database, TOpenMode::MustExist);
-    printDone("undone", book.undo(count));
+    printDone("undo", "undone", book.undo(count));
     return 0;
 }
 
 int redoCommand(const QString& database, const QStringList& arguments) {
     const int count = countArgument(arguments);
     TBook book(database, TOpenMode::MustExist);
-    printDone("redone", book.redo(count));
+    printDone("redo", "redone", book.redo(count));
     return 0;
 }
 

@@ -57,7 +57,8 @@ QString backupDatabase(TDatabaseConnector& db, const QString& databaseFile, cons
     if (!QDir().mkpath(folder)) {
         throw TFileError(QStringLiteral("Cannot make the backups folder \"%1\".").arg(folder));
     }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    // to the millisecond, so that the names sort as the copies were made
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz"));
     QString path = QDir(folder).filePath(stamp + QLatin1Char('_') + fileWord(reason) + suffix);
     for (int n = 2; QFile::exists(path); ++n) {
         path = QDir(folder).filePath(

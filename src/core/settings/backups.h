@@ -7,7 +7,7 @@ class TDatabaseConnector;
 
 // Copies of the database in the folder "backups" beside it, each a whole database file made
 // with SQLite's online backup (consistent while the file is in use), named by the time and the
-// reason: "2026-12-17_223015_before-clear.sql3".
+// reason: "2026-12-17_223015.250_before-clear.sql3".
 
 // The folder of the copies of a database file.
 QString backupFolder(const QString& databaseFile);
