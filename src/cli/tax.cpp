@@ -16,7 +16,8 @@ namespace {
 const char* const usage =
     "Usage: tallvex-cli [--db FILE] tax --year YEAR [--scope global|wallet] [--fees leave|dispose]\n"
     "           [--other-gains YEAR=EUR]... [--other-income YEAR=EUR]... [--prior-loss YEAR=EUR]...\n"
-    "           [--custodial WALLET_KEY]... [--price SYMBOL=EUR]...\n"
+    "           [--custodial WALLET_KEY]... [--custodian WALLET_KEY=NAME]... [--price SYMBOL=EUR]...\n"
+    "           [--m721-filed YEAR=EUR]...\n"
     "Replays the movements and prints the Spanish tax view of one year as tab-separated lines: the\n"
     "gains to declare with one first-in-first-out queue per coin, explained sale by sale. It is an\n"
     "estimate to prepare the return, not a tax return.\n"
@@ -28,8 +29,11 @@ const char* const usage =
     "  --other-income YEAR=EUR   net capital income of a year\n"
     "  --prior-loss YEAR=EUR     losses of a year before the records, still pending\n"
     "  --custodial WALLET_KEY    a wallet whose coins a third party keeps abroad\n"
+    "  --custodian KEY=NAME      the same, naming the custodian (for the Modelo 721 lines)\n"
     "  --price SYMBOL=EUR        the price of one coin on 31 December of YEAR\n"
-    "Amounts given more than once for the same year add up. The amounts, marks and prices kept by\n"
+    "  --m721-filed YEAR=EUR     the value declared in a Modelo 721 filed for a year\n"
+    "Amounts and filings given more than once for the same year add up. The amounts, marks and prices kept "
+    "by\n"
     "the \"Taxes (Spain)\" window are not read: give them here.\n";
 
 const TCliUsage commandUsage{usage, "tax"};
@@ -59,10 +63,10 @@ double parseEuros(const QString& text, const QString& option) {
 std::pair<QString, QString> split(const QString& value, const QString& option) {
     const qsizetype at = value.indexOf(QLatin1Char('='));
     if (at <= 0) {
-        fail(QStringLiteral("--%1 takes the form %2=EUR, not \"%3\"")
-                 .arg(option,
-                      option == QLatin1String("price") ? QStringLiteral("SYMBOL") : QStringLiteral("YEAR"),
-                      value));
+        const QString form = option == QLatin1String("price")       ? QStringLiteral("SYMBOL=EUR")
+                             : option == QLatin1String("custodian") ? QStringLiteral("WALLET_KEY=NAME")
+                                                                    : QStringLiteral("YEAR=EUR");
+        fail(QStringLiteral("--%1 takes the form %2, not \"%3\"").arg(option, form, value));
     }
     return {value.left(at), value.mid(at + 1)};
 }
@@ -85,7 +89,7 @@ TTaxSettings settingsFrom(const TCliOptions& cli, int year) {
     }
     for (const auto& [option, target] :
          {std::pair{"other-gains", &s.otherGains}, std::pair{"other-income", &s.otherIncome},
-          std::pair{"prior-loss", &s.priorLoss}}) {
+          std::pair{"prior-loss", &s.priorLoss}, std::pair{"m721-filed", &s.m721Filed}}) {
         for (const QString& value : cli.values(option)) {
             const auto [yearText, amount] = split(value, QLatin1String(option));
             const double euros = parseEuros(amount, QLatin1String(option));
@@ -96,11 +100,23 @@ TTaxSettings settingsFrom(const TCliOptions& cli, int year) {
                                     "positive amount")
                          .arg(amount));
             }
+            if (target == &s.m721Filed && euros < 0) {
+                fail(QStringLiteral("--m721-filed: \"%1\" is negative; a declared value is 0 or more")
+                         .arg(amount));
+            }
             (*target)[parseYearText(yearText)] += euros;
         }
     }
     for (const QString& key : cli.values("custodial")) {
         s.custodial.insert(key);
+    }
+    // A custodian named for a key wins over its plain mark; the last one named wins.
+    for (const QString& value : cli.values("custodian")) {
+        const auto [key, name] = split(value, QStringLiteral("custodian"));
+        if (name.trimmed().isEmpty()) {
+            fail(QStringLiteral("--custodian: \"%1\" names no custodian after the \"=\"").arg(value));
+        }
+        s.setCustodian(key, name);
     }
     for (const QString& value : cli.values("price")) {
         const auto [symbol, amount] = split(value, QStringLiteral("price"));
@@ -131,6 +147,11 @@ void checkNames(TStores& stores, const TTaxSettings& s) {
             fail(QStringLiteral("--custodial: \"%1\" is not the key of a wallet of the book").arg(key));
         }
     }
+    for (const auto& [key, name] : s.walletCustodian) {
+        if (keys.count(key) == 0) {
+            fail(QStringLiteral("--custodian: \"%1\" is not the key of a wallet of the book").arg(key));
+        }
+    }
     for (const auto& [year, prices] : s.prices) {
         for (const auto& [symbol, price] : prices) {
             if (symbols.count(symbol) == 0) {
@@ -144,8 +165,8 @@ void checkNames(TStores& stores, const TTaxSettings& s) {
 
 int taxCommand(const QString& database, const QStringList& arguments) {
     TCliOptions cli("tax", commandUsage);
-    cli.addValueOptions(
-        {"year", "scope", "fees", "other-gains", "other-income", "prior-loss", "custodial", "price"});
+    cli.addValueOptions({"year", "scope", "fees", "other-gains", "other-income", "prior-loss", "custodial",
+                         "custodian", "price", "m721-filed"});
     if (!cli.parse(arguments)) {
         return 0;
     }

@@ -81,6 +81,37 @@ TEST_F(TaxCliTest, AmountsMarksAndPrices) {
     expectGolden(r.out, QStringLiteral("options_2024.tsv"));
 }
 
+TEST_F(TaxCliTest, WorkedExample2WithCustodiansAndFilings) {
+    // A is given two custodians in turn (the last wins) and marked plainly too (a custodian wins
+    // over the mark); E is marked without a name; the filings for 2024 add up to 45,000 and the
+    // one for 2025 itself does not count: a value of 50,000 is no rise of more than 20,000.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    {
+        TBook book(QStringLiteral("second.sql3"));
+        taxfixture::workedExample2(book.stores());
+    }
+    QDir::setCurrent(previous);
+    const QStringList base = {QStringLiteral("--db"), QStringLiteral("second.sql3"), QStringLiteral("tax"),
+                              QStringLiteral("--year"), QStringLiteral("2025")};
+    const TRun plain = runCli(dir_.path(), base);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    expectGolden(plain.out, QStringLiteral("worked2_2025.tsv"));
+
+    const TRun r =
+        runCli(dir_.path(), base + QStringList{QStringLiteral("--custodian"), QStringLiteral("A=First"),
+                                               QStringLiteral("--custodian"), QStringLiteral("A=Bit=stamp"),
+                                               QStringLiteral("--custodial"), QStringLiteral("A"),
+                                               QStringLiteral("--custodial"), QStringLiteral("E"),
+                                               QStringLiteral("--price"), QStringLiteral("BTC=100000"),
+                                               QStringLiteral("--price"), QStringLiteral("ETH=0"),
+                                               QStringLiteral("--m721-filed"), QStringLiteral("2024=40000"),
+                                               QStringLiteral("--m721-filed"), QStringLiteral("2024=5000"),
+                                               QStringLiteral("--m721-filed"), QStringLiteral("2025=1")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    expectGolden(r.out, QStringLiteral("worked2_custodians_2025.tsv"));
+}
+
 TEST_F(TaxCliTest, DatabaseOptionBeforeOrAfterTheCommand) {
     const TRun before = tax({QStringLiteral("--year"), QStringLiteral("2025")});
     const TRun after =
@@ -121,6 +152,20 @@ TEST_F(TaxCliTest, UsageErrorsExitWithTwoAndDatabaseErrorsWithOne) {
         {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--other-gains"),
          QStringLiteral("2024=5e3")},
         {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--price"), QStringLiteral("BTC=")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--custodian"),
+         QStringLiteral("A")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--custodian"),
+         QStringLiteral("A=")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--custodian"),
+         QStringLiteral("=X")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--custodian"),
+         QStringLiteral("Z=X")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--m721-filed"),
+         QStringLiteral("2023=-1")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--m721-filed"),
+         QStringLiteral("23=1")},
+        {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--m721-filed"),
+         QStringLiteral("2023")},
         {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--colour")},
         {QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("extra")},
     };

@@ -65,10 +65,10 @@ inline int transfer(TStores& stores, double when, const QString& from, const QSt
 }
 
 inline int sell(TStores& stores, double when, const QString& from, double coins, double money,
-                double commission, int id = 0) {
+                double commission, int id = 0, int code = TMovement::Sell) {
     TMovement m;
     m.move_id = id;
-    m.move_type = TMovement::Sell;
+    m.move_type = code;
     m.move_datetime = when;
     m.move_wallet_output = from;
     m.move_output_cryptos = coins;
@@ -88,6 +88,18 @@ inline void workedExample(TStores& stores) {
     transfer(stores, at(2024, 5, 10), QStringLiteral("A"), QStringLiteral("B"), 0.5, 0.0004);
     sell(stores, at(2024, 11, 15), QStringLiteral("B"), 0.8, 72000, 72);
     sell(stores, at(2025, 6, 1), QStringLiteral("A"), 1, 95000, 95);
+}
+
+// Worked example 2 of the tax view: wallet A of BTC (id 1), wallet E of ETH (id 3), 2025.
+// An income for the savings base, a swap of BTC for ETH and a payment in BTC.
+inline void workedExample2(TStores& stores) {
+    wallet(stores, QStringLiteral("A"), 1, QStringLiteral("Exchange A"));
+    wallet(stores, QStringLiteral("E"), 3, QStringLiteral("Exchange E"));
+    buy(stores, at(2025, 1, 10), QStringLiteral("A"), 1, 40000, 0);
+    income(stores, at(2025, 2, 1), QStringLiteral("A"), 0.01, 900);
+    sell(stores, at(2025, 7, 1), QStringLiteral("A"), 0.5, 30000, 0, 0, TMovement::Swap);
+    buy(stores, at(2025, 7, 1), QStringLiteral("E"), 10, 30000, 0);
+    sell(stores, at(2025, 9, 1), QStringLiteral("A"), 0.01, 700, 0, 0, TMovement::Payment);
 }
 
 } // namespace taxfixture

@@ -7,6 +7,8 @@
 #include "tax/savingsbase.h"
 #include "tax/taxview.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <random>
 
@@ -40,6 +42,18 @@ QStringList codes(const TTaxYear& y) {
     QStringList out;
     for (const TTaxWarning& w : y.warnings) {
         out << w.code;
+    }
+    return out;
+}
+
+// The warnings of the movements alone: without the replay most of these tests skip, every
+// per-wallet balance is 0 and BALANCE_DIFFERS follows them.
+QStringList movementCodes(const TTaxYear& y) {
+    QStringList out;
+    for (const TTaxWarning& w : y.warnings) {
+        if (w.ofMovement) {
+            out << w.code;
+        }
     }
     return out;
 }
@@ -144,6 +158,122 @@ TEST_F(TaxViewTest, WorkedExampleExplainsTheDifferenceWithThePerWalletProfit) {
     EXPECT_EQ(disposalOf(wallet, 5)->acqDates, QStringLiteral("2024-01-10,2024-02-15"));
 }
 
+// The rows after the header lines.
+QStringList rowsOf(const TTaxYear& y) {
+    QStringList rows;
+    for (const QString& line : taxTsvLines(y)) {
+        if (!line.startsWith(u'#')) {
+            rows << line;
+        }
+    }
+    return rows;
+}
+
+QStringList rowsOf(const TTaxYear& y, const QString& kind) {
+    return rowsOf(y).filter(QRegularExpression(QStringLiteral("^") + kind + QStringLiteral("\t")));
+}
+
+TEST_F(TaxViewTest, WorkedExample2IncomeSwapAndPayment) {
+    workedExample2(stores());
+    book().replay().RecomputeBalances();
+    const TTaxYear y = computeTaxYear(stores(), options(), 2025);
+    const QString t = QStringLiteral("\t");
+    const QStringList expected = {
+        QStringLiteral("TAX\t2025\tglobal\tleave\t2"),
+        QStringLiteral(
+            "SALE\t2025-07-01 12:00:00\t3\tBTC\tA\t0.50\t20000.00\t0.00\t30000.00\t0.00\t10000.00\t"
+            "2025-01-10\t10000.00\t0.00\t0.00\t0.00\t0.00\tN"),
+        QStringLiteral("SALE\t2025-09-01 12:00:00\t5\tBTC\tA\t0.01\t400.00\t0.00\t700.00\t0.00\t300.00\t"
+                       "2025-01-10\t300.00\t0.00\t0.00\t0.00\t0.00\tB"),
+        QStringLiteral("INCOME\t2025-02-01 12:00:00\t2\tBTC\tA\t0.01\t900.00\tsavings"),
+        QStringLiteral("ENTRY\t2025\tBTC\tB\t1\t700.00\t400.00\t300.00\t0.00\t300.00"),
+        QStringLiteral("ENTRY\t2025\tBTC\tN\t1\t30000.00\t20000.00\t10000.00\t0.00\t10000.00"),
+        QStringLiteral("COIN\t2025\tBTC\t2\t0.51\t20400.00\t30700.00\t10300.00\t0.00\t10300.00"),
+        QStringLiteral(
+            "YEAR\t2025\t2\t20400.00\t30700.00\t10300.00\t0.00\t10300.00\t0.00\t900.00\t0.00\t0.00\t"
+            "0.00\t11200.00\t2232.00\t0.00\t0.00\t25\t19/21/23/27/30\t0.00"),
+        QStringLiteral("HOLD\t2025\tBTC\tA\t0.50\tno\t-"),
+        QStringLiteral("HOLD\t2025\tETH\tE\t10.00\tno\t-"),
+        QStringLiteral("POOL\t2025\tBTC\t0.50\t20500.00\t0.00"),
+        QStringLiteral("POOL\t2025\tETH\t10.00\t30000.00\t0.00"),
+        QStringLiteral("M721\t2025\t0.00\t50000.00\t-\tno wallet marked custodial abroad"),
+        QStringLiteral("WEALTH\t2025\t0.00\t2"),
+    };
+    EXPECT_EQ(rowsOf(y), expected) << rowsOf(y).join(u'\n').toStdString();
+    ASSERT_EQ(y.entries.size(), 2u);
+    EXPECT_EQ(y.entries[0].consideration, TTaxConsideration::Goods);
+    EXPECT_EQ(y.entries[1].consideration, TTaxConsideration::VirtualCurrency);
+    ASSERT_EQ(y.incomes.size(), 1u);
+    EXPECT_EQ(y.incomes[0].base, TTaxIncomeBase::Savings);
+    EXPECT_DOUBLE_EQ(y.savings.incomeSavings, 900);
+}
+
+TEST_F(TaxViewTest, IncomesInCoins) {
+    wallet(stores(), A, BTC);
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        QStringList incomeRows;
+        double incomeSavings, incomeGeneral, base;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"a general-base income is declared apart, outside the savings base",
+         [this] {
+             income(stores(), at(2024, 3, 1), A, 2, 500, TMovement::GeneralIncome);
+             sell(stores(), at(2024, 4, 1), A, 1, 400, 0);
+         },
+         {QStringLiteral("INCOME\t2024-03-01 12:00:00\t1\tBTC\tA\t2.00\t500.00\tgeneral")},
+         0,
+         500,
+         150,
+         {}},
+        {"an income's lot costs its value: a commission column is ignored",
+         [this] {
+             TMovement m;
+             m.move_type = TMovement::SavingsIncome;
+             m.move_datetime = at(2024, 3, 1);
+             m.move_wallet_input = A;
+             m.move_input_cryptos = 1;
+             m.move_cefi_output = 300.004;
+             m.move_comision_buy = 50;
+             stores().movements.Save(m);
+             sell(stores(), at(2024, 4, 1), A, 1, 400, 0);
+         },
+         {QStringLiteral("INCOME\t2024-03-01 12:00:00\t1\tBTC\tA\t1.00\t300.00\tsavings")},
+         300,
+         0,
+         400,
+         {}},
+        {"an income of 0 units is a purchase of nothing",
+         [this] { income(stores(), at(2024, 3, 1), A, 0, 80); },
+         {},
+         0,
+         0,
+         0,
+         {QStringLiteral("ZERO_UNITS_BUY")}},
+        {"an income into a key that is not registered",
+         [this] { income(stores(), at(2024, 3, 1), QStringLiteral("nobody"), 1, 80); },
+         {},
+         0,
+         0,
+         0,
+         {QStringLiteral("UNREG_BUY")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stores().movements.DeleteAll();
+        c.enter();
+        book().replay().RecomputeBalances();
+        const TTaxYear y = computeTaxYear(stores(), options(), 2024);
+        EXPECT_EQ(rowsOf(y, QStringLiteral("INCOME")), c.incomeRows);
+        EXPECT_DOUBLE_EQ(y.savings.incomeSavings, c.incomeSavings);
+        EXPECT_DOUBLE_EQ(y.incomeGeneral, c.incomeGeneral);
+        EXPECT_DOUBLE_EQ(y.savings.base, c.base);
+        EXPECT_EQ(codes(y), c.warnings);
+    }
+}
+
 TEST_F(TaxViewTest, SaleWithoutAPerWalletLineShowsNoDifference) {
     workedExample(stores()); // not replayed: the per-wallet history is empty
     const TTaxYear y = computeTaxYear(stores(), options(), 2024);
@@ -152,7 +282,7 @@ TEST_F(TaxViewTest, SaleWithoutAPerWalletLineShowsNoDifference) {
     const auto sale =
         std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(u"SALE\t"); });
     ASSERT_NE(sale, lines.end());
-    EXPECT_TRUE(sale->endsWith(QStringLiteral("\t-\t-\t-\t-\t-"))) << sale->toStdString();
+    EXPECT_TRUE(sale->endsWith(QStringLiteral("\t-\t-\t-\t-\t-\tF"))) << sale->toStdString();
 }
 
 // --- Movement cases ---
@@ -176,7 +306,7 @@ TEST_F(TaxViewTest, RoundTripThroughAnUnregisteredKeyKeepsCostAndDate) {
     EXPECT_EQ(y.in[0].reason, QStringLiteral("from_unregistered:cold-x"));
     EXPECT_DOUBLE_EQ(y.in[0].cost, 10010.00);
     EXPECT_DOUBLE_EQ(y.in[0].zeroCostUnits, 0);
-    EXPECT_EQ(codes(y), QStringList{QStringLiteral("TO_UNREG")});
+    EXPECT_EQ(movementCodes(y), QStringList{QStringLiteral("TO_UNREG")});
     const TTaxPool& pool = *poolOf(y, QStringLiteral("BTC"));
     EXPECT_DOUBLE_EQ(pool.units, 1);
     EXPECT_DOUBLE_EQ(pool.cost, 20020.00);
@@ -196,7 +326,7 @@ TEST_F(TaxViewTest, CoinsArrivingFromNowhereEnterAtCostZero) {
     EXPECT_DOUBLE_EQ(d.acqValue, 0);
     EXPECT_DOUBLE_EQ(d.gain, 5000);
     EXPECT_EQ(d.acqDates, QStringLiteral("2024-02-01"));
-    EXPECT_EQ(codes(y), (QStringList{QStringLiteral("ZERO_COST_IN"), QStringLiteral("ZERO_COST_LOTS")}));
+    EXPECT_EQ(movementCodes(y), (QStringList{QStringLiteral("ZERO_COST_IN"), QStringLiteral("ZERO_COST_LOTS")}));
 }
 
 TEST_F(TaxViewTest, SaleBeforeAnyPurchaseIsAShortfallAtCostZero) {
@@ -209,7 +339,7 @@ TEST_F(TaxViewTest, SaleBeforeAnyPurchaseIsAShortfallAtCostZero) {
     EXPECT_DOUBLE_EQ(d.gain, 990);
     EXPECT_DOUBLE_EQ(d.shortfall, 1);
     EXPECT_EQ(d.acqDates, QStringLiteral("?"));
-    EXPECT_EQ(codes(y), QStringList{QStringLiteral("SHORTFALL")});
+    EXPECT_EQ(movementCodes(y), QStringList{QStringLiteral("SHORTFALL")});
     EXPECT_DOUBLE_EQ(poolOf(y, QStringLiteral("BTC"))->units, 1); // the later purchase stays whole
 }
 
@@ -227,7 +357,7 @@ TEST_F(TaxViewTest, TransferBetweenWalletsOfTwoCoinsParksOneAndEntersTheOtherAtZ
     EXPECT_EQ(y.in[0].symbol, QStringLiteral("ETH"));
     EXPECT_EQ(y.in[0].reason, QStringLiteral("from_other_coin:A"));
     EXPECT_DOUBLE_EQ(y.in[0].zeroCostUnits, 1);
-    EXPECT_EQ(codes(y), (QStringList{QStringLiteral("CROSS_COIN"), QStringLiteral("ZERO_COST_IN")}));
+    EXPECT_EQ(movementCodes(y), (QStringList{QStringLiteral("CROSS_COIN"), QStringLiteral("ZERO_COST_IN")}));
     const TTaxPool& btc = *poolOf(y, QStringLiteral("BTC"));
     EXPECT_DOUBLE_EQ(btc.units, 0);
     EXPECT_DOUBLE_EQ(btc.parked, 1);
@@ -316,7 +446,7 @@ TEST_F(TaxViewTest, MovementWarnings) {
         const TTaxYear y = computeTaxYear(stores(), options(TTaxScope::Global, TTaxFees::Dispose), 2024);
         EXPECT_TRUE(codes(y).contains(QLatin1String(c.code))) << codes(y).join(u' ').toStdString();
         for (const TTaxWarning& w : y.warnings) {
-            EXPECT_TRUE(w.ofMovement);
+            EXPECT_EQ(w.ofMovement, w.code != QLatin1String("BALANCE_DIFFERS"));
             EXPECT_FALSE(w.text.isEmpty());
         }
     }
@@ -337,6 +467,7 @@ TEST_F(TaxViewTest, RepurchaseWarningsNameTheNearestOtherPurchase) {
         const int sale = sell(stores(), at(2024, 6, 1), A, 1, 40000, 0);
         const int again =
             buy(stores(), at(c.repurchase.year(), c.repurchase.month(), c.repurchase.day()), A, 1, 41000, 0);
+        book().replay().RecomputeBalances();
         const TTaxYear y = computeTaxYear(stores(), options(), 2024);
         if (c.code == nullptr) {
             EXPECT_TRUE(y.warnings.empty());
@@ -422,10 +553,10 @@ TEST_F(TaxViewTest, LossAgainstIncomeIn2016WithinFifteenPercent) {
     s.otherIncome[2016] = 4000;
     const QStringList lines = taxTsvLines(computeTaxYear(stores(), s, 2016));
     EXPECT_TRUE(lines.contains(QStringLiteral(
-        "YEAR\t2016\t1\t2000.00\t1000.00\t0.00\t-1000.00\t-1000.00\t0.00\t4000.00\t0.00\t600.00\t3400.00\t"
-        "646.00\t400.00\t19/21/23")))
+        "YEAR\t2016\t1\t2000.00\t1000.00\t0.00\t-1000.00\t-1000.00\t0.00\t0.00\t4000.00\t0.00\t600.00\t"
+        "3400.00\t646.00\t400.00\t0.00\t15\t19/21/23\t0.00")))
         << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("CARRY\t2016\t2016\t400.00\t2020")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("CARRY\t2016\t2016\tlosses\t400.00\t2020")));
 }
 
 TEST_F(TaxViewTest, HoldingsAndModelo721) {
@@ -466,6 +597,179 @@ TEST_F(TaxViewTest, HoldingsAndModelo721) {
         const bool listsB = std::any_of(y.holdings.begin(), y.holdings.end(),
                                         [](const TTaxHolding& h) { return h.wallet == B; });
         EXPECT_EQ(listsB, c.custodial.count(B) != 0);
+    }
+}
+
+TEST_F(TaxViewTest, HoldingsCountTheRecordedMovementsAndSayWhereThePerWalletBalanceDiffers) {
+    wallet(stores(), A, BTC);
+    wallet(stores(), B, BTC);
+    wallet(stores(), QStringLiteral("C"), BTC);
+    wallet(stores(), E, ETH);
+    buy(stores(), at(2024, 1, 10), A, 2, 60000, 10);
+    income(stores(), at(2024, 1, 20), A, 0.5, 15000);
+    transfer(stores(), at(2024, 2, 1), A, B, 1, 0.001); // B gets the 1 sent, A pays the fee
+    sell(stores(), at(2024, 3, 1), A, 0.25, 9000, 0, 0, TMovement::Swap);
+    sell(stores(), at(2024, 3, 2), B, 0.1, 3000, 0, 0, TMovement::Payment);
+    transfer(stores(), at(2024, 4, 1), B, QStringLiteral("C"), 0.9, 0); // C back to 0 below
+    sell(stores(), at(2024, 4, 2), QStringLiteral("C"), 0.9, 30000, 0);
+    transfer(stores(), at(2024, 5, 1), QStringLiteral("stranger"), E, 3, 0); // the pool and HOLD have them
+    book().replay().RecomputeBalances();
+    TTaxSettings s = options();
+    s.prices[2024] = {{QStringLiteral("BTC"), 40000}};
+    const TTaxYear y = computeTaxYear(stores(), s, 2024);
+
+    // C holds nothing and is not custodial: not listed, and not valued.
+    EXPECT_EQ(rowsOf(y, QStringLiteral("HOLD")),
+              (QStringList{QStringLiteral("HOLD\t2024\tBTC\tA\t1.249\tno\t49960.00"),
+                           QStringLiteral("HOLD\t2024\tETH\tE\t3.00\tno\t-")}));
+    EXPECT_EQ(rowsOf(y, QStringLiteral("WEALTH")), QStringList{QStringLiteral("WEALTH\t2024\t49960.00\t1")});
+    for (const TTaxHolding& h : y.holdings) {
+        if (h.wallet == E) {
+            EXPECT_DOUBLE_EQ(h.units, 3);
+            EXPECT_DOUBLE_EQ(h.walletBalance, 0); // the per-wallet results leave them out
+        }
+    }
+    const auto differs = std::find_if(y.warnings.begin(), y.warnings.end(), [](const TTaxWarning& w) {
+        return w.code == QLatin1String("BALANCE_DIFFERS");
+    });
+    ASSERT_EQ(std::count_if(y.warnings.begin(), y.warnings.end(),
+                            [](const TTaxWarning& w) { return w.code == QLatin1String("BALANCE_DIFFERS"); }),
+              1);
+    // Only where the per-wallet results differ, after every other warning.
+    for (auto it = differs; it != y.warnings.end(); ++it) {
+        EXPECT_EQ(it->code, QStringLiteral("BALANCE_DIFFERS"));
+        EXPECT_FALSE(it->ofMovement);
+    }
+    for (const TTaxHolding& h : y.holdings) {
+        const bool warned = std::any_of(differs, y.warnings.end(), [&h](const TTaxWarning& w) {
+            return w.text.contains(QStringLiteral("\"%1\"").arg(h.wallet));
+        });
+        EXPECT_EQ(warned, std::abs(h.units - h.walletBalance) > 1e-9) << h.wallet.toStdString();
+    }
+}
+
+TEST_F(TaxViewTest, BalanceDiffersNamesTheWalletAndBothFiguresInHoldingsOrder) {
+    wallet(stores(), A, BTC);
+    wallet(stores(), B, BTC);
+    wallet(stores(), E, ETH);
+    buy(stores(), at(2024, 1, 10), B, 2, 100, 0);
+    buy(stores(), at(2024, 1, 10), E, 1, 100, 0);
+    buy(stores(), at(2024, 1, 10), A, 1, 100, 0);
+    sell(stores(), at(2024, 2, 1), A, 1, 100, 0); // A holds nothing by both counts
+    // Per-wallet balances that no longer match the movements, as a file changed by other means
+    // would hold them.
+    book().replay().RecomputeBalances();
+    db().execSQL(QStringLiteral("update walletshistory set hist_balance = hist_balance + 0.5"));
+    TTaxSettings s = options();
+    s.otherGains[2020] = -100; // expires in 2024: a savings-base warning, which goes before them
+    const TTaxYear y24 = computeTaxYear(stores(), s, 2024);
+    EXPECT_EQ(codes(y24),
+              (QStringList{QStringLiteral("LOSS_EXPIRES"), QStringLiteral("BALANCE_DIFFERS"),
+                           QStringLiteral("BALANCE_DIFFERS"), QStringLiteral("BALANCE_DIFFERS")}));
+    std::vector<const TTaxWarning*> differs;
+    for (const TTaxWarning& w : y24.warnings) {
+        if (w.code == QLatin1String("BALANCE_DIFFERS")) {
+            EXPECT_FALSE(w.ofMovement);
+            differs.push_back(&w);
+        }
+    }
+    // A is left out of HOLD (0 units) but still warned about, before B (same coin, key order)
+    // and E (ETH after BTC).
+    ASSERT_EQ(differs.size(), 3u);
+    EXPECT_TRUE(differs[0]->text.contains(QStringLiteral("\"A\"")) && differs[0]->text.contains(u"0.50"))
+        << differs[0]->text.toStdString();
+    EXPECT_TRUE(differs[1]->text.contains(QStringLiteral("\"B\"")) && differs[1]->text.contains(u"2.00") &&
+                differs[1]->text.contains(u"2.50"))
+        << differs[1]->text.toStdString();
+    EXPECT_TRUE(differs[2]->text.contains(QStringLiteral("\"E\"")));
+    EXPECT_EQ(rowsOf(y24, QStringLiteral("HOLD")).size(), 2);
+}
+
+TEST_F(TaxViewTest, Modelo721PerCustodianAndAfterAFiling) {
+    // At the end of 2023: A 1 BTC, B 0.5 BTC, E 10 ETH; at the end of 2024 E holds nothing.
+    wallet(stores(), A, BTC);
+    wallet(stores(), B, BTC);
+    wallet(stores(), E, ETH);
+    buy(stores(), at(2023, 1, 10), A, 1, 20000, 0);
+    buy(stores(), at(2023, 1, 10), E, 10, 15000, 0);
+    buy(stores(), at(2023, 3, 1), B, 0.5, 10000, 0);
+    sell(stores(), at(2024, 6, 1), E, 10, 20000, 0);
+    book().replay().RecomputeBalances();
+
+    struct Case {
+        const char* name;
+        std::function<void(TTaxSettings&)> set;
+        QStringList custodianRows;
+        const char* m721;
+    };
+    const auto named = [](std::map<QString, QString> wallets) {
+        return [wallets](TTaxSettings& s) {
+            for (const auto& [key, name] : wallets) {
+                s.setCustodian(key, name);
+            }
+        };
+    };
+    const auto withFiling = [](std::function<void(TTaxSettings&)> marks, std::map<int, double> filed) {
+        return [marks, filed](TTaxSettings& s) {
+            marks(s);
+            s.m721Filed = filed;
+        };
+    };
+    const Case cases[] = {
+        {"by custodian, then coin; a wallet that names none is \"-\", first",
+         named({{A, QStringLiteral("Zeta")}, {B, QStringLiteral("-")}, {E, QStringLiteral("Alpha")}}),
+         {QStringLiteral("M721C\t2024\t-\tBTC\t0.50\t20000.00"),
+          QStringLiteral("M721C\t2024\tZeta\tBTC\t1.00\t40000.00")},
+         "M721\t2024\t60000.00\t50000.00\t-\tabove: modelo 721 likely due"},
+        {"wallets of one custodian and coin add up",
+         named({{A, QStringLiteral("Zeta")}, {B, QStringLiteral("Zeta")}}),
+         {QStringLiteral("M721C\t2024\tZeta\tBTC\t1.50\t60000.00")},
+         "M721\t2024\t60000.00\t50000.00\t-\tabove: modelo 721 likely due"},
+        {"a rise of 20,000 exactly is not enough",
+         withFiling(named({{A, QStringLiteral("Zeta")}, {B, QStringLiteral("Zeta")}}), {{2023, 40000}}),
+         {QStringLiteral("M721C\t2024\tZeta\tBTC\t1.50\t60000.00")},
+         "M721\t2024\t60000.00\t50000.00\t40000.00\tnot due: no rise above 20000.00 since last filed"},
+        {"a rise of a cent more is",
+         withFiling(named({{A, QStringLiteral("Zeta")}, {B, QStringLiteral("Zeta")}}), {{2023, 39999.99}}),
+         {QStringLiteral("M721C\t2024\tZeta\tBTC\t1.50\t60000.00")},
+         "M721\t2024\t60000.00\t50000.00\t39999.99\tdue: value rose by more than 20000.00 since last filed"},
+        {"the latest filing before the year counts, not one for the year itself",
+         withFiling(named({{A, QStringLiteral("Zeta")}}), {{2021, 1}, {2022, 30000}, {2024, 1}}),
+         {QStringLiteral("M721C\t2024\tZeta\tBTC\t1.00\t40000.00")},
+         "M721\t2024\t40000.00\t50000.00\t30000.00\tnot due: no rise above 20000.00 since last filed"},
+        {"coins reported before and gone make it due, whatever the value",
+         withFiling(named({{A, QStringLiteral("Zeta")}, {E, QStringLiteral("Zeta")}}), {{2023, 70000}}),
+         {QStringLiteral("M721C\t2024\tZeta\tBTC\t1.00\t40000.00")},
+         "M721\t2024\t40000.00\t50000.00\t70000.00\tdue: coins reported before were disposed of"},
+        {"a rise goes before a disposal",
+         withFiling(
+             named({{A, QStringLiteral("Zeta")}, {B, QStringLiteral("Zeta")}, {E, QStringLiteral("Zeta")}}),
+             {{2023, 100}}),
+         {QStringLiteral("M721C\t2024\tZeta\tBTC\t1.50\t60000.00")},
+         "M721\t2024\t60000.00\t50000.00\t100.00\tdue: value rose by more than 20000.00 since last filed"},
+        {"a missing price goes before everything after a filing",
+         [](TTaxSettings& s) {
+             s.setCustodian(A, QStringLiteral("Zeta"));
+             s.m721Filed = {{2023, 100}};
+             s.prices.clear();
+         },
+         {QStringLiteral("M721C\t2024\tZeta\tBTC\t1.00\t-")},
+         "M721\t2024\t-\t50000.00\t100.00\tn/a: 31 December price missing"},
+        {"a filing and no wallet marked",
+         [](TTaxSettings& s) {
+             s.m721Filed = {{2023, 100}};
+         },
+         {},
+         "M721\t2024\t0.00\t50000.00\t100.00\tno wallet marked custodial abroad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTaxSettings s = options();
+        s.prices[2024] = {{QStringLiteral("BTC"), 40000}};
+        c.set(s);
+        const TTaxYear y = computeTaxYear(stores(), s, 2024);
+        EXPECT_EQ(rowsOf(y, QStringLiteral("M721C")), c.custodianRows);
+        EXPECT_EQ(rowsOf(y, QStringLiteral("M721")), QStringList{QLatin1String(c.m721)});
     }
 }
 
@@ -522,7 +826,7 @@ TEST(SavingsBase, OffsetsCarriesAndCaps) {
          0,
          1140,
          {},
-         {QStringLiteral("NEG_INCOME")}},
+         {}},
         {"other gains join the crypto net",
          {{{2024, -1000}}, {{2024, 3000}}, {}, {}},
          2024,
@@ -674,6 +978,30 @@ TEST(SavingsBase, CrossLimitFollowsTheYear) {
          600,
          600,
          646},
+        {"income in coins is capital income, 2016",
+         {{{2016, -1000}}, {}, {}, {}, {{2016, 4000}}},
+         2016,
+         15,
+         3400,
+         0,
+         600,
+         646},
+        {"income in coins joins negative other income",
+         {{{2016, -1000}}, {}, {{2016, -1000}}, {}, {{2016, 5000}}},
+         2016,
+         15,
+         3400,
+         0,
+         600,
+         646},
+        {"the cap on earlier losses against income counts income in coins",
+         {{{2015, -5000}}, {}, {{2016, 2000}}, {}, {{2016, 2000}}},
+         2016,
+         15,
+         3400,
+         600,
+         600,
+         646},
         {"an earlier loss against income, 2014",
          {{{2013, -5000}}, {}, {{2014, 4000}}, {}},
          2014,
@@ -712,7 +1040,7 @@ TEST(SavingsBase, NegativeIncomeIsCarriedFourYearsLikeLosses) {
          0,
          {},
          {{2024, 700}},
-         {QStringLiteral("NEG_INCOME")}},
+         {}},
         {"earlier negative income offsets income without a cap",
          {{}, {}, {{2023, -3000}, {2024, 2000}}, {}},
          2024,
@@ -1022,6 +1350,95 @@ TEST_F(TaxSettingsTest, LinesRoundTripAndNameTheLineThatFails) {
     EXPECT_THROW(withCaret.lines(), TError);
 }
 
+TTaxSettings withCustodians() {
+    TTaxSettings s = sampleSettings();
+    s.custodians[QStringLiteral("Bitstamp Ltd: UK")] = {QStringLiteral("Bitstamp Ltd: UK"),
+                                                        QStringLiteral("GB123"), QStringLiteral("GB"),
+                                                        QStringLiteral("5 New Street Square, London")};
+    s.custodians[QStringLiteral("Kraken")] = {QStringLiteral("Kraken"), {}, QStringLiteral("US"), {}};
+    s.setCustodian(QStringLiteral("kraken-btc"), QStringLiteral("Kraken"));
+    s.setCustodian(QStringLiteral("bstamp"), QStringLiteral("Bitstamp Ltd: UK"));
+    s.m721Filed = {{2022, 61000.5}, {2023, 0}};
+    return s;
+}
+
+TEST_F(TaxSettingsTest, CustodiansAndFilingsAreKeptAndTravel) {
+    const TTaxSettings s = withCustodians();
+    const QStringList lines = s.lines();
+    for (const char* line :
+         {"custodian:Kraken^yes", "custodian_country:Kraken^US", "custodian_tax_id:Bitstamp Ltd: UK^GB123",
+          "wallet_custodian:kraken-btc^Kraken", "m721_filed:2022^61000.50", "m721_filed:2023^0.00"}) {
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+    }
+    EXPECT_FALSE(lines.contains(QStringLiteral("custodian_tax_id:Kraken^"))); // empty texts are not written
+    EXPECT_EQ(TTaxSettings::fromLines(lines), s);
+    saveTaxSettings(db(), s);
+    EXPECT_EQ(loadTaxSettings(db()), s);
+    EXPECT_TRUE(s.isCustodial(QStringLiteral("kraken-btc")));
+    EXPECT_EQ(s.custodianOf(QStringLiteral("kraken-btc")), QStringLiteral("Kraken"));
+    EXPECT_EQ(s.custodianOf(A), noCustodian);
+    EXPECT_EQ(s.lastFiledBefore(2024), (std::optional<std::pair<int, double>>{{2023, 0}}));
+    EXPECT_EQ(s.lastFiledBefore(2022), std::nullopt);
+
+    wallet(stores(), A, BTC);
+    ExportData(stores(), QStringLiteral("saved"));
+    saveTaxSettings(db(), TTaxSettings());
+    ImportData(stores(), QStringLiteral("saved"));
+    EXPECT_EQ(loadTaxSettings(db()), s);
+}
+
+TEST_F(TaxSettingsTest, AFileOfTheFirstVersionStillImports) {
+    wallet(stores(), A, BTC);
+    ExportData(stores(), QStringLiteral("old"));
+    writeFile(QStringLiteral("old_tax.exp"),
+              "custodial:A^yes\r\nfees^dispose\r\nother_income:2024^800.00\r\nprice:2024:BTC^87654.32\r\n"
+              "scope^wallet\r\n");
+    saveTaxSettings(db(), withCustodians());
+    ImportData(stores(), QStringLiteral("old"));
+    TTaxSettings expected;
+    expected.scope = TTaxScope::Wallet;
+    expected.fees = TTaxFees::Dispose;
+    expected.otherIncome = {{2024, 800}};
+    expected.custodial = {A};
+    expected.prices[2024] = {{QStringLiteral("BTC"), 87654.32}};
+    EXPECT_EQ(loadTaxSettings(db()), expected);
+}
+
+TEST_F(TaxSettingsTest, CustodiansAndFilingsThatCannotBeKeptAreRefused) {
+    const struct {
+        const char* name;
+        std::function<void(TTaxSettings&)> spoil;
+    } cases[] = {
+        {"a wallet names a custodian not in the list",
+         [](TTaxSettings& s) { s.walletCustodian[A] = QStringLiteral("Nobody"); }},
+        {"a custodian named \"-\"",
+         [](TTaxSettings& s) { s.custodians[QStringLiteral("-")].name = QStringLiteral("-"); }},
+        {"a custodian without a name", [](TTaxSettings& s) { s.custodians[QString()] = {}; }},
+        {"a name with blanks at its end",
+         [](TTaxSettings& s) { s.custodians[QStringLiteral("Kraken ")].name = QStringLiteral("Kraken "); }},
+        {"an address with a line break",
+         [](TTaxSettings& s) {
+             s.custodians[QStringLiteral("Kraken")].address = QStringLiteral("1 Road\nCity");
+         }},
+        {"a tax id with a caret",
+         [](TTaxSettings& s) { s.custodians[QStringLiteral("Kraken")].taxId = QStringLiteral("a^b"); }},
+        {"a negative filing", [](TTaxSettings& s) { s.m721Filed[2023] = -1; }},
+    };
+    saveTaxSettings(db(), withCustodians());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTaxSettings s = withCustodians();
+        c.spoil(s);
+        EXPECT_THROW(saveTaxSettings(db(), s), TError);
+        EXPECT_THROW(s.lines(), TError);
+        EXPECT_EQ(loadTaxSettings(db()), withCustodians());
+    }
+    // A file's line that names an unknown custodian is refused as the file is read.
+    EXPECT_THROW(TTaxSettings::fromLines({QStringLiteral("wallet_custodian:A^Nobody")}), TError);
+    EXPECT_THROW(TTaxSettings::fromLines({QStringLiteral("m721_filed:2023^-5")}), TError);
+    EXPECT_THROW(TTaxSettings::fromLines({QStringLiteral("custodian:Kraken^no")}), TError);
+}
+
 // --- The report's section ---
 
 TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
@@ -1058,6 +1475,46 @@ TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
     const QString perWallet = buildReport(stores(), options).join(QLatin1Char('\n'));
     EXPECT_TRUE(perWallet.contains(QStringLiteral("one FIFO queue per wallet")));
     EXPECT_TRUE(perWallet.contains(QStringLiteral("<td>44.901.00  \u20AC</td>")));
+}
+
+TEST_F(TaxViewTest, ReportSectionShowsEntriesIncomeCustodiansAndWealth) {
+    workedExample2(stores());
+    book().replay().RecomputeBalances();
+    TTaxSettings stored;
+    const QString evil = QStringLiteral("<i>Evil & Co</i>");
+    stored.custodians[evil] = {evil, QStringLiteral("X<1>"), QStringLiteral("MT"),
+                               QStringLiteral("<script>")};
+    stored.setCustodian(A, evil);
+    stored.prices[2025] = {{QStringLiteral("BTC"), 100000}};
+    stored.m721Filed = {{2024, 10000}};
+    saveTaxSettings(db(), stored);
+    TReportOptions options;
+    options.from = QDate(2025, 1, 1);
+    options.to = QDate(2025, 12, 31);
+    options.showTaxes = true;
+    const QString text = buildReport(stores(), options).join(QLatin1Char('\n'));
+    for (const QString& expected : {
+             QStringLiteral("<td>BTC</td><td>B: goods or services</td><td>1</td><td>700.00  \u20AC</td>"),
+             QStringLiteral(
+                 "<td>BTC</td><td>N: another virtual currency</td><td>1</td><td>30.000.00  \u20AC</td>"),
+             QStringLiteral("<td>Swap</td>"),
+             QStringLiteral("<td>Payment</td>"),
+             QStringLiteral("<td>900.00  \u20AC</td><td>savings (capital income)</td>"),
+             QStringLiteral("<td>Income in coins (savings base)</td><td>900.00  \u20AC</td>"),
+             QStringLiteral("<td>Savings base</td><td>11.200.00  \u20AC</td>"),
+             QStringLiteral("<td>&lt;i&gt;Evil &amp; Co&lt;/i&gt;</td><td>X&lt;1&gt;</td><td>MT</td>"
+                            "<td>&lt;script&gt;</td><td>BTC</td><td>0.50</td><td>50.000.00  \u20AC</td>"),
+             QStringLiteral(
+                 "<td>Modelo 721</td><td>due: value rose by more than 20000.00 since last filed</td>"),
+             QStringLiteral("<td>Modelo 721 last filed</td><td>2024: 10.000.00  \u20AC</td>"),
+             QStringLiteral(
+                 "<td>Value at 31 December (wealth tax)</td><td>50.000.00  \u20AC, 1 coin(s) without a "
+                 "price</td>"),
+         }) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("<script>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<i>")));
 }
 
 TEST_F(TaxSettingsTest, ExportAndImportCarryThemInAFourthFile) {

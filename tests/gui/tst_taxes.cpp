@@ -201,12 +201,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         chooseYear(form, 2023);
         auto* warnings = child<QTableView>(&form, "gridWarnings");
-        QCOMPARE(warnings->model()->rowCount(), 1);
+        // The shortfall, then BALANCE_DIFFERS: A's movements add up to -0.1, its per-wallet balance to 0.
+        QCOMPARE(warnings->model()->rowCount(), 2);
         QCOMPARE(cellText(warnings, 0, 2), QStringLiteral("SHORTFALL"));
         QCOMPARE(cellText(warnings, 0, 1), QString::number(early));
         auto* tabs = child<QTabWidget>(&form, "tabs");
         QCOMPARE(tabs->tabText(tabs->indexOf(child<QWidget>(&form, "tabWarnings"))),
-                 QStringLiteral("Warnings (1)"));
+                 QStringLiteral("Warnings (2)"));
 
         int opened = 0;
         answerNextModal([&opened](QWidget* w) {

@@ -31,9 +31,51 @@ QString feesText(TTaxFees fees) {
                                    : QStringLiteral("network fees are disposals at the last price");
 }
 
-void writeYear(QStringList& lines, const TTaxYear& y, const QString& money,
+// What a disposal was given for, as the entries of the return name it.
+QString considerationText(TTaxConsideration c) {
+    switch (c) {
+    case TTaxConsideration::Money:
+        return QStringLiteral("F: money");
+    case TTaxConsideration::VirtualCurrency:
+        return QStringLiteral("N: another virtual currency");
+    case TTaxConsideration::Goods:
+        return QStringLiteral("B: goods or services");
+    }
+    return {};
+}
+
+QString disposalKind(const TTaxDisposal& d) {
+    if (d.fee) {
+        return QStringLiteral("Network fee");
+    }
+    switch (d.consideration) {
+    case TTaxConsideration::VirtualCurrency:
+        return QStringLiteral("Swap");
+    case TTaxConsideration::Goods:
+        return QStringLiteral("Payment");
+    case TTaxConsideration::Money:
+        break;
+    }
+    return QStringLiteral("Sale");
+}
+
+// Alternating row classes, as the report's other tables have them.
+class TRowClass {
+public:
+    QString next() {
+        second_ = !second_;
+        return second_ ? QStringLiteral("<tr class=\"tableline1\">")
+                       : QStringLiteral("<tr class=\"tableline2\">");
+    }
+
+private:
+    bool second_ = true;
+};
+
+void writeYear(QStringList& lines, const TTaxYear& y, const TTaxSettings& settings, const QString& money,
                const TDateTimeFormatter& dateText) {
     const auto euros = [&money](double x) { return formatMoney(x) + money; };
+    const QString none = QStringLiteral("-");
     lines << QStringLiteral("<h2>%1</h2>").arg(y.year);
 
     lines << QStringLiteral("<table>")
@@ -48,26 +90,45 @@ void writeYear(QStringList& lines, const TTaxYear& y, const QString& money,
         QString row = second ? QStringLiteral("<tr class=\"tableline2\">")
                              : QStringLiteral("<tr class=\"tableline1\">");
         second = !second;
-        row += cell(dateText(d.datetime)) +
-               cell(d.fee ? QStringLiteral("Network fee") : QStringLiteral("Sale")) +
-               cell(htmlText(d.symbol)) + cell(htmlText(d.wallet)) + cell(formatAmount(d.units)) +
-               cell(euros(d.acqValue)) + cell(euros(d.transmValue)) + cell(euros(d.gain)) +
-               cell(d.hasWalletLine ? euros(d.walletProfit) : QStringLiteral("-")) +
-               cell(d.hasWalletLine ? euros(d.diff) : QStringLiteral("-"));
+        row += cell(dateText(d.datetime)) + cell(disposalKind(d)) + cell(htmlText(d.symbol)) +
+               cell(htmlText(d.wallet)) + cell(formatAmount(d.units)) + cell(euros(d.acqValue)) +
+               cell(euros(d.transmValue)) + cell(euros(d.gain)) +
+               cell(d.hasWalletLine ? euros(d.walletProfit) : none) +
+               cell(d.hasWalletLine ? euros(d.diff) : none);
         lines << row + QStringLiteral("</tr>");
     }
     lines << QStringLiteral("</table>");
 
+    // The entries of the return: one per coin and type of consideration.
     lines << QStringLiteral("<table>")
-          << headerRow({QStringLiteral("Coin (Modelo 100, F2)"), QStringLiteral("Transmission value"),
+          << headerRow({QStringLiteral("Coin (Modelo 100, F2)"), QStringLiteral("Consideration"),
+                        QStringLiteral("Disposals"), QStringLiteral("Transmission value"),
                         QStringLiteral("Acquisition value"), QStringLiteral("Gain or loss")},
                        "tablesubheader");
-    for (const TTaxCoinTotals& c : y.coins) {
-        lines << QStringLiteral("<tr class=\"tableline1\">") + cell(htmlText(c.symbol)) +
-                     cell(euros(c.transmValue)) + cell(euros(c.acqValue)) + cell(euros(c.net)) +
+    for (const TTaxEntry& e : y.entries) {
+        lines << QStringLiteral("<tr class=\"tableline1\">") + cell(htmlText(e.symbol)) +
+                     cell(considerationText(e.consideration)) + cell(QString::number(e.rows)) +
+                     cell(euros(e.transmValue)) + cell(euros(e.acqValue)) + cell(euros(e.net)) +
                      QStringLiteral("</tr>");
     }
     lines << QStringLiteral("</table>");
+
+    if (!y.incomes.empty()) {
+        lines << QStringLiteral("<table>")
+              << headerRow({QStringLiteral("Income in coins"), QStringLiteral("Coin"),
+                            QStringLiteral("Wallet"), QStringLiteral("Quantity"), QStringLiteral("Value"),
+                            QStringLiteral("Base")},
+                           "tablesubheader");
+        TRowClass rowClass;
+        for (const TTaxIncome& i : y.incomes) {
+            lines << rowClass.next() + cell(dateText(i.datetime)) + cell(htmlText(i.symbol)) +
+                         cell(htmlText(i.wallet)) + cell(formatAmount(i.units)) + cell(euros(i.value)) +
+                         cell(i.base == TTaxIncomeBase::Savings ? QStringLiteral("savings (capital income)")
+                                                                : QStringLiteral("general")) +
+                         QStringLiteral("</tr>");
+        }
+        lines << QStringLiteral("</table>");
+    }
 
     const TSavingsYear& s = y.savings;
     const auto total = [](const QString& name, const QString& value) {
@@ -79,14 +140,49 @@ void writeYear(QStringList& lines, const TTaxYear& y, const QString& money,
                  "the savings base \u2014 estimate, not a tax return</td><td width=200>&nbsp</td></tr>")
           << total(QStringLiteral("Net gain or loss of crypto-assets"), euros(y.totals.net))
           << total(QStringLiteral("Other gains and losses"), euros(s.otherGains))
+          << total(QStringLiteral("Income in coins (savings base)"), euros(s.incomeSavings))
           << total(QStringLiteral("Net capital income"), euros(s.otherIncome))
           << total(QStringLiteral("Earlier losses used"), euros(s.priorLossesUsed))
-          << total(QStringLiteral("Offset against income"), euros(s.offsetVsIncome))
+          << total(QStringLiteral("Offset against income (limit %1 %)").arg(s.crossLimit),
+                   euros(s.offsetVsIncome))
           << total(QStringLiteral("Savings base"), euros(s.base))
           << total(QStringLiteral("Tax estimate (%1)").arg(scaleText(s.scale)),
                    s.scale ? euros(s.tax) : QStringLiteral("n/a"))
           << total(QStringLiteral("Losses pending for later years"), euros(s.pendingTotal()))
-          << total(QStringLiteral("Modelo 721"), htmlText(y.m721.result)) << QStringLiteral("</table>");
+          << total(QStringLiteral("Negative capital income pending for later years"),
+                   euros(s.incomePendingTotal()))
+          << total(QStringLiteral("Income in coins for the general base (not in the estimate)"),
+                   euros(y.incomeGeneral))
+          << total(QStringLiteral("Modelo 721"), htmlText(y.m721.result))
+          << total(QStringLiteral("Modelo 721 last filed"),
+                   y.m721.lastFiled
+                       ? QStringLiteral("%1: %2").arg(*y.m721.lastFiledYear).arg(euros(*y.m721.lastFiled))
+                       : none)
+          << total(QStringLiteral("Value at 31 December (wealth tax)"),
+                   euros(y.wealth.value) +
+                       (y.wealth.coinsWithoutPrice > 0
+                            ? QStringLiteral(", %1 coin(s) without a price").arg(y.wealth.coinsWithoutPrice)
+                            : QString()))
+          << QStringLiteral("</table>");
+
+    if (!y.custodianCoins.empty()) {
+        lines << QStringLiteral("<table>")
+              << headerRow({QStringLiteral("Custodian (Modelo 721)"), QStringLiteral("Tax id"),
+                            QStringLiteral("Country"), QStringLiteral("Address"), QStringLiteral("Coin"),
+                            QStringLiteral("Quantity at 31 December"), QStringLiteral("Value")},
+                           "tablesubheader");
+        TRowClass rowClass;
+        for (const TTaxCustodianCoin& c : y.custodianCoins) {
+            const auto found = settings.custodians.find(c.custodian);
+            const TTaxCustodian details =
+                found == settings.custodians.end() ? TTaxCustodian{} : found->second;
+            lines << rowClass.next() + cell(htmlText(c.custodian)) + cell(htmlText(details.taxId)) +
+                         cell(htmlText(details.country)) + cell(htmlText(details.address)) +
+                         cell(htmlText(c.symbol)) + cell(formatAmount(c.units)) +
+                         cell(c.value ? euros(*c.value) : none) + QStringLiteral("</tr>");
+        }
+        lines << QStringLiteral("</table>");
+    }
 
     if (!y.warnings.empty()) {
         lines << QStringLiteral("<ul>");
@@ -122,6 +218,6 @@ void WriteTaxSection(TStores& stores, QStringList& lines, const TReportOptions& 
     const QString money = QLatin1Char(' ') + currencySymbol();
     const TDateTimeFormatter dateText;
     for (const TTaxYear& y : view.years) {
-        writeYear(lines, y, money, dateText);
+        writeYear(lines, y, settings, money, dateText);
     }
 }

@@ -22,7 +22,8 @@ QString euros(double x) {
 
 int firstYear(const TSavingsInputs& in, int year) {
     int first = year;
-    for (const auto* amounts : {&in.cryptoNet, &in.otherGains, &in.otherIncome, &in.priorLoss}) {
+    for (const auto* amounts :
+         {&in.cryptoNet, &in.otherGains, &in.otherIncome, &in.priorLoss, &in.incomeSavings}) {
         if (!amounts->empty()) {
             first = std::min(first, amounts->begin()->first);
         }
@@ -156,11 +157,12 @@ TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
         current.cryptoNet = amountOf(in.cryptoNet, y);
         current.otherGains = amountOf(in.otherGains, y);
         current.otherIncome = amountOf(in.otherIncome, y);
+        current.incomeSavings = amountOf(in.incomeSavings, y);
         current.crossLimit = crossLimitPercent(y);
         const double limit = current.crossLimit / 100.0;
 
         double gl = cents(current.cryptoNet + current.otherGains);
-        double r = current.otherIncome;
+        double r = cents(current.otherIncome + current.incomeSavings);
         const double positiveGains = std::max(gl, 0.0);
         const double positiveIncome = std::max(r, 0.0);
         double lossesAgainstIncome = 0; // step 1: this year's loss taken from income
@@ -208,18 +210,6 @@ TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
         }
         if (r < 0) {
             negIncome.push_back({y, -r});
-            if (shown) {
-                current.warnings.push_back(
-                    {QStringLiteral("NEG_INCOME"),
-                     QStringLiteral(
-                         "%1 € of negative capital income of %2 were not offset: they wait for the "
-                         "next four years (until %3), first against capital income, then against "
-                         "gains within the year's limit. The pending losses shown do not include "
-                         "them.")
-                         .arg(euros(-r))
-                         .arg(y)
-                         .arg(y + 4)});
-            }
             r = 0;
         }
 

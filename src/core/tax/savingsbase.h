@@ -44,6 +44,7 @@ struct TSavingsInputs {
     std::map<int, double> otherGains;  // other gains and losses from transmissions
     std::map<int, double> otherIncome; // net capital income
     std::map<int, double> priorLoss;   // losses pending from before the records, usable from the next year
+    std::map<int, double> incomeSavings{}; // capital income received in coins (code 3), with the other income
 };
 
 // One year of the walk.
@@ -52,6 +53,7 @@ struct TSavingsYear {
     double cryptoNet = 0;
     double otherGains = 0;
     double otherIncome = 0;
+    double incomeSavings = 0;   // capital income received in coins; r = otherIncome + incomeSavings
     double priorLossesUsed = 0; // earlier losses offset against gains and against income
     double offsetVsIncome = 0;  // losses offset against positive income within the year's limit
     double gainsPart = 0;       // the gains part that stays in the base

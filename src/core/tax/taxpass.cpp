@@ -22,9 +22,32 @@ QString units(double x) {
 void TTaxPass::run() {
     readRegistry();
     readMovements();
+    closeYear();
     for (int y : years_) {
         snapshot(y);
     }
+}
+
+void TTaxPass::closeYear() {
+    if (!openYear_) {
+        return;
+    }
+    TWalletUnits& units = unitsAtEnd_[*openYear_];
+    for (const auto& [key, wallet] : wallets) {
+        units[key] = wallet.recorded;
+    }
+}
+
+TWalletUnits TTaxPass::unitsAtEndOf(int year) const {
+    const auto after = unitsAtEnd_.upper_bound(year);
+    if (after == unitsAtEnd_.begin()) {
+        TWalletUnits none;
+        for (const auto& [key, wallet] : wallets) {
+            none[key] = 0;
+        }
+        return none;
+    }
+    return std::prev(after)->second;
 }
 
 void TTaxPass::readRegistry() {
@@ -80,6 +103,10 @@ void TTaxPass::readMovements() {
 
 void TTaxPass::apply(const TMovement& m) {
     year_ = yearOf_(m.move_datetime);
+    if (openYear_ != year_) {
+        closeYear();
+        openYear_ = year_;
+    }
     // The pools of the years asked for are taken when their last movement has passed.
     while (!pendingSnapshots_.empty() && *pendingSnapshots_.begin() < year_) {
         snapshot(*pendingSnapshots_.begin());
@@ -102,7 +129,7 @@ template <typename TText> void TTaxPass::warn(const char* code, const TText& tex
     }
 }
 
-const TWalletInfo* TTaxPass::registered(const QString& key) const {
+TWalletInfo* TTaxPass::registered(const QString& key) {
     if (key.isEmpty()) {
         return nullptr;
     }
@@ -180,7 +207,7 @@ void TTaxPass::moveRow(bool in, const TWalletInfo& wallet, double rowUnits, doub
 }
 
 void TTaxPass::buy(const TMovement& m) {
-    const TWalletInfo* wallet = registered(m.move_wallet_input);
+    TWalletInfo* wallet = registered(m.move_wallet_input);
     if (wallet == nullptr) {
         warn("UNREG_BUY", [&] {
             return QStringLiteral(
@@ -190,9 +217,22 @@ void TTaxPass::buy(const TMovement& m) {
         });
         return;
     }
-    const double commission = m.TypeCode() == TMovement::Buy ? m.move_comision_buy : 0;
+    // An income's lot costs exactly its value: it carries no commission.
+    const int code = m.TypeCode();
+    const double commission = code == TMovement::Buy ? m.move_comision_buy : 0;
     if (m.move_input_cryptos > 0) {
+        wallet->recorded += m.move_input_cryptos;
         wallet->queue->insert(newLot(m.move_input_cryptos, m.move_cefi_output, commission, false));
+        if (code != TMovement::Buy) {
+            const bool savings = code == TMovement::SavingsIncome;
+            const double value = cents(m.move_cefi_output);
+            (savings ? incomeSavings : incomeGeneral)[year_] += value;
+            if (detailed()) {
+                incomes.push_back({m.move_datetime, m.move_id, year_, wallet->coin->symbol, wallet->key,
+                                   m.move_input_cryptos, value,
+                                   savings ? TTaxIncomeBase::Savings : TTaxIncomeBase::General});
+            }
+        }
         if (m.move_cefi_output == 0 && commission == 0 && m.move_wallet_input.startsWith(kOutsidePrefix)) {
             warn("COST_UNKNOWN", [&] {
                 return QStringLiteral("%1 units came in from outside with no known cost and count as bought "
@@ -205,6 +245,11 @@ void TTaxPass::buy(const TMovement& m) {
         wallet->coin->buys.emplace_back(m.move_datetime, m.move_id);
     } else if (m.move_cefi_output != 0 || commission != 0) {
         warn("ZERO_UNITS_BUY", [&] {
+            if (code != TMovement::Buy) {
+                return QStringLiteral("Income of %1 units valued at %2 €: no lot is created and no income "
+                                      "is counted. Enter the units received.")
+                    .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output));
+            }
             return QStringLiteral("Purchase of %1 units for %2 € (commission %3 €): no lot is created, "
                                   "so this money is nobody's cost. Enter the units bought.")
                 .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output), taxMoney(commission));
@@ -213,7 +258,7 @@ void TTaxPass::buy(const TMovement& m) {
 }
 
 void TTaxPass::sell(const TMovement& m) {
-    const TWalletInfo* wallet = registered(m.move_wallet_output);
+    TWalletInfo* wallet = registered(m.move_wallet_output);
     if (wallet == nullptr) {
         warn("UNREG_SALE", [&] {
             return QStringLiteral(
@@ -224,8 +269,13 @@ void TTaxPass::sell(const TMovement& m) {
         return;
     }
     const double sold = m.move_output_cryptos > 0 ? m.move_output_cryptos : 0;
+    wallet->recorded -= sold;
     const TTaken taken = wallet->queue->consume(sold);
     TTaxDisposal d = disposal(false, *wallet, sold, taken);
+    const int code = m.TypeCode();
+    d.consideration = code == TMovement::Swap      ? TTaxConsideration::VirtualCurrency
+                      : code == TMovement::Payment ? TTaxConsideration::Goods
+                                                   : TTaxConsideration::Money;
     d.saleFee = cents(m.move_comision_shell);
     d.transmValue = cents(m.move_cefi_input - m.move_comision_shell);
     d.gain = cents(d.transmValue - d.acqValue);
@@ -254,9 +304,17 @@ void TTaxPass::sell(const TMovement& m) {
 }
 
 void TTaxPass::transfer(const TMovement& m) {
-    const TWalletInfo* origin = registered(m.move_wallet_output);
-    const TWalletInfo* destination = registered(m.move_wallet_input);
+    TWalletInfo* origin = registered(m.move_wallet_output);
+    TWalletInfo* destination = registered(m.move_wallet_input);
     const double sent = m.move_output_cryptos;
+
+    // The holdings count what the movements say, whatever the queues can cover.
+    if (origin != nullptr) {
+        origin->recorded -= (sent > 0 ? sent : 0) + (m.move_output_fee > 0 ? m.move_output_fee : 0);
+    }
+    if (destination != nullptr && sent > 0) {
+        destination->recorded += sent;
+    }
 
     if (origin != nullptr && m.move_output_fee > 0) {
         networkFee(m, *origin);
@@ -344,6 +402,7 @@ void TTaxPass::networkFee(const TMovement& m, const TWalletInfo& origin) {
     if (settings_.fees == TTaxFees::Dispose && takenUnits > 0) {
         if (origin.coin->lastPrice) {
             TTaxDisposal d = disposal(true, origin, takenUnits, taken);
+            d.consideration = TTaxConsideration::Goods;
             d.transmValue = cents(takenUnits * *origin.coin->lastPrice);
             d.gain = cents(d.transmValue - d.acqValue);
             disposals.push_back(std::move(d));

@@ -43,7 +43,11 @@ struct TWalletInfo {
     QString name;
     TCoin* coin = nullptr;
     TQueue* queue = nullptr;
+    double recorded = 0; // the units its movements brought in less those they took out, so far
 };
+
+// The recorded units of every registered wallet at one moment, by key.
+using TWalletUnits = std::unordered_map<QString, double>;
 
 // The calendar year of day counts, remembered per day: most movements share their day with
 // others or with the one before.
@@ -73,10 +77,16 @@ public:
 
     std::vector<TTaxDisposal> disposals;
     std::vector<TTaxMovedRow> moved;
+    std::vector<TTaxIncome> incomes;                  // of the years shown
+    std::map<int, double> incomeSavings;              // by year: the code-3 incomes' values
+    std::map<int, double> incomeGeneral;              // by year: the code-4 incomes' values
     std::map<int, std::vector<TTaxWarning>> warnings; // by year
     std::map<int, std::vector<TTaxPool>> pools;       // by year asked for
     std::map<int, TCoin> coins;
     std::unordered_map<QString, TWalletInfo> wallets;
+
+    // The recorded units of the wallets at the end of a year (all 0 before the first movement).
+    TWalletUnits unitsAtEndOf(int year) const;
 
 private:
     void readRegistry();
@@ -91,7 +101,10 @@ private:
     // A warning of the movement on hand; its text is written only for the years shown.
     template <typename TText> void warn(const char* code, const TText& text);
 
-    const TWalletInfo* registered(const QString& key) const;
+    TWalletInfo* registered(const QString& key);
+
+    // Remembers the recorded units at the end of the year just passed.
+    void closeYear();
 
     TLot newLot(double lotUnits, double price, double commission, bool zeroCost);
 
@@ -123,6 +136,8 @@ private:
     std::unordered_map<QString, TQueue> walletQueues_;
     TYearOf yearOf_;
     int year_ = 0;
+    std::optional<int> openYear_;            // the year of the movements read last
+    std::map<int, TWalletUnits> unitsAtEnd_; // by year that had movements
     const TMovement* move_ = nullptr;
     qint64 seq_ = 0;
 };

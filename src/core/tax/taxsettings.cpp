@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -15,6 +16,12 @@ const QString otherIncomeKey = QStringLiteral("other_income:");
 const QString priorLossKey = QStringLiteral("prior_loss:");
 const QString custodialKey = QStringLiteral("custodial:");
 const QString priceKey = QStringLiteral("price:");
+const QString walletCustodianKey = QStringLiteral("wallet_custodian:");
+const QString custodianKey = QStringLiteral("custodian:");
+const QString custodianTaxIdKey = QStringLiteral("custodian_tax_id:");
+const QString custodianCountryKey = QStringLiteral("custodian_country:");
+const QString custodianAddressKey = QStringLiteral("custodian_address:");
+const QString m721FiledKey = QStringLiteral("m721_filed:");
 
 QString money(double x) {
     return formatAmount(x);
@@ -36,6 +43,18 @@ int parseYear(const QString& text) {
         throw TConversionError(QStringLiteral("\"%1\" is not a year").arg(text));
     }
     return text.toInt();
+}
+
+// The custodian's field a key names ("custodian_tax_id:NAME" and the like), with its prefix.
+std::optional<std::pair<QString, QString TTaxCustodian::*>> custodianField(const QString& key) {
+    for (const auto& [prefix, field] : {std::pair{&custodianTaxIdKey, &TTaxCustodian::taxId},
+                                        std::pair{&custodianCountryKey, &TTaxCustodian::country},
+                                        std::pair{&custodianAddressKey, &TTaxCustodian::address}}) {
+        if (key.startsWith(*prefix) && key.size() > prefix->size()) {
+            return std::pair{*prefix, field};
+        }
+    }
+    return std::nullopt;
 }
 
 void apply(TTaxSettings& s, const QString& key, const QString& value) {
@@ -60,6 +79,21 @@ void apply(TTaxSettings& s, const QString& key, const QString& value) {
         yearMoney(otherIncomeKey, s.otherIncome);
     } else if (key.startsWith(priorLossKey)) {
         yearMoney(priorLossKey, s.priorLoss);
+    } else if (key.startsWith(m721FiledKey)) {
+        yearMoney(m721FiledKey, s.m721Filed);
+    } else if (key.startsWith(walletCustodianKey) && key.size() > walletCustodianKey.size()) {
+        s.walletCustodian[key.mid(walletCustodianKey.size())] = value;
+    } else if (key.startsWith(custodianKey) && key.size() > custodianKey.size()) {
+        if (value != QLatin1String("yes")) {
+            throw TConversionError(QStringLiteral("\"%1\" is not \"yes\"").arg(value));
+        }
+        const QString name = key.mid(custodianKey.size());
+        s.custodians[name].name = name;
+    } else if (const auto field = custodianField(key)) {
+        const QString name = key.mid(field->first.size());
+        TTaxCustodian& c = s.custodians[name];
+        c.name = name;
+        c.*(field->second) = value;
     } else if (key.startsWith(custodialKey) && key.size() > custodialKey.size()) {
         if (value != QLatin1String("yes")) {
             throw TConversionError(QStringLiteral("\"%1\" is not \"yes\"").arg(value));
@@ -80,14 +114,31 @@ std::vector<std::pair<QString, QString>> pairs(const TTaxSettings& s) {
     out.emplace_back(QStringLiteral("fees"), feesName(s.fees));
     for (const auto& [prefix, amounts] :
          {std::pair{&otherGainsKey, &s.otherGains}, std::pair{&otherIncomeKey, &s.otherIncome},
-          std::pair{&priorLossKey, &s.priorLoss}}) {
+          std::pair{&priorLossKey, &s.priorLoss}, std::pair{&m721FiledKey, &s.m721Filed}}) {
         for (const auto& [year, amount] : *amounts) {
             out.emplace_back(*prefix + QString::number(year), money(amount));
         }
     }
+    for (const auto& [key, name] : s.walletCustodian) {
+        checkText(key);
+        checkText(name);
+        out.emplace_back(walletCustodianKey + key, name);
+    }
     for (const QString& key : s.custodial) {
         checkText(key);
         out.emplace_back(custodialKey + key, QStringLiteral("yes"));
+    }
+    for (const auto& [name, c] : s.custodians) {
+        checkText(name);
+        out.emplace_back(custodianKey + name, QStringLiteral("yes"));
+        for (const auto& [prefix, text] :
+             {std::pair{&custodianTaxIdKey, &c.taxId}, std::pair{&custodianCountryKey, &c.country},
+              std::pair{&custodianAddressKey, &c.address}}) {
+            if (!text->isEmpty()) {
+                checkText(*text);
+                out.emplace_back(*prefix + name, *text);
+            }
+        }
     }
     for (const auto& [year, bySymbol] : s.prices) {
         for (const auto& [symbol, price] : bySymbol) {
@@ -139,7 +190,68 @@ std::optional<double> TTaxSettings::price(int year, const QString& symbol) const
     return p == y->second.end() ? std::nullopt : std::optional<double>(p->second);
 }
 
+bool TTaxSettings::isCustodial(const QString& key) const {
+    return custodial.count(key) != 0 || walletCustodian.count(key) != 0;
+}
+
+QString TTaxSettings::custodianOf(const QString& key) const {
+    const auto found = walletCustodian.find(key);
+    return found == walletCustodian.end() ? noCustodian : found->second;
+}
+
+void TTaxSettings::setCustodian(const QString& key, const QString& name) {
+    if (name.isEmpty() || name == noCustodian) {
+        walletCustodian.erase(key);
+        custodial.insert(key);
+    } else {
+        custodial.erase(key);
+        walletCustodian[key] = name;
+    }
+}
+
+void TTaxSettings::unmarkCustodial(const QString& key) {
+    custodial.erase(key);
+    walletCustodian.erase(key);
+}
+
+std::optional<std::pair<int, double>> TTaxSettings::lastFiledBefore(int year) const {
+    const auto after = m721Filed.lower_bound(year);
+    if (after == m721Filed.begin()) {
+        return std::nullopt;
+    }
+    const auto last = std::prev(after);
+    return std::pair{last->first, last->second};
+}
+
+void TTaxSettings::check() const {
+    for (const auto& [name, c] : custodians) {
+        if (name.isEmpty() || name == noCustodian || name.trimmed() != name || c.name != name) {
+            throw TError(
+                QStringLiteral("The custodian \"%1\" cannot be kept: a custodian's name is not empty, "
+                               "not \"-\" and has no blanks at its ends.")
+                    .arg(valueForMessage(name)));
+        }
+    }
+    for (const auto& [key, name] : walletCustodian) {
+        if (custodians.count(name) == 0) {
+            throw TError(
+                QStringLiteral("The wallet \"%1\" names the custodian \"%2\", which is not in the list "
+                               "of custodians.")
+                    .arg(valueForMessage(key), valueForMessage(name)));
+        }
+    }
+    for (const auto& [year, value] : m721Filed) {
+        if (!(value >= 0)) {
+            throw TError(
+                QStringLiteral("The Modelo 721 filed for %1 cannot declare %2: a value is 0 or more.")
+                    .arg(year)
+                    .arg(formatAmount(value)));
+        }
+    }
+}
+
 QStringList TTaxSettings::lines() const {
+    check();
     QStringList out;
     for (const auto& [key, value] : pairs(*this)) {
         out << key + QLatin1Char('^') + value;
@@ -165,6 +277,7 @@ TTaxSettings TTaxSettings::fromLines(const QStringList& lines) {
             throw TError(QStringLiteral("line %1: %2").arg(number).arg(e.message()));
         }
     }
+    s.check();
     return s;
 }
 
@@ -180,10 +293,16 @@ TTaxSettings loadTaxSettings(TDatabaseConnector& db) {
                 QStringLiteral("The stored tax setting \"%1\" cannot be read: %2").arg(key, e.message()));
         }
     }
+    try {
+        s.check();
+    } catch (const TError& e) {
+        throw TDatabaseError(QStringLiteral("The stored tax settings cannot be read: %1").arg(e.message()));
+    }
     return s;
 }
 
 void saveTaxSettings(TDatabaseConnector& db, const TTaxSettings& settings) {
+    settings.check();
     const auto rows = pairs(settings);
     TTransaction tx(db);
     db.execSQL(QStringLiteral("delete from taxsettings"));

@@ -122,10 +122,9 @@ void roundTotals(TTaxCoinTotals& t) {
     }
 }
 
-// Every registered wallet's balance at the end of a year: the last line of its history
-// dated in that year or before.
-std::vector<TTaxHolding> holdingsAt(TDatabaseConnector& db, int year, const TTaxSettings& settings,
-                                    const std::unordered_map<QString, TWalletInfo>& wallets) {
+// Every registered wallet's balance in the per-wallet history at the end of a year: the last
+// line of its history dated in that year or before.
+std::unordered_map<QString, double> walletBalancesAt(TDatabaseConnector& db, int year) {
     // The lines were written in date order, so a wallet's last line before the year ends is its
     // line with the largest number there. One pass over the table, without its key index,
     // reads them in storage order.
@@ -156,31 +155,116 @@ std::vector<TTaxHolding> holdingsAt(TDatabaseConnector& db, int year, const TTax
         balances[QString::fromUtf8(
             key.data(), static_cast<qsizetype>(cutUtf8(key.data(), key.size(), 100)))] = line.second;
     }
+    return balances;
+}
+
+bool holdingBefore(const TTaxHolding& a, const TTaxHolding& b) {
+    return a.symbol != b.symbol ? a.symbol < b.symbol : a.wallet.toUtf8() < b.wallet.toUtf8();
+}
+
+// Every registered wallet at the end of a year, in HOLD order: the units its recorded
+// movements add up to, and its per-wallet balance. The caller leaves out those HOLD does not show.
+std::vector<TTaxHolding> walletsAt(const TTaxPass& pass, TDatabaseConnector& db, int year,
+                                   const TTaxSettings& settings) {
+    const TWalletUnits recorded = pass.unitsAtEndOf(year);
+    const std::unordered_map<QString, double> balances = walletBalancesAt(db, year);
     std::vector<TTaxHolding> out;
-    for (const auto& [key, wallet] : wallets) {
+    out.reserve(pass.wallets.size());
+    for (const auto& [key, wallet] : pass.wallets) {
         TTaxHolding h;
         h.symbol = wallet.coin->symbol;
         h.wallet = key;
         h.walletName = wallet.name;
-        const auto found = balances.find(key);
-        h.units = found == balances.end() ? 0 : found->second;
-        h.custodial = settings.custodial.count(key) != 0;
-        if (h.units == 0 && !h.custodial) {
-            continue;
+        const auto units = recorded.find(key);
+        h.units = units == recorded.end() ? 0 : units->second;
+        const auto balance = balances.find(key);
+        h.walletBalance = balance == balances.end() ? 0 : balance->second;
+        h.custodial = settings.isCustodial(key);
+        if (h.custodial) {
+            h.custodian = settings.custodianOf(key);
         }
         if (const auto price = settings.price(year, h.symbol)) {
             h.value = cents(h.units * *price);
         }
         out.push_back(h);
     }
-    std::sort(out.begin(), out.end(), [](const TTaxHolding& a, const TTaxHolding& b) {
-        return a.symbol != b.symbol ? a.symbol < b.symbol : a.wallet.toUtf8() < b.wallet.toUtf8();
-    });
+    std::sort(out.begin(), out.end(), holdingBefore);
     return out;
 }
 
-TTaxM721 modelo721(const std::vector<TTaxHolding>& holdings) {
+bool held(double units) {
+    return std::abs(units) > unitEpsilon;
+}
+
+// "-" (no custodian named) first, then the names as bytes, then the symbols.
+bool custodianCoinBefore(const TTaxCustodianCoin& a, const TTaxCustodianCoin& b) {
+    if (a.custodian != b.custodian) {
+        if (a.custodian == noCustodian || b.custodian == noCustodian) {
+            return a.custodian == noCustodian;
+        }
+        return a.custodian.toUtf8() < b.custodian.toUtf8();
+    }
+    return a.symbol < b.symbol;
+}
+
+std::vector<TTaxCustodianCoin> custodianCoins(const std::vector<TTaxHolding>& holdings) {
+    std::vector<TTaxCustodianCoin> out;
+    std::map<std::pair<QString, QString>, size_t> at; // custodian, symbol -> row
+    for (const TTaxHolding& h : holdings) {
+        if (!h.custodial || !held(h.units)) {
+            continue;
+        }
+        const auto [found, added] = at.try_emplace({h.custodian, h.symbol}, out.size());
+        if (added) {
+            out.push_back({h.custodian, h.symbol, 0, 0.0});
+        }
+        TTaxCustodianCoin& c = out[found->second];
+        c.units += h.units;
+        if (h.value && c.value) {
+            c.value = cents(*c.value + *h.value);
+        } else {
+            c.value.reset(); // the coin has no price this year
+        }
+    }
+    std::sort(out.begin(), out.end(), custodianCoinBefore);
+    return out;
+}
+
+// The coins the wallets marked custodial now held at the end of the filed year and hold no
+// more at the end of the year shown.
+std::vector<QString> disposedCoins(const TTaxPass& pass, const TTaxSettings& settings, int filedYear,
+                                   int year) {
+    const TWalletUnits then = pass.unitsAtEndOf(filedYear);
+    const TWalletUnits now = pass.unitsAtEndOf(year);
+    std::map<QString, std::pair<double, double>> perCoin; // symbol -> units then, now
+    for (const auto& [key, wallet] : pass.wallets) {
+        if (!settings.isCustodial(key)) {
+            continue;
+        }
+        auto& [before, after] = perCoin[wallet.coin->symbol];
+        if (const auto u = then.find(key); u != then.end()) {
+            before += u->second;
+        }
+        if (const auto u = now.find(key); u != now.end()) {
+            after += u->second;
+        }
+    }
+    std::vector<QString> out;
+    for (const auto& [symbol, units] : perCoin) {
+        if (units.first > unitEpsilon && units.second <= unitEpsilon) {
+            out.push_back(symbol);
+        }
+    }
+    return out;
+}
+
+TTaxM721 modelo721(const std::vector<TTaxHolding>& holdings, const TTaxPass& pass,
+                   const TTaxSettings& settings, int year) {
     TTaxM721 m;
+    if (const auto filed = settings.lastFiledBefore(year)) {
+        m.lastFiledYear = filed->first;
+        m.lastFiled = cents(filed->second);
+    }
     bool any = false;
     bool missing = false;
     double value = 0;
@@ -191,27 +275,108 @@ TTaxM721 modelo721(const std::vector<TTaxHolding>& holdings) {
         any = true;
         if (h.value) {
             value += *h.value;
-        } else if (h.units != 0) {
+        } else if (held(h.units)) {
             missing = true;
         }
     }
+    const auto outcome = [&m](TTaxCheckResult result, const char* text) {
+        m.outcome = result;
+        m.result = QLatin1String(text);
+    };
     if (!any) {
         m.custodialValue = 0.0;
-        m.outcome = TTaxCheckResult::NoCustodialWallet;
-        m.result = QStringLiteral("no wallet marked custodial abroad");
-    } else if (missing) {
-        m.outcome = TTaxCheckResult::PriceMissing;
-        m.result = QStringLiteral("n/a: 31 December price missing");
+        outcome(TTaxCheckResult::NoCustodialWallet, "no wallet marked custodial abroad");
+        return m;
+    }
+    if (missing) {
+        outcome(TTaxCheckResult::PriceMissing, "n/a: 31 December price missing");
+        return m;
+    }
+    m.custodialValue = cents(value);
+    if (!m.lastFiled) {
+        if (*m.custodialValue > m.threshold) {
+            outcome(TTaxCheckResult::Above, "above: modelo 721 likely due");
+        } else {
+            outcome(TTaxCheckResult::Below, "below");
+        }
+        return m;
+    }
+    // After a filing there is no threshold of its own: a rise, or coins gone, make it due again.
+    m.disposedCoins = disposedCoins(pass, settings, *m.lastFiledYear, year);
+    if (cents(*m.custodialValue - *m.lastFiled) > m.riseThreshold) {
+        outcome(TTaxCheckResult::DueRise, "due: value rose by more than 20000.00 since last filed");
+    } else if (!m.disposedCoins.empty()) {
+        outcome(TTaxCheckResult::DueDisposed, "due: coins reported before were disposed of");
     } else {
-        m.custodialValue = cents(value);
-        m.outcome = *m.custodialValue > m.threshold ? TTaxCheckResult::Above : TTaxCheckResult::Below;
-        m.result = m.outcome == TTaxCheckResult::Above ? QStringLiteral("above: modelo 721 likely due")
-                                                       : QStringLiteral("below");
+        outcome(TTaxCheckResult::NotDue, "not due: no rise above 20000.00 since last filed");
     }
     return m;
 }
 
+TTaxWealth wealthOf(const std::vector<TTaxHolding>& holdings) {
+    TTaxWealth w;
+    std::set<QString> withoutPrice;
+    for (const TTaxHolding& h : holdings) {
+        if (h.value) {
+            w.value += *h.value;
+        } else if (held(h.units)) {
+            withoutPrice.insert(h.symbol);
+        }
+    }
+    w.value = cents(w.value);
+    w.coinsWithoutPrice = static_cast<int>(withoutPrice.size());
+    return w;
+}
+
+std::vector<TTaxEntry> entriesOf(const std::vector<TTaxDisposal>& disposals) {
+    std::map<std::pair<QString, QString>, TTaxEntry> byKey; // symbol, letter
+    for (const TTaxDisposal& d : disposals) {
+        TTaxEntry& e = byKey[{d.symbol, considerationLetter(d.consideration)}];
+        e.symbol = d.symbol;
+        e.consideration = d.consideration;
+        ++e.rows;
+        e.transmValue += d.transmValue;
+        e.acqValue += d.acqValue;
+        (d.gain >= 0 ? e.gains : e.losses) += d.gain;
+        e.net += d.gain;
+    }
+    std::vector<TTaxEntry> out;
+    out.reserve(byKey.size());
+    for (auto& [key, e] : byKey) {
+        for (double* v : {&e.transmValue, &e.acqValue, &e.gains, &e.losses, &e.net}) {
+            *v = cents(*v);
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+TTaxWarning balanceWarning(const TTaxHolding& h) {
+    return {false, 0, 0, QStringLiteral("BALANCE_DIFFERS"),
+            QStringLiteral("The wallet \"%1\" (%2) holds %3 by its recorded movements but %4 in the "
+                           "per-wallet results at the end of the year; the holdings and the Modelo 721 "
+                           "use %3. Look for a movement the per-wallet results could not book, such as "
+                           "coins arriving from a key that is not registered or a sale larger than held.")
+                .arg(h.wallet, h.symbol, formatAmount(h.units), formatAmount(h.walletBalance))};
+}
+
 } // namespace
+
+QString considerationLetter(TTaxConsideration consideration) {
+    switch (consideration) {
+    case TTaxConsideration::Money:
+        return QStringLiteral("F");
+    case TTaxConsideration::VirtualCurrency:
+        return QStringLiteral("N");
+    case TTaxConsideration::Goods:
+        return QStringLiteral("B");
+    }
+    return {};
+}
+
+QString incomeBaseName(TTaxIncomeBase base) {
+    return base == TTaxIncomeBase::Savings ? QStringLiteral("savings") : QStringLiteral("general");
+}
 
 int taxYearOf(double dayCount) {
     return dayCountToDateTime(dayCount).date().year();
@@ -259,6 +424,7 @@ TTaxView computeTaxView(TStores& stores, const TTaxSettings& settings, const std
     inputs.otherGains = settings.otherGains;
     inputs.otherIncome = settings.otherIncome;
     inputs.priorLoss = settings.priorLoss;
+    inputs.incomeSavings = book.incomeSavings;
     std::map<std::pair<int, QString>, TTaxYearCoin> perYearCoin;
     for (const TTaxDisposal& d : book.disposals) {
         inputs.cryptoNet[d.year] += d.gain;
@@ -300,10 +466,26 @@ TTaxView computeTaxView(TStores& stores, const TTaxSettings& settings, const std
                 (row.in ? year.in : year.left).push_back(row);
             }
         }
+        for (const TTaxIncome& income : book.incomes) {
+            if (income.year == y) {
+                year.incomes.push_back(income);
+            }
+        }
+        year.entries = entriesOf(year.disposals);
         year.savings = savingsBase(inputs, y);
-        year.holdings = holdingsAt(stores.connector, y, settings, book.wallets);
+        if (const auto general = book.incomeGeneral.find(y); general != book.incomeGeneral.end()) {
+            year.incomeGeneral = cents(general->second);
+        }
+        std::vector<TTaxHolding> wallets = walletsAt(book, stores.connector, y, settings);
+        for (const TTaxHolding& h : wallets) {
+            if (held(h.units) || h.custodial) {
+                year.holdings.push_back(h);
+            }
+        }
         year.pools = book.pools[y];
-        year.m721 = modelo721(year.holdings);
+        year.custodianCoins = custodianCoins(year.holdings);
+        year.m721 = modelo721(year.holdings, book, settings, y);
+        year.wealth = wealthOf(year.holdings);
 
         std::vector<TTaxWarning>& warnings = year.warnings;
         warnings = book.warnings[y];
@@ -314,6 +496,11 @@ TTaxView computeTaxView(TStores& stores, const TTaxSettings& settings, const std
         });
         for (const TSavingsWarning& w : year.savings.warnings) {
             warnings.push_back({false, 0, 0, w.code, w.text});
+        }
+        for (const TTaxHolding& h : wallets) {
+            if (std::abs(h.units - h.walletBalance) > unitEpsilon) {
+                warnings.push_back(balanceWarning(h));
+            }
         }
         view.years.push_back(std::move(year));
     }

@@ -520,6 +520,15 @@ void TfTaxes::fillHoldings() {
                     .arg(moneyText(m.custodialValue.value_or(0)), moneyText(m.threshold));
         colour = QStringLiteral("#96e696");
         break;
+    case TTaxCheckResult::DueRise:
+    case TTaxCheckResult::DueDisposed:
+        text += m.result + QLatin1Char('.');
+        colour = QStringLiteral("#ff968c");
+        break;
+    case TTaxCheckResult::NotDue:
+        text += m.result + QLatin1Char('.');
+        colour = QStringLiteral("#96e696");
+        break;
     }
     ui->lblM721->setText(text);
     ui->lblM721->setStyleSheet(
@@ -739,7 +748,7 @@ void TfTaxes::gridHoldingsItemChanged(QTableWidgetItem* item) {
         if (item->checkState() == Qt::Checked) {
             settings_.custodial.insert(key);
         } else {
-            settings_.custodial.erase(key);
+            settings_.unmarkCustodial(key);
         }
         saveSettings();
     });
