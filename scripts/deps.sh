@@ -11,8 +11,8 @@ packages=(build-essential cmake ninja-build pkg-config ccache clang-format
 checkers=(desktop-file-utils appstream groff-base)
 case "${1:-}" in
     --test)
-        # offscreen GUI tests, screenshots and decoding the about box's QR codes
-        packages+=(xvfb xauth imagemagick xdotool zbar-tools "${checkers[@]}")
+        # offscreen GUI tests, screenshots, decoding the about box's QR codes and reading the tax PDF
+        packages+=(xvfb xauth imagemagick xdotool zbar-tools poppler-utils "${checkers[@]}")
         ;;
     --package)
         # the Debian package: dpkg-shlibdeps and dpkg-buildflags, then lintian on the result

@@ -8,20 +8,39 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "app/guard.h"
+#include "app/messageboxes.h"
 #include "app/modal.h"
 #include "dialogs/catalogstyle.h"
 #include "dialogs/movementdialogs.h"
 #include "settings/config.h"
 #include "taxchart.h"
 #include "taxgridmodel.h"
+#include "taxpdf.h"
+#include "taxtexts.h"
 
 #include <QChartView>
 #include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <set>
+
+std::function<QString(QWidget*, const QString&)> TfTaxes::choosePdfFile = [](QWidget* parent,
+                                                                             const QString& suggested) {
+    QFileDialog dialog(parent, QStringLiteral("Save the tax view as PDF"), suggested,
+                       QStringLiteral("PDF documents (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggested);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().front()
+               : QString();
+};
 
 namespace {
 
@@ -32,9 +51,14 @@ QString cssColor(int colorNumber) {
     return toQColor(colorNumber).name();
 }
 
-// Money as the window shows it: grouped, with the locale's separators and the currency.
 QString moneyText(double x) {
-    return formatLocal(x, QStringLiteral("###,##0.00")) + currencySymbol();
+    return taxMoneyText(x);
+}
+
+// Money in the sales grid: grouped, without the currency the note under the grid names, so
+// that its eighteen columns fit a small screen.
+QString gridMoney(double x) {
+    return formatLocal(x, QStringLiteral("###,##0.00"));
 }
 
 QVariant rightAligned() {
@@ -50,25 +74,6 @@ QVariant gainColor(double x) {
         return QColor(255, 150, 140);
     }
     return {};
-}
-
-// Why units left or entered the books, in words.
-QString reasonText(const TTaxMovedRow& row) {
-    switch (row.reasonKind) {
-    case TTaxMoveReason::NetworkFee:
-        return QStringLiteral("network fee, left at its cost");
-    case TTaxMoveReason::ToUnregistered:
-        return QStringLiteral("to \"%1\", not a registered wallet: off the books with its cost")
-            .arg(row.reasonKey);
-    case TTaxMoveReason::ToOtherCoin:
-        return QStringLiteral("to \"%1\", a wallet of another coin: off the books with its cost")
-            .arg(row.reasonKey);
-    case TTaxMoveReason::FromUnregistered:
-        return QStringLiteral("from \"%1\", not a registered wallet").arg(row.reasonKey);
-    case TTaxMoveReason::FromOtherCoin:
-        return QStringLiteral("from \"%1\", a wallet of another coin").arg(row.reasonKey);
-    }
-    return row.reason;
 }
 
 // The grids of this window: the catalog's grids, whole rows selected, rows that fit the text.
@@ -135,6 +140,7 @@ TfTaxes::TfTaxes(TBook& book, QWidget* parent)
     settings_ = book_.taxSettings();
     fillYears();
     fillOptions();
+    fillSettingsLists();
     recompute();
     connectHandlers();
     connect(&book_, &TBook::changed, this, &TfTaxes::bookChanged);
@@ -160,7 +166,8 @@ void TfTaxes::setupControls() {
         QStringLiteral("QLabel { background-color: #f0b429; color: #1f2843; "
                        "font-weight: bold; padding: 6px 10px; border-radius: 3px; }"));
     ui->lblEstimateTitle->setStyleSheet(QStringLiteral("QLabel { color: #f0b429; font-weight: bold; }"));
-    for (QLabel* title : {ui->lblCoins, ui->lblCarry, ui->lblPrices, ui->lblPools}) {
+    for (QLabel* title : {ui->lblEntries, ui->lblCoins, ui->lblCarry, ui->lblPrices, ui->lblPools,
+                          ui->lblM721Lines, ui->lblCustodians, ui->lblFilings}) {
         title->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
     }
     ui->tabs->setStyleSheet(
@@ -169,25 +176,30 @@ void TfTaxes::setupControls() {
             "QTabBar::tab { background-color: %1; color: white; padding: 6px 14px; margin-right: 2px; }"
             "QTabBar::tab:selected { background-color: %2; }")
             .arg(cssColor(config.colorFixed()), toQColor(selectedColor).name()));
-    for (QWidget* page : {ui->tabSales, ui->tabMoved, ui->tabHoldings, ui->tabWarnings, ui->tabChart}) {
+    for (QWidget* page : {ui->tabReturn, ui->tabSales, ui->tabIncome, ui->tabMoved, ui->tabHoldings,
+                          ui->tabCustodians, ui->tabWarnings, ui->tabChart}) {
         applyWindowColor(page, config.colorBackground());
     }
 
     salesModel_ = new TTaxGridModel(this);
     movedModel_ = new TTaxGridModel(this);
     warningsModel_ = new TTaxGridModel(this);
+    incomeModel_ = new TTaxGridModel(this);
+    ui->gridIncome->setModel(incomeModel_);
     ui->gridSales->setModel(salesModel_);
     ui->gridMoved->setModel(movedModel_);
     ui->gridWarnings->setModel(warningsModel_);
-    for (QTableView* grid : {ui->gridSales, ui->gridMoved, ui->gridWarnings}) {
+    for (QTableView* grid : {ui->gridSales, ui->gridIncome, ui->gridMoved, ui->gridWarnings}) {
         styleGrid(grid);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
     ui->gridWarnings->horizontalHeader()->setStretchLastSection(true);
     ui->gridMoved->horizontalHeader()->setStretchLastSection(true);
+    ui->gridIncome->horizontalHeader()->setStretchLastSection(true);
 
     for (QTableWidget* grid :
-         {ui->gridEstimate, ui->gridCoins, ui->gridCarry, ui->gridHoldings, ui->gridPrices, ui->gridPools}) {
+         {ui->gridEstimate, ui->gridEntries, ui->gridCoins, ui->gridCarry, ui->gridHoldings, ui->gridPrices,
+          ui->gridPools, ui->gridM721, ui->gridCustodians, ui->gridFilings}) {
         prepareTable(grid);
     }
     ui->gridHoldings->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -201,14 +213,23 @@ void TfTaxes::setupControls() {
     ui->gridPrices->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed);
     ui->gridEstimate->horizontalHeader()->hide();
-    ui->gridEstimate->setMinimumHeight(14 * 22 + 4);
+    ui->btnCopyCoins->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    ui->layoutCustodians->setStretch(0, 3);
+    ui->layoutCustodians->setStretch(1, 1);
+    for (QTableWidget* grid : {ui->gridEntries, ui->gridCoins}) {
+        grid->horizontalHeader()->setStretchLastSection(false);
+    }
     ui->gridCoins->setMinimumHeight(5 * 22);
-    ui->panelEstimate->setMinimumWidth(380);
-    ui->splitter->setStretchFactor(0, 1);
-    ui->splitter->setStretchFactor(1, 0);
-    ui->splitter->setSizes({1040, 380});
+    ui->panelEstimate->setFixedWidth(420);
+    // The sales grid shows every column in its width: widths follow the grid's size, and its
+    // headers take little more room than the figures under them.
+    ui->gridSales->viewport()->installEventFilter(this);
+    ui->gridSales->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { padding: 2px 3px; }"));
     ui->lblM721->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 4px 0px; }"));
     ui->lblChart->hide();
+    ui->lblSalesNote->setText(QStringLiteral("Amounts in%1. ").arg(currencySymbol()) +
+                              ui->lblSalesNote->text());
 
     for (QLineEdit* edit : {ui->editOtherGains, ui->editOtherIncome, ui->editPriorLoss}) {
         edit->setAlignment(Qt::AlignRight);
@@ -232,6 +253,18 @@ void TfTaxes::connectHandlers() {
     }
     connect(ui->btnCopyTsv, &QPushButton::clicked, this, [this] { btnCopyTsvClick(); });
     connect(ui->btnCopyCoins, &QPushButton::clicked, this, [this] { btnCopyCoinsClick(); });
+    connect(ui->btnSavePdf, &QPushButton::clicked, this, [this] { btnSavePdfClick(); });
+    connect(ui->btnAddCustodian, &QPushButton::clicked, this, [this] { btnAddCustodianClick(); });
+    connect(ui->btnRemoveCustodian, &QPushButton::clicked, this, [this] { btnRemoveCustodianClick(); });
+    connect(ui->btnAddFiling, &QPushButton::clicked, this, [this] { btnAddFilingClick(); });
+    connect(ui->btnRemoveFiling, &QPushButton::clicked, this, [this] { btnRemoveFilingClick(); });
+    connect(ui->gridCustodians, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { gridCustodiansItemChanged(item); });
+    connect(ui->gridFilings, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { gridFilingsItemChanged(item); });
+    connect(ui->gridIncome, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        openMovement(shown_.incomes.at(static_cast<size_t>(index.row())).moveId);
+    });
     connect(ui->gridHoldings, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { gridHoldingsItemChanged(item); });
     connect(ui->gridPrices, &QTableWidget::itemChanged, this,
@@ -264,6 +297,7 @@ void TfTaxes::bookChanged(const TBookChange& change) {
         if (settings) {
             settings_ = book_.taxSettings();
             fillOptions();
+            fillSettingsLists();
         }
         if (movements) {
             fillYears(shown_.year);
@@ -310,7 +344,9 @@ void TfTaxes::recompute() {
     ui->editOtherIncome->setText(amount(settings_.otherIncome));
     ui->editPriorLoss->setText(amount(settings_.priorLoss));
     filling_ = false;
+    fillEntries();
     fillSales();
+    fillIncome();
     fillMoved();
     fillHoldings();
     fillWarnings();
@@ -326,6 +362,7 @@ void TfTaxes::fillSales() {
         colDate,
         colMove,
         colKind,
+        colConsideration,
         colCoin,
         colWallet,
         colUnits,
@@ -343,12 +380,12 @@ void TfTaxes::fillSales() {
     };
     const std::vector<TTaxDisposal>* rows = &shown_.disposals;
     salesModel_->reset(
-        {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Kind"), QStringLiteral("Coin"),
-         QStringLiteral("Wallet"), QStringLiteral("Units"), QStringLiteral("Acquisition"),
-         QStringLiteral("Transmission"), QStringLiteral("Gain / loss"), QStringLiteral("Per-wallet profit"),
-         QStringLiteral("Difference"), QStringLiteral("= lots"), QStringLiteral("+ purchase fees"),
-         QStringLiteral("+ sale fee"), QStringLiteral("Acquired on"), QStringLiteral("Purchase fees"),
-         QStringLiteral("Sale fee")},
+        {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Kind"), QStringLiteral("Type"),
+         QStringLiteral("Coin"), QStringLiteral("Wallet"), QStringLiteral("Units"),
+         QStringLiteral("Acquisition"), QStringLiteral("Transmission"), QStringLiteral("Gain / loss"),
+         QStringLiteral("Per-wallet\nprofit"), QStringLiteral("Difference"), QStringLiteral("= lots"),
+         QStringLiteral("+ buy\nfees"), QStringLiteral("+ sale\nfee"), QStringLiteral("Acquired on"),
+         QStringLiteral("Buy\nfees"), QStringLiteral("Sale\nfee")},
         static_cast<int>(rows->size()), [rows](int row, int column, int role) -> QVariant {
             const TTaxDisposal& d = (*rows)[static_cast<size_t>(row)];
             if (role == Qt::TextAlignmentRole) {
@@ -360,22 +397,32 @@ void TfTaxes::fillSales() {
             if (role == Qt::ForegroundRole) {
                 return column == colGain ? gainColor(d.gain) : QVariant();
             }
-            if (role == Qt::ToolTipRole && column == colAcquired && d.shortfall > 0) {
-                return QStringLiteral("%1 units had no lot: they count at cost 0")
-                    .arg(formatAmount(d.shortfall));
+            if (role == Qt::ToolTipRole && column == colAcquired) {
+                // The whole list, which the column may cut.
+                return d.shortfall > 0 ? QStringLiteral("%1\n%2 units had no lot: they count at cost 0")
+                                             .arg(d.acqDates, formatAmount(d.shortfall))
+                                       : d.acqDates;
+            }
+            if (role == Qt::ToolTipRole && column == colWallet) {
+                return d.wallet;
+            }
+            if (role == Qt::ToolTipRole && column == colConsideration) {
+                return taxConsiderationWords(d.consideration);
             }
             if (role != Qt::DisplayRole) {
                 return {};
             }
             const bool line = d.hasWalletLine;
-            const auto explained = [line](double x) { return line ? moneyText(x) : QStringLiteral("-"); };
+            const auto explained = [line](double x) { return line ? gridMoney(x) : QStringLiteral("-"); };
             switch (column) {
             case colDate:
                 return dateTimeText(d.datetime);
             case colMove:
                 return d.moveId;
             case colKind:
-                return d.fee ? QStringLiteral("network fee") : QStringLiteral("sale");
+                return taxDisposalKindWords(d);
+            case colConsideration:
+                return considerationLetter(d.consideration);
             case colCoin:
                 return d.symbol;
             case colWallet:
@@ -383,11 +430,11 @@ void TfTaxes::fillSales() {
             case colUnits:
                 return formatAmount(d.units);
             case colAcquisition:
-                return moneyText(d.acqValue);
+                return gridMoney(d.acqValue);
             case colTransmission:
-                return moneyText(d.transmValue);
+                return gridMoney(d.transmValue);
             case colGain:
-                return moneyText(d.gain);
+                return gridMoney(d.gain);
             case colWalletProfit:
                 return explained(d.walletProfit);
             case colDiff:
@@ -401,15 +448,62 @@ void TfTaxes::fillSales() {
             case colAcquired:
                 return d.acqDates;
             case colBuyFees:
-                return moneyText(d.acqFees);
+                return gridMoney(d.acqFees);
             case colSaleFee:
-                return moneyText(d.saleFee);
+                return gridMoney(d.saleFee);
             default:
                 return {};
             }
         });
-    setColumnWidths(ui->gridSales,
-                    {160, 45, 70, 45, 110, 75, 95, 100, 95, 110, 90, 90, 105, 80, 180, 95, 70});
+    fitSalesColumns();
+}
+
+// Every column in the grid's width, none behind a horizontal scroll: each as wide as its
+// header and the widest cell it shows; when they do not fit, the wallet key and the dates of
+// the lots (whole in their tool tips) give up width first, then every column alike.
+void TfTaxes::fitSalesColumns() {
+    QTableView* grid = ui->gridSales;
+    QHeaderView* header = grid->horizontalHeader();
+    const int n = header->count();
+    if (n == 0) {
+        return;
+    }
+    constexpr int walletColumn = 5;
+    constexpr int datesColumn = 15;
+    // One date of the lots still shows.
+    constexpr int flexibleMinimum = 86;
+    std::vector<int> widths(static_cast<size_t>(n));
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+        // As wide as the header and the widest cell on show.
+        grid->resizeColumnToContents(c);
+        widths[static_cast<size_t>(c)] = header->sectionSize(c);
+        total += widths[static_cast<size_t>(c)];
+    }
+    const int available = grid->viewport()->width();
+    for (const int c : {datesColumn, walletColumn}) {
+        int& w = widths[static_cast<size_t>(c)];
+        if (total > available && c < n && w > flexibleMinimum) {
+            const int cut = std::min(total - available, w - flexibleMinimum);
+            w -= cut;
+            total -= cut;
+        }
+    }
+    if (total > available && total > 0) {
+        for (int& w : widths) {
+            w = w * available / total;
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        header->resizeSection(c, widths[static_cast<size_t>(c)]);
+    }
+}
+
+bool TfTaxes::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->gridSales->viewport() && event->type() == QEvent::Resize) {
+        fitSalesColumns();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfTaxes::fillMoved() {
@@ -445,7 +539,7 @@ void TfTaxes::fillMoved() {
             case 7:
                 return m.in ? formatAmount(m.zeroCostUnits) : QString();
             case 8:
-                return reasonText(m);
+                return taxMovedReasonWords(m);
             default:
                 return {};
             }
@@ -453,27 +547,50 @@ void TfTaxes::fillMoved() {
     setColumnWidths(ui->gridMoved, {160, 50, 70, 45, 160, 100, 100, 90});
 }
 
+// The wallets with their custodial mark and custodian, the 31-December prices, the Modelo 721
+// lines per custodian and coin, the tax view's own lots, and the lines of the check and of the
+// wealth tax.
 void TfTaxes::fillHoldings() {
     filling_ = true;
     std::vector<QStringList> rows;
     for (const TTaxHolding& h : shown_.holdings) {
-        rows.push_back({QString(), h.symbol, h.wallet, h.walletName, formatAmount(h.units),
+        rows.push_back({QString(), QString(), h.symbol, h.wallet, h.walletName, formatAmount(h.units),
                         h.value ? moneyText(*h.value) : QStringLiteral("no price")});
     }
     fillTable(ui->gridHoldings,
-              {QStringLiteral("Custodial abroad"), QStringLiteral("Coin"), QStringLiteral("Wallet"),
-               QStringLiteral("Name"), QStringLiteral("Units on 31 December"), QStringLiteral("Value")},
-              rows, {4, 5});
+              {QStringLiteral("Custodial abroad"), QStringLiteral("Custodian"), QStringLiteral("Coin"),
+               QStringLiteral("Wallet"), QStringLiteral("Name"), QStringLiteral("Units on 31 December"),
+               QStringLiteral("Value")},
+              rows, {5, 6});
     for (int r = 0; r < ui->gridHoldings->rowCount(); ++r) {
+        const TTaxHolding& h = shown_.holdings[static_cast<size_t>(r)];
         QTableWidgetItem* mark = ui->gridHoldings->item(r, 0);
         mark->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        mark->setCheckState(shown_.holdings[static_cast<size_t>(r)].custodial ? Qt::Checked : Qt::Unchecked);
+        mark->setCheckState(h.custodial ? Qt::Checked : Qt::Unchecked);
+        // The custodian is one of the user's list; choosing one marks the wallet too.
+        auto* custodian = new QComboBox(ui->gridHoldings);
+        custodian->setObjectName(QStringLiteral("cmbCustodian_%1").arg(r));
+        custodian->addItem(QStringLiteral("(none named)"), noCustodian);
+        for (const auto& [name, details] : settings_.custodians) {
+            custodian->addItem(name, name);
+        }
+        const int current = h.custodial ? custodian->findData(h.custodian) : 0;
+        custodian->setCurrentIndex(std::max(current, 0));
+        custodian->setEnabled(h.custodial || !settings_.custodians.empty());
+        const QString key = h.wallet;
+        connect(custodian, &QComboBox::currentIndexChanged, this,
+                [this, key, custodian] { cmbCustodianChange(key, custodian->currentData().toString()); });
+        ui->gridHoldings->setCellWidget(r, 1, custodian);
+        if (std::abs(h.units - h.walletBalance) > 1e-9) {
+            ui->gridHoldings->item(r, 5)->setToolTip(
+                QStringLiteral("The per-wallet results hold %1: see the warnings.")
+                    .arg(formatAmount(h.walletBalance)));
+        }
     }
-    ui->gridHoldings->horizontalHeader()->resizeSection(0, 130);
-    ui->gridHoldings->horizontalHeader()->resizeSection(1, 60);
-    ui->gridHoldings->horizontalHeader()->resizeSection(2, 260);
-    ui->gridHoldings->horizontalHeader()->resizeSection(3, 180);
-    ui->gridHoldings->horizontalHeader()->resizeSection(4, 160);
+    const QList<int> holdingWidths = {120, 170, 55, 250, 170, 160};
+    for (int c = 0; c < holdingWidths.size(); ++c) {
+        ui->gridHoldings->horizontalHeader()->resizeSection(c, holdingWidths.at(c));
+    }
 
     rows.clear();
     const QStringList symbols = priceSymbols();
@@ -485,6 +602,20 @@ void TfTaxes::fillHoldings() {
     for (int r = 0; r < ui->gridPrices->rowCount(); ++r) {
         ui->gridPrices->item(r, 1)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     }
+    ui->gridPrices->horizontalHeader()->resizeSection(0, 60);
+
+    rows.clear();
+    for (const TTaxCustodianCoin& c : shown_.custodianCoins) {
+        rows.push_back({c.custodian == noCustodian ? QStringLiteral("(none named)") : c.custodian, c.symbol,
+                        formatAmount(c.units), c.value ? moneyText(*c.value) : QStringLiteral("no price")});
+    }
+    fillTable(ui->gridM721,
+              {QStringLiteral("Custodian"), QStringLiteral("Coin"), QStringLiteral("Units"),
+               QStringLiteral("Value")},
+              rows, {2, 3});
+    ui->gridM721->horizontalHeader()->resizeSection(0, 140);
+    ui->gridM721->horizontalHeader()->resizeSection(1, 55);
+    ui->gridM721->horizontalHeader()->resizeSection(2, 110);
 
     rows.clear();
     for (const TTaxPool& p : shown_.pools) {
@@ -494,45 +625,51 @@ void TfTaxes::fillHoldings() {
               {QStringLiteral("Coin"), QStringLiteral("Units"), QStringLiteral("Acquisition value"),
                QStringLiteral("Units off the books")},
               rows, {1, 2, 3});
-    ui->gridPools->horizontalHeader()->resizeSection(0, 60);
-    ui->gridPools->horizontalHeader()->resizeSection(1, 120);
-    ui->gridPools->horizontalHeader()->resizeSection(2, 130);
+    ui->gridPools->horizontalHeader()->resizeSection(0, 55);
+    ui->gridPools->horizontalHeader()->resizeSection(1, 110);
+    ui->gridPools->horizontalHeader()->resizeSection(2, 120);
 
-    const TTaxM721& m = shown_.m721;
-    QString text = QStringLiteral("Modelo 721 (crypto-assets kept by third parties abroad), 31 December %1: ")
-                       .arg(shown_.year);
-    QString colour = QStringLiteral("white");
-    switch (m.outcome) {
-    case TTaxCheckResult::NoCustodialWallet:
-        text += QStringLiteral("no wallet is marked custodial abroad.");
-        break;
-    case TTaxCheckResult::PriceMissing:
-        text += QStringLiteral("a custodial wallet's coin has no 31-December price: enter it below.");
-        colour = QStringLiteral("#f0b429");
-        break;
-    case TTaxCheckResult::Above:
-        text += QStringLiteral("%1 is above %2: the Modelo 721 is likely due.")
-                    .arg(moneyText(m.custodialValue.value_or(0)), moneyText(m.threshold));
-        colour = QStringLiteral("#ff968c");
-        break;
-    case TTaxCheckResult::Below:
-        text += QStringLiteral("%1 is not above %2.")
-                    .arg(moneyText(m.custodialValue.value_or(0)), moneyText(m.threshold));
-        colour = QStringLiteral("#96e696");
-        break;
-    case TTaxCheckResult::DueRise:
-    case TTaxCheckResult::DueDisposed:
-        text += m.result + QLatin1Char('.');
-        colour = QStringLiteral("#ff968c");
-        break;
-    case TTaxCheckResult::NotDue:
-        text += m.result + QLatin1Char('.');
-        colour = QStringLiteral("#96e696");
-        break;
-    }
-    ui->lblM721->setText(text);
+    const TTaxM721Words m721 = taxM721Words(shown_);
+    ui->lblM721->setText(m721.text);
     ui->lblM721->setStyleSheet(
-        QStringLiteral("QLabel { font-weight: bold; padding: 4px 0px; color: %1; }").arg(colour));
+        QStringLiteral("QLabel { font-weight: bold; padding: 4px 0px; color: %1; }").arg(m721.colour));
+    ui->lblWealth->setText(taxWealthWords(shown_));
+    filling_ = false;
+}
+
+// The user's custodians and Modelo 721 filings: settings of the book, the same for every year.
+void TfTaxes::fillSettingsLists() {
+    filling_ = true;
+    std::vector<QStringList> rows;
+    for (const auto& [name, c] : settings_.custodians) {
+        rows.push_back({c.name, c.taxId, c.country, c.address});
+    }
+    fillTable(ui->gridCustodians,
+              {QStringLiteral("Name"), QStringLiteral("Tax id"), QStringLiteral("Country"),
+               QStringLiteral("Address")},
+              rows);
+    for (int r = 0; r < ui->gridCustodians->rowCount(); ++r) {
+        for (int c = 0; c < 4; ++c) {
+            ui->gridCustodians->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                                                     Qt::ItemIsEditable);
+        }
+    }
+    ui->gridCustodians->horizontalHeader()->resizeSection(0, 170);
+    ui->gridCustodians->horizontalHeader()->resizeSection(1, 120);
+    ui->gridCustodians->horizontalHeader()->resizeSection(2, 90);
+
+    rows.clear();
+    for (const auto& [year, value] : settings_.m721Filed) {
+        rows.push_back({QString::number(year), formatLocal(value, QStringLiteral("##0.00"))});
+    }
+    fillTable(ui->gridFilings, {QStringLiteral("Year"), QStringLiteral("Value declared")}, rows, {1});
+    for (int r = 0; r < ui->gridFilings->rowCount(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            ui->gridFilings->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                                                  Qt::ItemIsEditable);
+        }
+    }
+    ui->gridFilings->horizontalHeader()->resizeSection(0, 70);
     filling_ = false;
 }
 
@@ -588,32 +725,26 @@ void TfTaxes::fillWarnings() {
 }
 
 void TfTaxes::fillEstimate() {
-    const TTaxCoinTotals& t = shown_.totals;
     const TSavingsYear& s = shown_.savings;
-    const std::vector<QStringList> rows = {
-        {QStringLiteral("Disposals"), QString::number(t.rows)},
-        {QStringLiteral("Transmission value"), moneyText(t.transmValue)},
-        {QStringLiteral("Acquisition value"), moneyText(t.acqValue)},
-        {QStringLiteral("Gains"), moneyText(t.gains)},
-        {QStringLiteral("Losses"), moneyText(t.losses)},
-        {QStringLiteral("Net gain or loss of crypto-assets"), moneyText(t.net)},
-        {QStringLiteral("Other gains and losses"), moneyText(s.otherGains)},
-        {QStringLiteral("Net capital income"), moneyText(s.otherIncome)},
-        {QStringLiteral("Earlier losses used"), moneyText(s.priorLossesUsed)},
-        {QStringLiteral("Offset against income (25 % caps)"), moneyText(s.offsetVsIncome)},
-        {QStringLiteral("Savings base"), moneyText(s.base)},
-        {QStringLiteral("Scale of the year (%)"),
-         s.scale ? scaleText(s.scale) : QStringLiteral("none known")},
-        {QStringLiteral("Tax estimate"), s.scale ? moneyText(s.tax) : QStringLiteral("n/a")},
-        {QStringLiteral("Losses pending for later years"), moneyText(s.pendingTotal())},
-    };
+    const std::vector<TTaxStep> steps = taxSavingsSteps(shown_);
+    std::vector<QStringList> rows;
+    for (const TTaxStep& step : steps) {
+        rows.push_back({step.name, step.value});
+    }
     fillTable(ui->gridEstimate, {QString(), QString()}, rows, {1});
-    ui->gridEstimate->horizontalHeader()->resizeSection(0, 250);
+    ui->gridEstimate->horizontalHeader()->resizeSection(0, 270);
+    // Every step in sight, without a scroll.
+    ui->gridEstimate->setFixedHeight(ui->gridEstimate->rowCount() * 22 + 2 * ui->gridEstimate->frameWidth());
     QFont bold = ui->gridEstimate->font();
     bold.setBold(true);
-    for (int c = 0; c < 2; ++c) {
-        ui->gridEstimate->item(12, c)->setFont(bold);
-        ui->gridEstimate->item(12, c)->setForeground(QColor(0xf0, 0xb4, 0x29));
+    for (size_t r = 0; r < steps.size(); ++r) {
+        if (!steps[r].estimate) {
+            continue;
+        }
+        for (int c = 0; c < 2; ++c) {
+            ui->gridEstimate->item(static_cast<int>(r), c)->setFont(bold);
+            ui->gridEstimate->item(static_cast<int>(r), c)->setForeground(QColor(0xf0, 0xb4, 0x29));
+        }
     }
 
     std::vector<QStringList> coins;
@@ -628,18 +759,89 @@ void TfTaxes::fillEstimate() {
         ui->gridCoins->item(r, 3)->setForeground(
             gainColor(shown_.coins[static_cast<size_t>(r)].net).value<QColor>());
     }
-    ui->gridCoins->horizontalHeader()->resizeSection(0, 45);
-    ui->gridCoins->horizontalHeader()->resizeSection(1, 112);
-    ui->gridCoins->horizontalHeader()->resizeSection(2, 105);
+    const QList<int> coinWidths = {55, 140, 140, 140};
+    for (int c = 0; c < coinWidths.size(); ++c) {
+        ui->gridCoins->horizontalHeader()->resizeSection(c, coinWidths.at(c));
+    }
 
     std::vector<QStringList> carry;
     for (const TPendingLoss& loss : s.pendingAfter) {
-        carry.push_back(
-            {QString::number(loss.originYear), moneyText(loss.amount), QString::number(loss.lastYear())});
+        carry.push_back({QString::number(loss.originYear), QStringLiteral("losses"), moneyText(loss.amount),
+                         QString::number(loss.lastYear())});
+    }
+    for (const TPendingLoss& loss : s.incomePendingAfter) {
+        carry.push_back({QString::number(loss.originYear), QStringLiteral("negative income"),
+                         moneyText(loss.amount), QString::number(loss.lastYear())});
     }
     fillTable(ui->gridCarry,
-              {QStringLiteral("Loss of"), QStringLiteral("Still pending"), QStringLiteral("Usable until")},
-              carry, {1});
+              {QStringLiteral("Of"), QStringLiteral("Kind"), QStringLiteral("Still pending"),
+               QStringLiteral("Usable until")},
+              carry, {2});
+    ui->gridCarry->horizontalHeader()->resizeSection(0, 50);
+    ui->gridCarry->horizontalHeader()->resizeSection(1, 110);
+    ui->gridCarry->horizontalHeader()->resizeSection(2, 120);
+}
+
+// The entries of the return, one per coin and type of consideration, as Renta Web asks for
+// them; the incomes in coins beside them.
+void TfTaxes::fillEntries() {
+    std::vector<QStringList> rows;
+    for (const TTaxEntry& e : shown_.entries) {
+        rows.push_back({e.symbol, taxConsiderationWords(e.consideration), QString::number(e.rows),
+                        moneyText(e.transmValue), moneyText(e.acqValue), moneyText(e.net)});
+    }
+    fillTable(ui->gridEntries,
+              {QStringLiteral("Coin"), QStringLiteral("Consideration"), QStringLiteral("Disposals"),
+               QStringLiteral("Transmission value"), QStringLiteral("Acquisition value"),
+               QStringLiteral("Gain or loss")},
+              rows, {2, 3, 4, 5});
+    for (int r = 0; r < ui->gridEntries->rowCount(); ++r) {
+        ui->gridEntries->item(r, 5)->setForeground(
+            gainColor(shown_.entries[static_cast<size_t>(r)].net).value<QColor>());
+    }
+    const QList<int> widths = {55, 200, 75, 140, 140, 140};
+    for (int c = 0; c < widths.size(); ++c) {
+        ui->gridEntries->horizontalHeader()->resizeSection(c, widths.at(c));
+    }
+    ui->lblIncomeTotals->setText(taxIncomeWords(shown_));
+}
+
+void TfTaxes::fillIncome() {
+    const std::vector<TTaxIncome>* rows = &shown_.incomes;
+    incomeModel_->reset(
+        {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Coin"), QStringLiteral("Wallet"),
+         QStringLiteral("Units"), QStringLiteral("Value"), QStringLiteral("Base")},
+        static_cast<int>(rows->size()), [rows](int row, int column, int role) -> QVariant {
+            const TTaxIncome& i = (*rows)[static_cast<size_t>(row)];
+            if (role == Qt::TextAlignmentRole) {
+                return column == 1 || column == 4 || column == 5 ? rightAligned() : QVariant();
+            }
+            if (role != Qt::DisplayRole) {
+                return {};
+            }
+            switch (column) {
+            case 0:
+                return dateTimeText(i.datetime);
+            case 1:
+                return i.moveId;
+            case 2:
+                return i.symbol;
+            case 3:
+                return i.wallet;
+            case 4:
+                return formatAmount(i.units);
+            case 5:
+                return moneyText(i.value);
+            case 6:
+                return taxIncomeBaseWords(i.base);
+            default:
+                return {};
+            }
+        });
+    setColumnWidths(ui->gridIncome, {160, 50, 55, 250, 120, 120});
+    ui->tabs->setTabText(ui->tabs->indexOf(ui->tabIncome),
+                         rows->empty() ? QStringLiteral("Income in coins")
+                                       : QStringLiteral("Income in coins (%1)").arg(rows->size()));
 }
 
 void TfTaxes::fillChart() {
@@ -665,7 +867,16 @@ void TfTaxes::fillChart() {
 }
 
 void TfTaxes::saveSettings() {
-    book_.setTaxSettings(settings_);
+    try {
+        book_.setTaxSettings(settings_);
+    } catch (...) {
+        // What the book refused is not kept here either: the window shows the stored settings.
+        settings_ = book_.taxSettings();
+        fillOptions();
+        fillSettingsLists();
+        recompute();
+        throw;
+    }
 }
 
 // --- Handlers ---
@@ -735,6 +946,22 @@ void TfTaxes::btnCopyTsvClick() {
     guarded(this, [this] { QGuiApplication::clipboard()->setText(taxTsv(shown_)); });
 }
 
+void TfTaxes::btnSavePdfClick() {
+    guarded(this, [this] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString path = choosePdfFile(this, QDir(folder).filePath(taxPdfFileName(shown_.year)));
+        if (path.isEmpty()) {
+            return;
+        }
+        saveTaxPdf(shown_, settings_, path);
+        TQuestion saved;
+        saved.icon = QMessageBox::Information;
+        saved.title = windowTitle();
+        saved.text = QStringLiteral("The tax view of %1 is saved in \"%2\".").arg(shown_.year).arg(path);
+        askUser(this, saved);
+    });
+}
+
 void TfTaxes::btnCopyCoinsClick() {
     guarded(this, [this] { QGuiApplication::clipboard()->setText(taxCoinsTsv(shown_)); });
 }
@@ -744,12 +971,195 @@ void TfTaxes::gridHoldingsItemChanged(QTableWidgetItem* item) {
         return;
     }
     guarded(this, [this, item] {
-        const QString key = shown_.holdings.at(static_cast<size_t>(item->row())).wallet;
+        const int row = item->row();
+        const QString key = shown_.holdings.at(static_cast<size_t>(row)).wallet;
         if (item->checkState() == Qt::Checked) {
-            settings_.custodial.insert(key);
+            const auto* custodian = qobject_cast<QComboBox*>(ui->gridHoldings->cellWidget(row, 1));
+            settings_.setCustodian(key,
+                                   custodian != nullptr ? custodian->currentData().toString() : noCustodian);
         } else {
             settings_.unmarkCustodial(key);
         }
+        saveSettings();
+    });
+}
+
+void TfTaxes::cmbCustodianChange(const QString& key, const QString& name) {
+    if (filling_) {
+        return;
+    }
+    guarded(this, [this, key, name] {
+        settings_.setCustodian(key, name);
+        saveSettings();
+    });
+}
+
+void TfTaxes::gridCustodiansItemChanged(QTableWidgetItem* item) {
+    if (filling_) {
+        return;
+    }
+    guarded(this, [this, item] {
+        const auto it = std::next(settings_.custodians.begin(), item->row());
+        TTaxCustodian c = it->second;
+        const QString text = trimControl(item->text());
+        switch (item->column()) {
+        case 0: {
+            if (text == c.name) {
+                fillSettingsLists();
+                return;
+            }
+            if (settings_.custodians.count(text) != 0) {
+                fillSettingsLists();
+                throw TError(
+                    QStringLiteral("There is a custodian named \"%1\" already.").arg(valueForMessage(text)));
+            }
+            // The wallets that name it follow the new name.
+            const QString old = c.name;
+            c.name = text;
+            settings_.custodians.erase(it);
+            settings_.custodians[text] = c;
+            for (auto& [key, name] : settings_.walletCustodian) {
+                if (name == old) {
+                    name = text;
+                }
+            }
+            break;
+        }
+        case 1:
+            it->second.taxId = text;
+            break;
+        case 2:
+            it->second.country = text;
+            break;
+        default:
+            it->second.address = text;
+            break;
+        }
+        saveSettings();
+    });
+}
+
+void TfTaxes::btnAddCustodianClick() {
+    guarded(this, [this] {
+        QString name = QStringLiteral("New custodian");
+        for (int n = 2; settings_.custodians.count(name) != 0; ++n) {
+            name = QStringLiteral("New custodian %1").arg(n);
+        }
+        TTaxCustodian c;
+        c.name = name;
+        settings_.custodians[name] = c;
+        saveSettings();
+        // The new one is typed over at once.
+        const auto found = settings_.custodians.find(name);
+        const int row = static_cast<int>(std::distance(settings_.custodians.begin(), found));
+        if (row < ui->gridCustodians->rowCount()) {
+            ui->gridCustodians->setCurrentCell(row, 0);
+            ui->gridCustodians->editItem(ui->gridCustodians->item(row, 0));
+        }
+    });
+}
+
+void TfTaxes::btnRemoveCustodianClick() {
+    guarded(this, [this] {
+        const int row = ui->gridCustodians->currentRow();
+        if (row < 0 || row >= static_cast<int>(settings_.custodians.size())) {
+            return;
+        }
+        const QString name = std::next(settings_.custodians.begin(), row)->first;
+        QStringList wallets;
+        for (const auto& [key, custodian] : settings_.walletCustodian) {
+            if (custodian == name) {
+                wallets << key;
+            }
+        }
+        const QString text =
+            wallets.isEmpty()
+                ? QStringLiteral("Remove the custodian \"%1\"?").arg(name)
+                : QStringLiteral(
+                      "Remove the custodian \"%1\"? The wallets that name it (%2) stay marked custodial "
+                      "abroad, with no custodian named.")
+                      .arg(name, wallets.join(QStringLiteral(", ")));
+        if (!confirmAction(this, windowTitle(), text)) {
+            return;
+        }
+        for (const QString& key : wallets) {
+            settings_.setCustodian(key, noCustodian);
+        }
+        settings_.custodians.erase(name);
+        saveSettings();
+    });
+}
+
+void TfTaxes::gridFilingsItemChanged(QTableWidgetItem* item) {
+    if (filling_) {
+        return;
+    }
+    guarded(this, [this, item] {
+        const auto it = std::next(settings_.m721Filed.begin(), item->row());
+        const int year = it->first;
+        const double value = it->second;
+        const QString text = trimControl(item->text());
+        if (item->column() == 0) {
+            int newYear = 0;
+            try {
+                newYear = parseInteger(text);
+            } catch (const TConversionError&) {
+                newYear = 0;
+            }
+            if (newYear < 1900 || newYear > 9999) {
+                fillSettingsLists();
+                throw TConversionError(QStringLiteral("\"%1\" is not a year.").arg(valueForMessage(text)));
+            }
+            if (newYear == year) {
+                return;
+            }
+            if (settings_.m721Filed.count(newYear) != 0) {
+                fillSettingsLists();
+                throw TError(QStringLiteral("A filing for %1 is listed already.").arg(newYear));
+            }
+            settings_.m721Filed.erase(it);
+            settings_.m721Filed[newYear] = value;
+        } else {
+            double newValue = 0;
+            try {
+                newValue = parseNumber(text);
+            } catch (const TConversionError&) {
+                fillSettingsLists();
+                throw TConversionError(
+                    QStringLiteral("\"%1\" is not an amount of money.").arg(valueForMessage(text)));
+            }
+            it->second = newValue;
+        }
+        saveSettings();
+    });
+}
+
+void TfTaxes::btnAddFilingClick() {
+    guarded(this, [this] {
+        // A filing for the year on show, or the latest free year before it, at the value the
+        // view finds for it; the user corrects both as filed.
+        int year = shown_.year;
+        while (settings_.m721Filed.count(year) != 0) {
+            --year;
+        }
+        settings_.m721Filed[year] = year == shown_.year ? cents(shown_.m721.custodialValue.value_or(0)) : 0;
+        saveSettings();
+        const int row =
+            static_cast<int>(std::distance(settings_.m721Filed.begin(), settings_.m721Filed.find(year)));
+        if (row < ui->gridFilings->rowCount()) {
+            ui->gridFilings->setCurrentCell(row, 1);
+            ui->gridFilings->editItem(ui->gridFilings->item(row, 1));
+        }
+    });
+}
+
+void TfTaxes::btnRemoveFilingClick() {
+    guarded(this, [this] {
+        const int row = ui->gridFilings->currentRow();
+        if (row < 0 || row >= static_cast<int>(settings_.m721Filed.size())) {
+            return;
+        }
+        settings_.m721Filed.erase(std::next(settings_.m721Filed.begin(), row));
         saveSettings();
     });
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,11 +43,28 @@ public:
     void amountEditingFinished(QLineEdit* edit);
     void btnCopyTsvClick();
     void btnCopyCoinsClick();
+    // "Save as PDF": the year on show as a document for the filer's adviser.
+    void btnSavePdfClick();
     void gridHoldingsItemChanged(QTableWidgetItem* item);
     void gridPricesItemChanged(QTableWidgetItem* item);
+    // The custodian chosen for a wallet on the holdings grid.
+    void cmbCustodianChange(const QString& key, const QString& name);
+    void gridCustodiansItemChanged(QTableWidgetItem* item);
+    void btnAddCustodianClick();
+    void btnRemoveCustodianClick();
+    void gridFilingsItemChanged(QTableWidgetItem* item);
+    void btnAddFilingClick();
+    void btnRemoveFilingClick();
     // Opens the movement of a warning or a sale in its edit dialog; the book announces a saved
     // change, and the view follows.
     void openMovement(int moveId);
+
+    // Asks where to save the PDF, offering `suggested`; empty when the user cancels. Tests
+    // answer it themselves.
+    static std::function<QString(QWidget* parent, const QString& suggested)> choosePdfFile;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setupControls();
@@ -59,8 +77,12 @@ private:
     void recompute();
     void fillOptions();
     void fillSales();
+    void fitSalesColumns();
     void fillMoved();
     void fillHoldings();
+    void fillSettingsLists();
+    void fillEntries();
+    void fillIncome();
     void fillWarnings();
     void fillEstimate();
     void fillChart();
@@ -74,6 +96,7 @@ private:
     TTaxGridModel* salesModel_ = nullptr;
     TTaxGridModel* movedModel_ = nullptr;
     TTaxGridModel* warningsModel_ = nullptr;
+    TTaxGridModel* incomeModel_ = nullptr;
     TTaxSettings settings_;
     TTaxYear shown_;
     std::vector<TTaxYearCoin> history_;
