@@ -214,6 +214,14 @@ void TfTaxes::setupControls() {
                                     QAbstractItemView::AnyKeyPressed);
     ui->gridEstimate->horizontalHeader()->hide();
     ui->btnCopyCoins->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // The entries, their income line and the per-coin table stay together at the top, the
+    // Copy button beside its title.
+    ui->layoutCoinsTitle->addStretch(1);
+    ui->layoutEntries->removeWidget(ui->lblIncomeTotals);
+    ui->layoutEntries->insertWidget(ui->layoutEntries->indexOf(ui->gridEntries) + 1, ui->lblIncomeTotals);
+    ui->gridEntries->setMaximumHeight(12 * 22 + 30);
+    ui->gridCoins->setMaximumHeight(8 * 22 + 30);
+    ui->layoutEntries->addStretch(1);
     ui->layoutCustodians->setStretch(0, 3);
     ui->layoutCustodians->setStretch(1, 1);
     for (QTableWidget* grid : {ui->gridEntries, ui->gridCoins}) {
