@@ -151,6 +151,20 @@ void benchIncremental(int movements) {
             m.move_input_cryptos += 0.001 * (i + 1);
             save(m);
         });
+        // Undo puts the rows of the journal entry back and replays what they reach, as the
+        // change itself did; the window follows the announcement.
+        for (int i = 0; i < 5; ++i) {
+            TMovement m;
+            m.move_datetime = now + (20 + i) / 86400.0;
+            m.move_wallet_input = QStringLiteral("wallet-007");
+            m.move_input_cryptos = 0.01;
+            m.move_cefi_output = 300;
+            save(m);
+        }
+        report("undo of a purchase into wallet-007 (Ctrl+Z), to the grid", 5, [&](int) {
+            book.undo();
+            wallets->viewport()->repaint();
+        });
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

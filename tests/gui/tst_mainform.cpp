@@ -1002,16 +1002,17 @@ void MainformTest::topButtonsWorkFromTheKeyboard() {
     // The keyboard starts in the wallets; Tab goes on in reading order and comes round.
     QCOMPARE(QApplication::focusWidget(), gridWallets(&form));
     QStringList order;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 16; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order,
-             QStringLiteral("btnShowMoves btnShowFifo gridMovements MetroButton3 MetroButton2 MetroButton1 "
-                            "MetroButton4 MetroButton5 MetroButton6 btnImportExchange btnValueChart "
-                            "edit_filter_name btnRefreshPrices "
-                            "edit_filter_pk gridWallets")
-                 .split(u' '));
+    // Undo and Redo take no focus while there is nothing to undo or redo
+    QCOMPARE(order, QStringLiteral(
+                        "btnShowMoves btnShowFifo gridMovements MetroButton3 MetroButton2 MetroButton1 "
+                        "MetroButton4 MetroButton5 MetroButton6 btnImportExchange btnValueChart btnChanges "
+                        "edit_filter_name btnRefreshPrices "
+                        "edit_filter_pk gridWallets")
+                        .split(u' '));
 
     // Enter on a focused button opens its window, and so does Alt with its letter.
     QString opened;

@@ -136,10 +136,11 @@ private Q_SLOTS:
 
         clearButton->click();
         QCOMPARE(errors_->texts(),
-                 QStringList{
-                     QStringLiteral("Clear database removes the 25 coins, 3 wallets and 3 movements stored; "
-                                    "the catalog of coins stays empty. This cannot be undone.\n\n"
-                                    "Clear the database?")});
+                 QStringList{QStringLiteral(
+                     "Clear database removes the 25 coins, 3 wallets and 3 movements stored; "
+                     "the catalog of coins stays empty. A backup is made first, and Undo in the main window "
+                     "(Ctrl+Z) brings everything back.\n\n"
+                     "Clear the database?")});
         errors_->clear();
         QCOMPARE(rowCount(book().db(), "moves"), 0);
         QCOMPARE(rowCount(book().db(), "wallets"), 0);
@@ -270,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(lastModalAnswered());
         QCOMPARE(title, QStringLiteral("Settings"));
         QVERIFY(modal);
-        QCOMPARE(size, QSize(490, 57)); // with the button that opens the import from an exchange
+        QCOMPARE(size, QSize(610, 57)); // with the buttons that import from an exchange and restore a backup
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             QVERIFY(qobject_cast<TfSettings*>(w) == nullptr);

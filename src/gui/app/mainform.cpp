@@ -3,6 +3,7 @@
 
 #include "dialogs/cryptomanager.h"
 #include "dialogs/importexchange.h"
+#include "dialogs/journalwindow.h"
 #include "dialogs/movementdialogs.h"
 #include "dialogs/movementmanager.h"
 #include "dialogs/walletmanager.h"
@@ -128,6 +129,7 @@ Tmainform::Tmainform(TBook& book, QWidget* parent)
     setupMarketPrices();
     setupTaxButton();
     setupImportButton();
+    setupJournal();
     orderTabs();
     setupShortcuts();
 }
@@ -220,7 +222,8 @@ void Tmainform::orderTabs() {
     const auto place = [](const QWidget* w) { return std::make_pair(w->y() < topBarHeight ? 0 : 1, w->x()); };
     std::stable_sort(chain.begin(), chain.end(),
                      [&](const QWidget* a, const QWidget* b) { return place(a) < place(b); });
-    chain << ui->gridWallets << ui->btnShowMoves << ui->btnShowFifo << ui->gridMovements;
+    chain << ui->gridWallets << ui->btnShowMoves << ui->btnShowFifo << btnUndo << btnRedo
+          << ui->gridMovements;
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
         setTabOrder(chain.at(i), chain.at(i + 1));
     }
@@ -639,6 +642,9 @@ void Tmainform::recomputeAndRefresh() {
 // --- What the books announce ---
 
 void Tmainform::bookChanged(const TBookChange& change) {
+    if (change.journal) {
+        updateUndoButtons();
+    }
     if (!shown_) {
         return; // the first showing reads everything
     }
@@ -851,6 +857,60 @@ void Tmainform::setupTaxButton() {
     taxButton_ = addTopButton(QStringLiteral("MetroButton6"), 645, QStringLiteral("Taxes"),
                               mainIcon(TMainIcon::Taxes, 60));
     connect(taxButton_, &QToolButton::clicked, this, [this] { btn_taxesClick(); });
+}
+
+void Tmainform::setupJournal() {
+    TMetroButton* changes = addTopButton(QStringLiteral("btnChanges"), 1032, QStringLiteral("Changes"),
+                                         mainIcon(TMainIcon::Changes, 60));
+    connect(changes, &QToolButton::clicked, this, [this] {
+        guarded(this, [this] {
+            if (journalWindow_ == nullptr) {
+                journalWindow_ = new TfJournal(book_, this);
+                journalWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            journalWindow_->show();
+            journalWindow_->raise();
+            journalWindow_->activateWindow();
+        });
+    });
+    btnUndo = new QPushButton(ui->Panel2);
+    btnUndo->setObjectName(QStringLiteral("btnUndo"));
+    btnUndo->setGeometry(310, 5, 330, 30);
+    btnRedo = new QPushButton(ui->Panel2);
+    btnRedo->setObjectName(QStringLiteral("btnRedo"));
+    btnRedo->setGeometry(650, 5, 330, 30);
+    connect(btnUndo, &QPushButton::clicked, this, &Tmainform::undoClick);
+    connect(btnRedo, &QPushButton::clicked, this, &Tmainform::redoClick);
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, &Tmainform::undoClick);
+    // Ctrl+Shift+Z on every desktop (the platform's Redo may be Ctrl+Y besides)
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        auto* redo = new QShortcut(keys, this);
+        connect(redo, &QShortcut::activated, this, &Tmainform::redoClick);
+    }
+    updateUndoButtons();
+}
+
+void Tmainform::updateUndoButtons() {
+    const std::optional<TJournalEntry> undo = book_.nextUndo();
+    btnUndo->setEnabled(undo.has_value());
+    btnUndo->setText(undo ? QStringLiteral("Undo: ") + undo->description : QStringLiteral("Nothing to undo"));
+    btnUndo->setToolTip(undo ? btnUndo->text() + QStringLiteral(" (Ctrl+Z)") : QString());
+    const std::optional<TJournalEntry> redo = book_.nextRedo();
+    btnRedo->setEnabled(redo.has_value());
+    btnRedo->setText(redo ? QStringLiteral("Redo: ") + redo->description : QStringLiteral("Nothing to redo"));
+    btnRedo->setToolTip(redo ? btnRedo->text() + QStringLiteral(" (Ctrl+Shift+Z)") : QString());
+}
+
+// "Undo: ..."
+void Tmainform::undoClick() {
+    guarded(this, [this] { book_.undo(); });
+}
+
+// "Redo: ..."
+void Tmainform::redoClick() {
+    guarded(this, [this] { book_.redo(); });
 }
 
 void Tmainform::setupImportButton() {

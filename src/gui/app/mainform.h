@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+class TfJournal;
 class Tfwalletmanager;
 class Tfcryptomanager;
 class TfMovementsManager;
@@ -157,6 +158,9 @@ private:
     QMenu* movementMenu_ = nullptr; // the lower grid's pop-up menu
     // The windows kept after their first showing.
     Tfwalletmanager* walletManager_ = nullptr;
+    QPointer<TfJournal> journalWindow_; // created at the first press, deleted when closed
+    QPushButton* btnUndo = nullptr;
+    QPushButton* btnRedo = nullptr;
     Tfcryptomanager* cryptoManager_ = nullptr;
     TfMovementsManager* movementsManager_ = nullptr;
     QAction* removeMovementAction_ = nullptr; // "Remove this movement"
@@ -185,5 +189,11 @@ private:
     TMetroButton* addTopButton(const QString& objectName, int x, const QString& text, const QIcon& icon);
     void setupTaxButton();
     void setupImportButton();
+    // "Changes" on the top bar, the Undo and Redo buttons beside the grid's tabs, Ctrl+Z and
+    // Ctrl+Shift+Z; the buttons say what they would take back or bring back.
+    void setupJournal();
+    void updateUndoButtons();
+    void undoClick();                   // "Undo: ..."
+    void redoClick();                   // "Redo: ..."
     TMetroButton* taxButton_ = nullptr; // "Taxes"
 };

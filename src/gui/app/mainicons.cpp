@@ -120,6 +120,19 @@ void drawImport(QPainter& p) {
     p.drawLine(QPointF(68, 72), QPointF(86, 72));
 }
 
+// A clock face whose rim turns back into an arrow: what happened, and going back.
+void drawChanges(QPainter& p) {
+    QPainterPath rim;
+    rim.arcMoveTo(QRectF(16, 16, 68, 68), 150);
+    rim.arcTo(QRectF(16, 16, 68, 68), 150, -300);
+    p.drawPath(rim);
+    const QPointF end = rim.pointAtPercent(0);
+    p.drawLine(end, end + QPointF(-2, -14));
+    p.drawLine(end, end + QPointF(13, -5));
+    p.drawLine(QPointF(50, 50), QPointF(50, 30));
+    p.drawLine(QPointF(50, 50), QPointF(64, 58));
+}
+
 QPixmap drawIcon(TMainIcon icon, int size, qreal ratio) {
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -151,6 +164,9 @@ QPixmap drawIcon(TMainIcon icon, int size, qreal ratio) {
         break;
     case TMainIcon::Import:
         drawImport(p);
+        break;
+    case TMainIcon::Changes:
+        drawChanges(p);
         break;
     }
     return pixmap;

@@ -7,9 +7,12 @@
 #include "app/messageboxes.h"
 #include "dialogs/catalogstyle.h"
 #include "dialogs/importexchange.h"
+#include "settings/backups.h"
 #include "settings/cleardata.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -59,7 +62,15 @@ TfSettings::TfSettings(TBook& book, QWidget* parent)
         button->setGeometry(368, 8, 113, 41);
         button->setText(QStringLiteral("Import from\nan exchange"));
         button->setToolTip(QStringLiteral("Import from an exchange"));
-        setFixedSize(490, height());
+        auto* restore = new QToolButton(this);
+        restore->setObjectName(QStringLiteral("btnRestoreBackup"));
+        restore->setGeometry(488, 8, 113, 41);
+        restore->setText(QStringLiteral("Restore\nbackup..."));
+        restore->setToolTip(
+            QStringLiteral("Restore backup... (the copies made before a clear or an import, and "
+                           "once a day)"));
+        connect(restore, &QToolButton::clicked, this, &TfSettings::restoreClick);
+        setFixedSize(610, height());
         connect(button, &QToolButton::clicked, this,
                 [this] { guarded(this, [this] { showImportExchangeWindow(book_, this); }); });
     }
@@ -100,17 +111,48 @@ void TfSettings::importClick() {
     });
 }
 
-// "Clear database": cannot be undone, so it asks first and says what goes.
+// "Clear database": it asks first and says what goes, and how to get it back.
 void TfSettings::clearClick() {
     guarded(this, [this] {
         if (!confirmAction(
                 this, ui->SpeedButton3->text(),
                 QStringLiteral("Clear database removes the %1 stored; the catalog of coins stays empty. "
-                               "This cannot be undone.\n\nClear the database?")
+                               "A backup is made first, and Undo in the main window (Ctrl+Z) brings "
+                               "everything back.\n\nClear the database?")
                     .arg(countsText(countData(book_.db()))))) {
             return;
         }
         book_.clear();
+    });
+}
+
+std::function<QString(QWidget*, const QString&)> TfSettings::chooseBackup = [](QWidget* parent,
+                                                                               const QString& folder) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Restore backup"), folder,
+                                        QStringLiteral("Tallvex databases (*.sql3)"));
+};
+
+// "Restore backup...": the data of a copy replaces what is stored now, which is kept in a
+// backup of its own and in the journal.
+void TfSettings::restoreClick() {
+    guarded(this, [this] {
+        const QString file = chooseBackup(this, backupFolder(book_.db().fileName()));
+        if (file.isEmpty()) {
+            return;
+        }
+        checkBackup(file); // a damaged copy is refused before the question
+        if (!confirmAction(
+                this, QStringLiteral("Restore backup"),
+                QStringLiteral("Restore backup replaces the %1 stored now with those of \"%2\". The "
+                               "current state is kept in a backup first, and Undo brings it back."
+                               "\n\nRestore the backup?")
+                    .arg(countsText(countData(book_.db())), QFileInfo(file).fileName()))) {
+            return;
+        }
+        book_.restoreBackup(file);
+        tell(this, QStringLiteral("Restore backup"),
+             QStringLiteral("Restored %1 from \"%2\".")
+                 .arg(countsText(countData(book_.db())), QFileInfo(file).fileName()));
     });
 }
 

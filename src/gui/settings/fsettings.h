@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class TBook;
@@ -19,6 +20,10 @@ public:
     explicit TfSettings(TBook& book, QWidget* parent = nullptr);
     ~TfSettings() override;
 
+    // Asks which backup to restore, starting in the backups folder; an empty name when the user
+    // gave none. Tests answer it instead of a file dialog.
+    static std::function<QString(QWidget* parent, const QString& folder)> chooseBackup;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -27,6 +32,7 @@ private:
     void exportClick();
     void importClick();
     void clearClick();
+    void restoreClick(); // "Restore backup..."
 
     TBook& book_;
     std::unique_ptr<Ui::TfSettings> ui;
