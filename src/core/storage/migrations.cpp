@@ -20,7 +20,9 @@ const std::vector<TMigration>& schemaMigrations() {
          {R"sql(CREATE TABLE "importedrows"( "import_source" text not null, "import_external_id" text not null, "import_move_ids" text not null default '', "import_datetime" numeric(18,6) not null default 0, PRIMARY KEY("import_source", "import_external_id")))sql"}},
         {4,
          "the journal of changes, each with what it takes to undo it",
-         {R"sql(CREATE TABLE "journal"( "journal_id" integer not null PRIMARY KEY, "journal_datetime" numeric(18,6) not null, "journal_kind" text not null, "journal_description" text not null, "journal_changes" blob not null, "journal_undone" integer not null default 0))sql"}},
+         {R"sql(CREATE TABLE "journal"( "journal_id" integer not null PRIMARY KEY, "journal_datetime" numeric(18,6) not null, "journal_kind" text not null, "journal_description" text not null, "journal_undone" integer not null default 0, "journal_changes" blob not null))sql",
+          // the entries undone, found at each change without reading the others
+          R"sql(CREATE INDEX "journal_undone_entries" ON "journal"("journal_id") WHERE "journal_undone" <> 0)sql"}},
     };
     return steps;
 }
