@@ -269,22 +269,31 @@ std::vector<TJournalEntry> TBook::journal(double since) {
 }
 
 template <typename Step> void TBook::replayJournal(const Step& step) {
+    TBookChange change;
+    change.journal = true;
     {
         TTransaction tx(db());
-        // the entries taken back or brought back, and whether one of them replaced the whole book
+        // what the entries taken back or brought back changed, and whether one of them replaced
+        // the whole book
         bool whole = false;
-        step([&](const TJournalEntry& entry) { whole = whole || replacesTheBook(entry.kind); });
+        QStringList tables;
+        step([&](const TJournalEntry& entry, const QStringList& changed) {
+            whole = whole || replacesTheBook(entry.kind);
+            tables += changed;
+        });
         if (whole) {
             replay_.RecomputeBalances();
+            change.everything = true;
         } else {
-            replay_.UpdateBalances();
+            const TBalanceUpdate update = replay_.UpdateBalances();
+            change.everything = update.full;
+            change.wallets = update.wallets;
         }
+        change.walletRows =
+            tables.contains(QLatin1String("wallets")) || tables.contains(QLatin1String("cryptocurrency"));
+        change.taxSettings = whole || tables.contains(QLatin1String("taxsettings"));
         tx.commit();
     }
-    TBookChange change;
-    change.everything = true;
-    change.taxSettings = true;
-    change.journal = true;
     Q_EMIT changed(change);
 }
 
@@ -296,8 +305,7 @@ QStringList TBook::undo(int count) {
             if (!entry) {
                 break;
             }
-            stores_.journal.undo(*entry);
-            taken(*entry);
+            taken(*entry, stores_.journal.undo(*entry));
             undone << entry->description;
         }
     });
@@ -314,8 +322,7 @@ QStringList TBook::undoUpTo(int id) {
             if (entry->id < id) {
                 break;
             }
-            stores_.journal.undo(*entry);
-            taken(*entry);
+            taken(*entry, stores_.journal.undo(*entry));
             undone << entry->description;
         }
     });
@@ -330,8 +337,7 @@ QStringList TBook::redo(int count) {
             if (!entry) {
                 break;
             }
-            stores_.journal.redo(*entry);
-            taken(*entry);
+            taken(*entry, stores_.journal.redo(*entry));
             redone << entry->description;
         }
     });

@@ -151,15 +151,38 @@ std::optional<TJournalEntry> TJournal::firstUndone() {
     return firstOf(db_, "where journal_undone <> 0 order by journal_id limit 1");
 }
 
-void TJournal::undo(const TJournalEntry& entry) {
-    applyChanges(entry, true);
+QStringList TJournal::undo(const TJournalEntry& entry) {
+    return applyChanges(entry, true);
 }
 
-void TJournal::redo(const TJournalEntry& entry) {
-    applyChanges(entry, false);
+QStringList TJournal::redo(const TJournalEntry& entry) {
+    return applyChanges(entry, false);
 }
 
-void TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
+namespace {
+
+// The tables a changeset changes rows of.
+QStringList tablesOf(void* data, int size) {
+    QStringList tables;
+    sqlite3_changeset_iter* it = nullptr;
+    if (sqlite3changeset_start(&it, size, data) != SQLITE_OK) {
+        return tables;
+    }
+    while (sqlite3changeset_next(it) == SQLITE_ROW) {
+        const char* table = nullptr;
+        int columns = 0, op = 0, indirect = 0;
+        if (sqlite3changeset_op(it, &table, &columns, &op, &indirect) == SQLITE_OK && table != nullptr &&
+            !tables.contains(QLatin1String(table))) {
+            tables << QString::fromLatin1(table);
+        }
+    }
+    sqlite3changeset_finalize(it);
+    return tables;
+}
+
+} // namespace
+
+QStringList TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
     QByteArray changes;
     db_.forEachRow("select journal_changes from journal where journal_id = ?", {entry.id},
                    [&](const SQLite::Statement& row) {
@@ -179,7 +202,9 @@ void TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
         inverted.reset(out);
         data = out;
     }
+    QStringList tables;
     if (size > 0) {
+        tables = tablesOf(data, size);
         TConflict conflict;
         const int rc = sqlite3changeset_apply(db_.handle(), size, data, nullptr, onConflict, &conflict);
         if (rc != SQLITE_OK) {
@@ -198,4 +223,5 @@ void TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
     }
     db_.execSQL(QStringLiteral("update journal set journal_undone = ? where journal_id = ?"),
                 {backwards ? 1 : 0, entry.id});
+    return tables;
 }

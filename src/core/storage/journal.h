@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -59,10 +60,11 @@ public:
     // Puts the rows of the entry back as they were before it (undo) or after it (redo) and marks
     // it. When a row is no longer as the entry left it (another program changed it), throws
     // TError naming the table and changes nothing; the caller's transaction is left to roll back.
-    void undo(const TJournalEntry& entry);
-    void redo(const TJournalEntry& entry);
+    // Both return the tables whose rows they changed.
+    QStringList undo(const TJournalEntry& entry);
+    QStringList redo(const TJournalEntry& entry);
 
 private:
-    void applyChanges(const TJournalEntry& entry, bool backwards);
+    QStringList applyChanges(const TJournalEntry& entry, bool backwards);
     TDatabaseConnector& db_;
 };
