@@ -1,6 +1,7 @@
 // The journal of changes: every operation can be undone and redone exactly, refused when another
 // program changed the same rows; backups before what replaces data, and their restore.
 #include "fixture.h"
+#include "importhelpers.h"
 #include "replayhelpers.h"
 
 #include "app/datetime.h"
@@ -229,6 +230,24 @@ TEST_F(JournalTest, EntriesSayWhatTheyUndoAndANewChangeEndsRedo) {
     EXPECT_EQ(book().undoUpTo(2).size(), 2);
     EXPECT_EQ(book().movements().List().Count(), 0);
     EXPECT_EQ(book().nextUndo()->description, QStringLiteral("add wallet w"));
+}
+
+// An exchange import (its coins, wallets, movements and the record of its rows) is one change:
+// undone, the file can be imported again as new.
+TEST_F(JournalTest, AnExchangeImportIsUndoneAndRedoneWhole) {
+    const QStringList before = storedRows(stores());
+    TImportOptions options;
+    options.closeLookup = closesOf({{QStringLiteral("BEST@2024-07-15"), 0.5}});
+    const TImportBatch batch = readImportFiles({fixture("bitpanda_month_2024.csv")});
+    book().importExchangeRows(previewImport(stores(), batch, options));
+    const QStringList after = wholeBook(stores());
+    EXPECT_EQ(book().nextUndo()->kind, QStringLiteral("exchange import"));
+    book().undo();
+    EXPECT_SAME_BOOK(storedRows(stores()), before);
+    EXPECT_EQ(previewImport(stores(), batch, options).count(TImportStatus::New), 7);
+    book().redo();
+    EXPECT_SAME_BOOK(wholeBook(stores()), after);
+    EXPECT_EQ(previewImport(stores(), batch, options).count(TImportStatus::New), 0);
 }
 
 // An undo whose rows another program changed since is refused, and changes nothing.

@@ -151,12 +151,15 @@ void copyStoredRows(TDatabaseConnector& db, const QString& file) {
         }
         std::string list, marks;
         for (const std::string& c : columns) {
-            list += (list.empty() ? "\"" : ", \"") + c + "\"";
+            list.append(list.empty() ? "\"" : ", \"").append(c).append("\"");
             marks += marks.empty() ? "?" : ", ?";
         }
-        SQLite::Statement read(copy, "select " + list + " from \"" + name + "\"");
-        SQLite::Statement write =
-            db.statement("insert into \"" + name + "\" (" + list + ") values (" + marks + ")");
+        std::string select = "select ";
+        select.append(list).append(" from \"").append(name).append("\"");
+        std::string insert = "insert into \"";
+        insert.append(name).append("\" (").append(list).append(") values (").append(marks).append(")");
+        SQLite::Statement read(copy, select);
+        SQLite::Statement write = db.statement(insert);
         while (read.executeStep()) {
             write.reset();
             for (int i = 0; i < static_cast<int>(columns.size()); ++i) {

@@ -736,6 +736,7 @@ void TfTaxes::fillEstimate() {
     const TSavingsYear& s = shown_.savings;
     const std::vector<TTaxStep> steps = taxSavingsSteps(shown_);
     std::vector<QStringList> rows;
+    rows.reserve(steps.size());
     for (const TTaxStep& step : steps) {
         rows.push_back({step.name, step.value});
     }
