@@ -31,32 +31,11 @@ QString feesText(TTaxFees fees) {
                                    : QStringLiteral("network fees are disposals at the last price");
 }
 
-// What a disposal was given for, as the entries of the return name it.
-QString considerationText(TTaxConsideration c) {
-    switch (c) {
-    case TTaxConsideration::Money:
-        return QStringLiteral("F: money");
-    case TTaxConsideration::VirtualCurrency:
-        return QStringLiteral("N: another virtual currency");
-    case TTaxConsideration::Goods:
-        return QStringLiteral("B: goods or services");
-    }
-    return {};
-}
-
+// "Sale", "Swap", "Payment", "Network fee".
 QString disposalKind(const TTaxDisposal& d) {
-    if (d.fee) {
-        return QStringLiteral("Network fee");
-    }
-    switch (d.consideration) {
-    case TTaxConsideration::VirtualCurrency:
-        return QStringLiteral("Swap");
-    case TTaxConsideration::Goods:
-        return QStringLiteral("Payment");
-    case TTaxConsideration::Money:
-        break;
-    }
-    return QStringLiteral("Sale");
+    QString words = taxDisposalKindWords(d);
+    words[0] = words[0].toUpper();
+    return words;
 }
 
 // Alternating row classes, as the report's other tables have them.
@@ -107,7 +86,7 @@ void writeYear(QStringList& lines, const TTaxYear& y, const TTaxSettings& settin
                        "tablesubheader");
     for (const TTaxEntry& e : y.entries) {
         lines << QStringLiteral("<tr class=\"tableline1\">") + cell(htmlText(e.symbol)) +
-                     cell(considerationText(e.consideration)) + cell(QString::number(e.rows)) +
+                     cell(taxConsiderationWords(e.consideration)) + cell(QString::number(e.rows)) +
                      cell(euros(e.transmValue)) + cell(euros(e.acqValue)) + cell(euros(e.net)) +
                      QStringLiteral("</tr>");
     }

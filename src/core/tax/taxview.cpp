@@ -374,6 +374,33 @@ QString considerationLetter(TTaxConsideration consideration) {
     return {};
 }
 
+QString taxConsiderationWords(TTaxConsideration consideration) {
+    switch (consideration) {
+    case TTaxConsideration::Money:
+        return QStringLiteral("F: money");
+    case TTaxConsideration::VirtualCurrency:
+        return QStringLiteral("N: another virtual currency");
+    case TTaxConsideration::Goods:
+        return QStringLiteral("B: goods or services");
+    }
+    return considerationLetter(consideration);
+}
+
+QString taxDisposalKindWords(const TTaxDisposal& d) {
+    if (d.fee) {
+        return QStringLiteral("network fee");
+    }
+    switch (d.consideration) {
+    case TTaxConsideration::Money:
+        return QStringLiteral("sale");
+    case TTaxConsideration::VirtualCurrency:
+        return QStringLiteral("swap");
+    case TTaxConsideration::Goods:
+        return QStringLiteral("payment");
+    }
+    return QStringLiteral("sale");
+}
+
 QString incomeBaseName(TTaxIncomeBase base) {
     return base == TTaxIncomeBase::Savings ? QStringLiteral("savings") : QStringLiteral("general");
 }

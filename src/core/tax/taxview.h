@@ -24,6 +24,8 @@ class TStores;
 enum class TTaxConsideration { Money, VirtualCurrency, Goods };
 // The letter of the return: "F", "N", "B".
 QString considerationLetter(TTaxConsideration consideration);
+// "F: money", "N: another virtual currency", "B: goods or services".
+QString taxConsiderationWords(TTaxConsideration consideration);
 
 // A disposal: a sale (SALE), or a network fee valued at the coin's last price (FEE).
 struct TTaxDisposal {
@@ -87,6 +89,8 @@ struct TTaxMovedRow {
 // gain of the general base that comes from no transmission (code 4).
 enum class TTaxIncomeBase { Savings, General };
 QString incomeBaseName(TTaxIncomeBase base); // "savings", "general"
+// "sale", "swap", "payment", "network fee".
+QString taxDisposalKindWords(const TTaxDisposal& d);
 
 // Coins received as income (INCOME): a lot at their value when received.
 struct TTaxIncome {

@@ -25,33 +25,6 @@ QString taxMovedReasonWords(const TTaxMovedRow& row) {
     return row.reason;
 }
 
-QString taxDisposalKindWords(const TTaxDisposal& d) {
-    if (d.fee) {
-        return QStringLiteral("network fee");
-    }
-    switch (d.consideration) {
-    case TTaxConsideration::Money:
-        return QStringLiteral("sale");
-    case TTaxConsideration::VirtualCurrency:
-        return QStringLiteral("swap");
-    case TTaxConsideration::Goods:
-        return QStringLiteral("payment");
-    }
-    return QStringLiteral("sale");
-}
-
-QString taxConsiderationWords(TTaxConsideration consideration) {
-    switch (consideration) {
-    case TTaxConsideration::Money:
-        return QStringLiteral("F: money");
-    case TTaxConsideration::VirtualCurrency:
-        return QStringLiteral("N: another virtual currency");
-    case TTaxConsideration::Goods:
-        return QStringLiteral("B: goods or services");
-    }
-    return considerationLetter(consideration);
-}
-
 QString taxIncomeBaseWords(TTaxIncomeBase base) {
     return base == TTaxIncomeBase::Savings ? QStringLiteral("savings base") : QStringLiteral("general base");
 }

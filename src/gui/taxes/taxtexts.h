@@ -13,10 +13,6 @@
 QString taxMoneyText(double x);
 // Why units left or entered the books, in words.
 QString taxMovedReasonWords(const TTaxMovedRow& row);
-// "sale", "swap", "payment", "network fee".
-QString taxDisposalKindWords(const TTaxDisposal& d);
-// "F: money", "N: another virtual currency", "B: goods or services".
-QString taxConsiderationWords(TTaxConsideration consideration);
 // "savings base", "general base".
 QString taxIncomeBaseWords(TTaxIncomeBase base);
 // The value on 31 December for the wealth tax, in a sentence.
