@@ -4,14 +4,12 @@
 #include "format.h"
 #include "prices/priceservice.h"
 #include "reports/report.h"
-
-#include <QFileInfo>
-
 #include "settings/backups.h"
 #include "settings/cleardata.h"
 #include "settings/config.h"
 #include "settings/exchange.h"
-#include <algorithm>
+
+#include <QFileInfo>
 
 TBook::TBook(const QString& databaseFile, TOpenMode mode, QObject* parent)
     : QObject(parent), stores_(databaseFile, mode), replay_(stores_) {
