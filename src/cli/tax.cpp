@@ -176,11 +176,11 @@ int taxCommand(const QString& database, const QStringList& arguments) {
     const int year = parseYearText(cli.required("year"));
     const TTaxSettings settings = settingsFrom(cli, year);
 
-    // The per-wallet profit beside each sale and the holdings come from the per-wallet
-    // history, which the replay brings up to date first.
+    // The per-wallet profit beside each sale comes from the per-wallet history: it is read as
+    // the book's operations left it, and replayed first only when something else wrote since.
     TBook book(database, TOpenMode::MustExist);
     checkNames(book.stores(), settings);
-    book.recompute();
+    book.bringUpToDate();
     const QByteArray out = taxTsv(computeTaxYear(book.stores(), settings, year)).toUtf8();
     if (std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout) !=
             static_cast<size_t>(out.size()) ||

@@ -219,13 +219,24 @@ void TBook::recompute() {
     Q_EMIT changed(change);
 }
 
+bool TBook::bringUpToDate() {
+    if (!replay_.bringUpToDate()) {
+        return false;
+    }
+    TBookChange change;
+    change.everything = true;
+    Q_EMIT changed(change);
+    return true;
+}
+
 void TBook::produceReport(const TReportOptions& options, const QString& path) {
     TReportPeriod::of(options.from, options.to);
     QStringList lines;
     {
-        // The document shows what this replay left: another program changes nothing in between.
+        // The document shows the derived rows of the stored movements (replayed first when a
+        // write came after the last replay); another program changes nothing in between.
         TTransaction snapshot(db());
-        replay_.RecomputeBalances();
+        replay_.bringUpToDate();
         lines = buildReport(stores_, options);
         snapshot.commit();
     }

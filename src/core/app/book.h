@@ -102,7 +102,12 @@ public:
 
     // Replays every movement (the derived tables are rebuilt) and announces everything.
     void recompute();
-    // The report of the current books, replayed first in the same transaction, saved at path.
+    // Replays everything, and announces it, only when a write to movements or wallets came
+    // after the last replay (from an older program, or by hand) or the currency changed: what
+    // a reader of the derived tables calls first. True when it replayed.
+    bool bringUpToDate();
+    // The report of the current books, brought up to date first in the same transaction, saved
+    // at path.
     void produceReport(const TReportOptions& options, const QString& path);
     // When another program wrote to the file since this book last looked, replays everything and
     // announces it; true then.

@@ -4,6 +4,8 @@
 // partial one run the same TLedger, so each line and lot comes out of the same code.
 #include "replay.h"
 
+#include "settings/config.h"
+
 #include "app/errors.h"
 #include "ledger.h"
 #include "storage/stores.h"
@@ -68,6 +70,7 @@ void TReplay::runFull(bool keep) {
     {
         TTransaction tx(db);
         ledger->replayAll(keep);
+        markCurrent();
         if (keep && ledger->kept()) {
             for (const char* sql : kLogStatements) {
                 db.execSQL(QString::fromLatin1(sql));
@@ -97,6 +100,27 @@ void TReplay::RecomputeBalances() {
     }
 }
 
+void TReplay::markCurrent() {
+    stores_.connector.execSQL(QStringLiteral("update derivedstate set state_current = 1, state_currency = ?"),
+                              {currencySymbol()});
+}
+
+bool TReplay::derivedCurrent() {
+    const TResultSet rs =
+        stores_.connector.openQuery(QStringLiteral("select state_current, state_currency from derivedstate"));
+    return !rs.isEmpty() && rs.field(0).asInteger() != 0 && rs.field(1).asString() == currencySymbol();
+}
+
+bool TReplay::bringUpToDate() {
+    TTransaction tx(stores_.connector);
+    if (derivedCurrent()) {
+        return false;
+    }
+    RecomputeBalances();
+    tx.commit();
+    return true;
+}
+
 TBalanceUpdate TReplay::UpdateBalances() {
     TDatabaseConnector& db = stores_.connector;
     try {
@@ -105,6 +129,7 @@ TBalanceUpdate TReplay::UpdateBalances() {
             const std::optional<TBalanceUpdate> update = ledger_->update(fullShare_);
             if (update) {
                 db.execSQL(QStringLiteral("delete from temp.replay_changes"));
+                markCurrent();
                 tx.commit();
                 return *update;
             }

@@ -40,11 +40,19 @@ public:
     // wrote to it, a transaction rolled back, too many changes) or when most wallets are affected.
     TBalanceUpdate UpdateBalances();
 
+    // Whether the derived rows are those of the stored movements and wallets, replayed with the
+    // configured currency: no write to either has come since the last replay, from this
+    // program or any other. False for a file no replay of this version has finished on.
+    bool derivedCurrent();
+    // Replays everything when derivedCurrent() is false; true then.
+    bool bringUpToDate();
+
     // The share of the registered wallets above which UpdateBalances() replays everything (0.5).
     void setFullReplayShare(double share) { fullShare_ = share; }
 
 private:
     bool keptIsCurrent();
+    void markCurrent();
     void runFull(bool keep);
 
     TStores& stores_;

@@ -23,6 +23,18 @@ const std::vector<TMigration>& schemaMigrations() {
          {R"sql(CREATE TABLE "journal"( "journal_id" integer not null PRIMARY KEY, "journal_datetime" numeric(18,6) not null, "journal_kind" text not null, "journal_description" text not null, "journal_undone" integer not null default 0, "journal_changes" blob not null))sql",
           // the entries undone, found at each change without reading the others
           R"sql(CREATE INDEX "journal_undone_entries" ON "journal"("journal_id") WHERE "journal_undone" <> 0)sql"}},
+        {5,
+         "whether the lots and history lines are those of the stored movements and wallets",
+         {R"sql(CREATE TABLE "derivedstate"( "state_id" integer not null PRIMARY KEY CHECK ("state_id" = 1), "state_current" integer not null default 0, "state_currency" text not null default ''))sql",
+          R"sql(INSERT INTO "derivedstate" ("state_id", "state_current") VALUES (1, 0))sql",
+          // Any write to movements or wallets, by this program or any other, marks them stale
+          // until a replay has followed it.
+          R"sql(CREATE TRIGGER "derived_stale_move_insert" AFTER INSERT ON "moves" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql",
+          R"sql(CREATE TRIGGER "derived_stale_move_update" AFTER UPDATE ON "moves" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql",
+          R"sql(CREATE TRIGGER "derived_stale_move_delete" AFTER DELETE ON "moves" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql",
+          R"sql(CREATE TRIGGER "derived_stale_wallet_insert" AFTER INSERT ON "wallets" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql",
+          R"sql(CREATE TRIGGER "derived_stale_wallet_update" AFTER UPDATE ON "wallets" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql",
+          R"sql(CREATE TRIGGER "derived_stale_wallet_delete" AFTER DELETE ON "wallets" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql"}},
     };
     return steps;
 }
