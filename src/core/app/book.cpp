@@ -34,6 +34,7 @@ void TBook::apply(TBookChange change, TReplayKind replay, const QString& kind, c
             const QByteArray changes = recorder.changes();
             if (!changes.isEmpty()) {
                 stores_.journal.add(kind, description, changes);
+                change.journal = true;
             }
         }
         if (replay == TReplayKind::Full) {
@@ -46,7 +47,6 @@ void TBook::apply(TBookChange change, TReplayKind replay, const QString& kind, c
         }
         tx.commit();
     }
-    change.journal = true;
     Q_EMIT changed(change);
 }
 

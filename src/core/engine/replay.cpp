@@ -112,9 +112,13 @@ bool TReplay::derivedCurrent() {
 }
 
 bool TReplay::bringUpToDate() {
-    TTransaction tx(stores_.connector);
+    // a current book is only read: no write lock is taken for it
     if (derivedCurrent()) {
         return false;
+    }
+    TTransaction tx(stores_.connector);
+    if (derivedCurrent()) {
+        return false; // another program replayed in the meantime
     }
     RecomputeBalances();
     tx.commit();
