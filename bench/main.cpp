@@ -8,6 +8,7 @@
 #include "gridbench.h"
 #include "importbench.h"
 #include "incrementalbench.h"
+#include "millionbench.h"
 #include "pricebench.h"
 #include "replaybench.h"
 #include "reportbench.h"
@@ -145,6 +146,16 @@ int main(int argc, char* argv[]) {
         benchIncremental(n > 0 ? n : 100000);
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--million-window"))) {
+        benchMillionWindow();
+        return 0;
+    }
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--million")); at > 0) {
+        // an optional number of movements follows (1,000,000 by default)
+        const int n = app.arguments().value(at + 1).toInt();
+        benchMillion(n > 0 ? n : 1000000);
+        return 0;
+    }
     if (app.arguments().contains(QStringLiteral("--growth-only"))) {
         growth(quick);
         return 0;
@@ -205,6 +216,11 @@ int main(int argc, char* argv[]) {
     std::printf("\nExchange files:\n");
     std::fflush(stdout);
     benchExchangeImport();
+    if (!quick) {
+        std::printf("\nA million movements:\n");
+        std::fflush(stdout);
+        benchMillion(1000000);
+    }
     QDir::setCurrent(home);
 
     rusage usage{};

@@ -1,4 +1,5 @@
 // The fast replay must leave every row exactly as the statement-at-a-time replay does.
+#include "engine/ledger.h"
 #include "engine/replay.h"
 #include "fixture.h"
 #include "referencereplay.h"
@@ -6,6 +7,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <QElapsedTimer>
+#include <functional>
 #include <random>
 
 using ReplayEquivalenceTest = DbTest;
@@ -273,6 +276,8 @@ TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
         std::mt19937_64 rng(seed * 7919);
         // most runs never fall back to the full replay, the rest with the usual share
         book().replay().setFullReplayShare(seed % 4 == 0 ? 0.5 : 2.0);
+        // lots stored every few lines, so that changes start from them
+        book().replay().setCheckpointLines(1 + static_cast<int>(seed % 5));
         db().execSQL(QStringLiteral("delete from moves"));
         db().execSQL(QStringLiteral("delete from wallets"));
         for (int i = 0; i < 3; ++i) {
@@ -311,12 +316,14 @@ TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
         }
     }
     book().replay().setFullReplayShare(0.5);
+    book().replay().setCheckpointLines(kCheckpointLines);
     EXPECT_GT(partial, 500); // the partial replay did run
 }
 
-// The kept state serves only while it describes the file: after another program wrote to it,
-// or after a transaction that held a replay rolled back, the next update replays everything.
-TEST_F(ReplayEquivalenceTest, WhatTheKeptStateCannotSeeIsReplayedInFull) {
+// The changes are noted only while the derived rows were current before them: after another
+// program wrote to the file, or after a transaction that held a replay rolled back, the next
+// update replays everything.
+TEST_F(ReplayEquivalenceTest, ChangesNotNotedSinceTheRowsWereCurrentAreReplayedInFull) {
     for (const char* key : {"W1", "W2"}) { // a change that reaches one of two is replayed alone
         TWallet w;
         w.wallet_pk = QString::fromLatin1(key);
@@ -359,4 +366,190 @@ TEST_F(ReplayEquivalenceTest, WhatTheKeptStateCannotSeeIsReplayedInFull) {
     book().replay().RecomputeBalances();
     EXPECT_EQ(derivedRows(stores()), rows);
     EXPECT_FALSE(book().replay().UpdateBalances().full); // nothing changed, nothing to do
+}
+
+namespace {
+
+void registerWallets(TStores& stores, const QStringList& keys) {
+    for (const QString& pk : keys) {
+        TWallet w;
+        w.wallet_pk = pk;
+        w.wallet_name = pk;
+        w.wallet_crypto = 1;
+        stores.wallets.Save(w);
+    }
+}
+
+// The derived rows the change left, against those of the full replay (which it then leaves).
+void expectFullReplayRows(TBook& book, const char* step) {
+    SCOPED_TRACE(step);
+    const QStringList partial = derivedRows(book.stores());
+    book.replay().RecomputeBalances();
+    const QStringList full = derivedRows(book.stores());
+    ASSERT_EQ(partial.size(), full.size());
+    for (qsizetype i = 0; i < full.size(); ++i) {
+        ASSERT_EQ(partial[i], full[i]) << "row " << i;
+    }
+}
+
+} // namespace
+
+// A program that opens a current file, as each tallvex-cli command does, replays its change
+// from the rows stored, without reading the rest of the history.
+TEST_F(ReplayEquivalenceTest, AChangeStartsFromTheStoredRows) {
+    const QStringList keys = {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3")};
+    registerWallets(stores(), keys);
+    std::mt19937_64 rng(2024);
+    {
+        TTransaction tx(db());
+        for (int i = 0; i < 600; ++i) {
+            TMovement m = randomMovement(rng, keys, 200);
+            stores().movements.Save(m);
+        }
+        tx.commit();
+    }
+    book().replay().setCheckpointLines(16);
+    book().replay().RecomputeBalances();
+    const int middle = static_cast<int>(
+        db().openQuery(QStringLiteral("select move_id from moves where move_type = 0 and move_wallet_input = 'W3' "
+                                      "order by move_datetime limit 1 offset 40"))
+            .field(0)
+            .asInteger());
+
+    int added = 0;
+    const struct {
+        const char* what;
+        std::function<void(TBook&)> change;
+        QStringList reached;
+    } steps[] = {
+        {"a purchase after everything",
+         [&](TBook& b) {
+             TMovement m;
+             m.move_datetime = 45300;
+             m.move_wallet_input = QStringLiteral("W1");
+             m.move_input_cryptos = 0.25;
+             m.move_cefi_output = 1234.5;
+             m.move_comision_buy = 1.5;
+             added = b.saveMovement(m);
+         },
+         {QStringLiteral("W1")}},
+        {"its removal, the wallet's last movement", [&](TBook& b) { b.removeMovement(added); },
+         {QStringLiteral("W1")}},
+        {"a sale after everything",
+         [&](TBook& b) {
+             TMovement m;
+             m.move_type = TMovement::Sell;
+             m.move_datetime = 45301;
+             m.move_wallet_output = QStringLiteral("W2");
+             m.move_output_cryptos = 0.1;
+             m.move_cefi_input = 900;
+             b.saveMovement(m);
+         },
+         {QStringLiteral("W2")}},
+        {"a transfer after everything",
+         [&](TBook& b) {
+             TMovement m;
+             m.move_type = TMovement::Transfer;
+             m.move_datetime = 45302;
+             m.move_wallet_output = QStringLiteral("W2");
+             m.move_wallet_input = QStringLiteral("W3");
+             m.move_output_cryptos = m.move_input_cryptos = 0.05;
+             m.move_output_fee = 0.001;
+             b.saveMovement(m);
+         },
+         {QStringLiteral("W2"), QStringLiteral("W3")}},
+        {"an edit in the middle of a history",
+         [&](TBook& b) {
+             TMovement m = b.movements().Load(middle);
+             m.move_input_cryptos += 0.125;
+             b.saveMovement(m);
+         },
+         {}},
+        {"a new wallet and its purchase",
+         [&](TBook& b) {
+             TWallet w;
+             w.wallet_pk = w.wallet_name = QStringLiteral("W4");
+             w.wallet_crypto = 1;
+             b.saveWallet(w);
+             TMovement m;
+             m.move_datetime = 45303;
+             m.move_wallet_input = QStringLiteral("W4");
+             m.move_input_cryptos = 2;
+             m.move_cefi_output = 50;
+             b.saveMovement(m);
+         },
+         {QStringLiteral("W4")}},
+    };
+    for (const auto& step : steps) {
+        std::vector<TBookChange> seen;
+        {
+            TBook fresh(QStringLiteral("myfile.sql3"));
+            fresh.replay().setCheckpointLines(16);
+            QObject::connect(&fresh, &TBook::changed, [&seen](const TBookChange& c) { seen.push_back(c); });
+            step.change(fresh);
+        }
+        ASSERT_FALSE(seen.empty()) << step.what;
+        EXPECT_FALSE(seen.back().everything) << step.what;
+        if (!step.reached.isEmpty()) {
+            EXPECT_EQ(seen.back().wallets, step.reached) << step.what;
+        }
+        expectFullReplayRows(book(), step.what);
+    }
+}
+
+// Random changes of every kind on a book of 100,000 movements, with the stored lots at the
+// points the program stores them: after each run the rows are those of the full replay.
+TEST_F(ReplayEquivalenceTest, RandomChangesOnAHundredThousandMovements) {
+    const QStringList keys = {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3"),
+                              QStringLiteral("W4"), QStringLiteral("W5"), QStringLiteral("W6")};
+    registerWallets(stores(), keys);
+    std::mt19937_64 rng(100000);
+    {
+        TTransaction tx(db());
+        for (int i = 0; i < 100000; ++i) {
+            TMovement m = randomMovement(rng, keys, 3650);
+            stores().movements.Save(m);
+        }
+        tx.commit();
+    }
+    QElapsedTimer tt; tt.start();
+    book().replay().RecomputeBalances();
+    fprintf(stderr, "full %lld\n", tt.restart());
+    std::uniform_real_distribution<double> unit(0, 1);
+    int partial = 0;
+    QObject::connect(&book(), &TBook::changed,
+                     [&partial](const TBookChange& c) { partial += c.everything ? 0 : 1; });
+    for (int run = 0; run < 3; ++run) {
+        for (int step = 0; step < 8; ++step) {
+            const std::vector<int> ids = storedIds(db());
+            const int id = ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rng)];
+            const double kind = unit(rng);
+            if (kind < 0.4) {
+                TMovement m = randomMovement(rng, keys, 3650);
+                if (unit(rng) < 0.6) {
+                    m.move_datetime = 48700 + run * 10 + step; // after everything
+                }
+                book().saveMovement(m);
+            } else if (kind < 0.7) {
+                TMovement m = book().movements().Load(id);
+                m.move_output_cryptos = randomAmount(rng);
+                m.move_input_cryptos = randomAmount(rng);
+                book().saveMovement(m);
+            } else if (kind < 0.85) {
+                book().removeMovement(id);
+            } else {
+                fprintf(stderr, "last\n");
+                // the last movement of all
+                book().removeMovement(static_cast<int>(
+                    db().openQuery(QStringLiteral("select move_id from moves order by move_datetime desc, "
+                                                  "move_id desc limit 1"))
+                        .field(0)
+                        .asInteger()));
+            }
+            fprintf(stderr, "step %.2f %lld\n", kind, tt.restart());
+        }
+        expectFullReplayRows(book(), "run");
+        fprintf(stderr, "compare %lld\n", tt.restart());
+    }
+    EXPECT_GT(partial, 12); // most changes reach few of the six wallets
 }

@@ -26,6 +26,9 @@ template <typename Write>
 void TBook::apply(TBookChange change, TReplayKind replay, const QString& kind, const Write& write) {
     {
         TTransaction tx(db());
+        if (replay == TReplayKind::Changed) {
+            replay_.beginChange();
+        }
         {
             // the journal keeps what the user's tables looked like before and after; the derived
             // tables are the replay's and stay out of it
@@ -157,9 +160,11 @@ void TBook::exportFiles(const QString& prefix) {
 
 TImportResult TBook::importExchangeRows(const TImportPreview& preview) {
     TImportResult result;
-    // The rows and the replay in one transaction: a replay that fails leaves nothing imported.
-    apply({}, TReplayKind::Full, QStringLiteral("exchange import"), [&](TBookChange&) {
+    // The rows and the replay of what they reach in one transaction: a replay that fails leaves
+    // nothing imported. Coins and wallets may have come with them: the windows read all again.
+    apply({}, TReplayKind::Changed, QStringLiteral("exchange import"), [&](TBookChange& change) {
         result = storeImport(stores_, preview);
+        change.everything = true;
         return QStringLiteral("import %1 exchange rows").arg(result.rows);
     });
     return result;
@@ -249,7 +254,11 @@ bool TBook::catchUpWithOtherPrograms() {
         return false;
     }
     seenVersion_ = version;
-    recompute();
+    // a program of this version left the derived rows current; an older one did not
+    replay_.bringUpToDate();
+    TBookChange change;
+    change.everything = true;
+    Q_EMIT changed(change);
     return true;
 }
 
@@ -259,8 +268,7 @@ namespace {
 
 // The kinds of change that replaced the whole book, and replayed it whole.
 bool replacesTheBook(const QString& kind) {
-    return kind == QLatin1String("clear") || kind == QLatin1String("import") ||
-           kind == QLatin1String("exchange import") || kind == QLatin1String("restore");
+    return kind == QLatin1String("clear") || kind == QLatin1String("import") || kind == QLatin1String("restore");
 }
 
 } // namespace
@@ -282,6 +290,7 @@ template <typename Step> void TBook::replayJournal(const Step& step) {
     change.journal = true;
     {
         TTransaction tx(db());
+        replay_.beginChange();
         // what the entries taken back or brought back changed, and whether one of them replaced
         // the whole book
         bool whole = false;

@@ -34,7 +34,7 @@ struct TBookChange {
     bool reachesWallets() const { return everything || walletRows || !wallets.isEmpty() || prices; }
 };
 
-// The user's books: one open database file, its stores, the kept replay state and the
+// The user's books: one open database file, its stores, its replay and the
 // operations every front end calls. An operation checks what it is given with the core's
 // rules, writes, replays what it reaches in the same transaction and then announces what
 // changed (changed()); windows listen instead of patching what they show after their own
@@ -109,8 +109,8 @@ public:
     // The report of the current books, brought up to date first in the same transaction, saved
     // at path.
     void produceReport(const TReportOptions& options, const QString& path);
-    // When another program wrote to the file since this book last looked, replays everything and
-    // announces it; true then.
+    // When another program wrote to the file since this book last looked, announces everything,
+    // replaying first when the derived rows are not current; true then.
     bool catchUpWithOtherPrograms();
 
     // --- The journal of changes (storage/journal.h) ---

@@ -4,6 +4,7 @@
 #include "storage/stores.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -43,9 +44,37 @@ private:
 
 } // namespace
 
+namespace {
+
+// The balance the replay's history line of that moment records, when the lines are those of the
+// stored movements and the movement left out is none of those up to then: what reading every
+// movement would give, without reading them.
+std::optional<double> balanceFromLines(TStores& stores, const QString& pk, double until, int exceptMoveId) {
+    TDatabaseConnector& db = stores.connector;
+    const TResultSet state = db.openQuery(QStringLiteral("select state_current from derivedstate"));
+    if (state.isEmpty() || state.field(0).asInteger() == 0 || !stores.wallets.Exists(pk)) {
+        return std::nullopt;
+    }
+    if (exceptMoveId != 0) {
+        const std::optional<TMovement> left = stores.movements.Find(exceptMoveId);
+        if (left && !(sqlNumberPrecision(left->move_datetime) > until)) {
+            return std::nullopt;
+        }
+    }
+    const TResultSet line = db.openQuery(QStringLiteral("select hist_balance from walletshistory where hist_pk = ? "
+                                                        "and hist_datetime <= ? order by hist_id desc limit 1"),
+                                         {pk, until});
+    return line.isEmpty() ? 0 : line.field(0).asFloat();
+}
+
+} // namespace
+
 double walletBalanceAt(TStores& stores, const QString& pk, double dayCount, int exceptMoveId) {
-    THoldings holdings(stores.wallets);
     const double until = sqlNumberPrecision(dayCount);
+    if (const std::optional<double> fromLines = balanceFromLines(stores, pk, until, exceptMoveId)) {
+        return *fromLines;
+    }
+    THoldings holdings(stores.wallets);
     stores.movements.ForEach([&](const TMovement& m) {
         if (m.move_id == exceptMoveId || sqlNumberPrecision(m.move_datetime) > until) {
             return;

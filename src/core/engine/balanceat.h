@@ -11,7 +11,8 @@ class TStores;
 // its lots after every movement up to and including that moment, leaving out the movement
 // `exceptMoveId` (the one being edited; 0 leaves out nothing). As in the replay, a wallet
 // never gives more than it holds, and keys that are not registered share one holding.
-// Reads the stored movements, not the derived tables, so it holds before the next replay too.
+// Read from the replay's history lines when they are those of the stored movements, else from
+// the stored movements themselves, so that it holds before the next replay too.
 double walletBalanceAt(TStores& stores, const QString& pk, double dayCount, int exceptMoveId = 0);
 
 // The coins a movement takes out of its origin: a sale's coins, or a transfer's coins sent

@@ -3,11 +3,14 @@
 #include "app/events.h"
 #include "app/format.h"
 #include "descriptions.h"
+#include "storage/columns.h"
 #include "settings/config.h"
 
 #include <QElapsedTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <cstring>
+#include <functional>
 #include <unordered_set>
 
 // A wallet record as one movement loads it: fresh sums, loaded on first read.
@@ -58,28 +61,12 @@ struct TLine {
     double profit = 0;
 };
 
-namespace {
-
-// Replay order: date-time, then id.
-bool entryBefore(const TEntry& e, double datetime, int id) {
-    return e.m.move_datetime < datetime || (e.m.move_datetime == datetime && e.m.move_id < id);
-}
-
-size_t entryPosition(const std::vector<TEntry>& entries, double datetime, int id) {
-    const auto it = std::lower_bound(
-        entries.begin(), entries.end(), std::pair{datetime, id},
-        [](const TEntry& e, const std::pair<double, int>& k) { return entryBefore(e, k.first, k.second); });
-    return static_cast<size_t>(it - entries.begin());
-}
-
-} // namespace
-
 TLedger::TLedger(TStores& stores)
     : stores_(stores), db_(&stores.connector), currency_(currencySymbol().toStdString()) {
     empty_ = intern(QString());
 }
 
-void TLedger::replayAll(bool keep) {
+void TLedger::replayAll() {
     TDatabaseConnector& db = *db_;
     fullMode_ = true;
     std::fill(live_.begin(), live_.end(), 1);
@@ -87,7 +74,9 @@ void TLedger::replayAll(bool keep) {
     // Registered keys as stored: a movement's key names a wallet only when equal to one.
     TResultSet keys = db.openQuery(QStringLiteral("select wallet_pk || '' as k from wallets"));
     for (; !keys.eof(); keys.next()) {
-        registered_[static_cast<size_t>(intern(keys.field(0).asString()))] = 1;
+        const auto k = static_cast<size_t>(intern(keys.field(0).asString()));
+        registered_[k] = 1;
+        checkpointing_[k] = keys_[k].isEmpty() ? 0 : 1;
     }
     deleteDerivedRows();
 
@@ -95,267 +84,556 @@ void TLedger::replayAll(bool keep) {
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     processPendingEvents();
-    sorted_ = true;
     size_t pos = 0;
-    if (keep) {
-        const auto count = static_cast<size_t>(
-            db.openQuery(QStringLiteral("select count(*) from moves")).field(0).asInteger());
-        // room for the changes to come: growing the vector moves every movement
-        entries_.reserve(count + count / 8 + 64);
-        ids_.reserve(count + count / 8 + 64);
-    }
     stores_.movements.ForEach([&](const TMovement& m) {
         if (sinceEvents.elapsed() >= 50) {
             processPendingEvents();
             sinceEvents.restart();
         }
         TEntry e{m, intern(m.move_wallet_output), intern(m.move_wallet_input), {}};
-        apply(e, pos++);
-        if (keep) {
-            if (!entries_.empty() && !entryBefore(entries_.back(), m.move_datetime, m.move_id)) {
-                sorted_ = false;
-            }
-            ids_[m.move_id] = m.move_datetime;
-            // the keys' texts shared with the ledger's, not held once per movement
-            e.m.move_wallet_output = keys_[static_cast<size_t>(e.out)];
-            e.m.move_wallet_input = keys_[static_cast<size_t>(e.in)];
-            entries_.push_back(std::move(e));
-        }
+        step(e, pos++);
+        forKeys(e, [&](int key) {
+            const int n = node(key);
+            shared_ = shared_ || n == empty_;
+            checkpoint(n, e.m);
+        });
     });
     for (size_t n = 0; n < queues_.size(); ++n) {
         writeLots(static_cast<int>(n));
+        storeRecent(static_cast<int>(n));
     }
     fullMode_ = false;
     std::fill(live_.begin(), live_.end(), 0);
     std::fill(emitFrom_.begin(), emitFrom_.end(), kNever);
 }
 
-void TLedger::replayEntries() {
-    fullMode_ = true;
-    std::fill(live_.begin(), live_.end(), 1);
-    std::fill(emitFrom_.begin(), emitFrom_.end(), 0);
-    std::fill(cleared_.begin(), cleared_.end(), 1);
-    std::fill(lineCount_.begin(), lineCount_.end(), 0);
-    for (TLotQueue& queue : queues_) {
-        queue = TLotQueue();
+void TLedger::checkpoint(int n, const TMovement& m) {
+    const auto k = static_cast<size_t>(n);
+    if (checkpointing_[k] == 0) {
+        return;
     }
-    deleteDerivedRows();
-    insertLine_ = &db_->prepared(THistoryController::insertStatement());
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    processPendingEvents();
-    for (size_t pos = 0; pos < entries_.size(); ++pos) {
-        if (sinceEvents.elapsed() >= 50) {
-            processPendingEvents();
-            sinceEvents.restart();
+    if (checkpointAt_[k] == -std::numeric_limits<double>::infinity()) {
+        checkpointAt_[k] = m.move_datetime; // the days are counted from the wallet's first line
+    }
+    const int since = lineCount_[k] - checkpointLineCount_[k];
+    const TLotQueue& queue = queues_[k];
+    // the lots stored in checkpoints stay within a few times the lines written
+    if (since <= 0 || static_cast<size_t>(since) * kCheckpointShare < queue.size() ||
+        (since < checkpointLines_ && m.move_datetime - checkpointAt_[k] < kCheckpointDays)) {
+        return;
+    }
+    blob_.clear();
+    queue.appendStored(blob_);
+    storeCheckpoint(n, {m.move_datetime, m.move_id}, lineCount_[k], false);
+    checkpointLineCount_[k] = lineCount_[k];
+    checkpointAt_[k] = m.move_datetime;
+}
+
+void TLedger::storeCheckpoint(int n, std::pair<double, int> place, int lines, bool recent) {
+    const auto k = static_cast<size_t>(n);
+    const std::string& key = queues_[k].utf8Key(keys_[k]);
+    if (recent) {
+        SQLite::Statement& del = db_->prepared("delete from lotcheckpoints where cp_pk = ? and cp_recent <> 0");
+        del.bindNoCopy(1, key);
+        del.exec();
+    }
+    SQLite::Statement& st = db_->prepared("insert or replace into lotcheckpoints (cp_pk, cp_datetime, "
+                                          "cp_move_id, cp_lines, cp_recent, cp_lots) values (?, ?, ?, ?, ?, ?)");
+    st.bindNoCopy(1, key);
+    st.bind(2, place.first);
+    st.bind(3, place.second);
+    st.bind(4, lines);
+    st.bind(5, recent ? 1 : 0);
+    static const double none = 0; // no lots: an empty blob, not null
+    st.bindNoCopy(6, blob_.empty() ? &none : blob_.data(), static_cast<int>(blob_.size() * sizeof(double)));
+    st.exec();
+}
+
+void TLedger::step(TEntry& e, size_t pos) {
+    const std::pair<double, int> place{e.m.move_datetime, e.m.move_id};
+    forKeys(e, [&](int key) {
+        const auto n = static_cast<size_t>(node(key));
+        if (live_[n] != 0 && lastPlace_[n] != place) {
+            queues_[n].beginStep();
+            beforePlace_[n] = lastPlace_[n];
+            beforeLines_[n] = lineCount_[n];
+            lastPlace_[n] = place;
+            stepped_[n] = 1;
         }
-        apply(entries_[pos], pos);
-    }
-    for (size_t n = 0; n < queues_.size(); ++n) {
-        writeLots(static_cast<int>(n));
-    }
-    fullMode_ = false;
-    std::fill(live_.begin(), live_.end(), 0);
-    std::fill(emitFrom_.begin(), emitFrom_.end(), kNever);
+    });
+    apply(e, pos);
 }
 
-std::optional<TBalanceUpdate> TLedger::update(double fullShare) {
+void TLedger::storeRecent(int n) {
+    const auto k = static_cast<size_t>(n);
+    if (checkpointing_[k] == 0 || stepped_[k] == 0 ||
+        beforePlace_[k].first == -std::numeric_limits<double>::infinity()) {
+        return; // nothing before its first movement needs storing
+    }
+    blob_.clear();
+    if (queues_[k].lotsBefore(blob_)) {
+        storeCheckpoint(n, beforePlace_[k], beforeLines_[k], true);
+    }
+}
+
+namespace {
+
+// A place in replay order: a movement's date-time and id.
+using TPlace = std::pair<double, int>;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+const TPlace kBeforeAll{-kInfinity, std::numeric_limits<int>::min()};
+const TPlace kAfterAll{kInfinity, std::numeric_limits<int>::max()};
+
+// Thrown out of a read when the change turns out to need the full replay.
+struct TGiveUp {};
+
+TPlace placeOf(const TMovement& m) {
+    return {m.move_datetime, m.move_id};
+}
+
+std::vector<double> lotsOf(const SQLite::Column& blob) {
+    std::vector<double> lots(static_cast<size_t>(blob.getBytes()) / sizeof(double));
+    if (!lots.empty()) {
+        std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
+    }
+    return lots;
+}
+
+} // namespace
+
+std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
     TDatabaseConnector& db = *db_;
-    conceptRead_ = false; // an edited movement keeps its id
-    std::vector<int> ids;
-    bool walletsChanged = false;
-    // one row past the limit tells that there are too many, without reading them all
-    TResultSet log = db.openQuery(QStringLiteral("select move_id, wallets from temp.replay_changes limit ?"),
-                                  {kMaxLoggedChanges + 1});
-    if (log.rowCount() > kMaxLoggedChanges) {
-        return std::nullopt;
+    QElapsedTimer dbg; dbg.start(); const bool dbgOn = getenv("TVDBG") != nullptr;
+#define DBG(what) if (dbgOn) fprintf(stderr, "%s %lld us tail %zu\n", what, dbg.nsecsElapsed() / 1000, tail.size());
+    TResultSet keyRows = db.openQuery(QStringLiteral("select wallet_pk || '' as k from wallets"));
+    for (; !keyRows.eof(); keyRows.next()) {
+        registered_[static_cast<size_t>(intern(keyRows.field(0).asString()))] = 1;
     }
-    for (; !log.eof(); log.next()) {
-        if (log.field(1).isNull()) {
-            ids.push_back(static_cast<int>(log.field(0).asInteger()));
-        } else {
-            walletsChanged = true;
-        }
+
+    // The log: each movement changed (with what it was, unless added) and each key registered
+    // (+1) or no longer registered (-1).
+    std::vector<int> ids;
+    std::vector<TEntry> changes; // the movements as they were, then as they are
+    std::unordered_map<QString, int> steps;
+    int rows = 0;
+    db.forEachRow("select move_id, old_datetime, old_type, old_output, old_input, wallet_key, wallet_step "
+                  "from temp.replay_changes limit ?",
+                  {kMaxLoggedChanges + 1}, [&](const SQLite::Statement& st) {
+                      ++rows;
+                      if (!st.getColumn(5).isNull()) {
+                          steps[charColumn(st.getColumn(5), kWalletKeyBytes)] += st.getColumn(6).getInt();
+                          return;
+                      }
+                      const int id = st.getColumn(0).getInt();
+                      ids.push_back(id);
+                      if (st.getColumn(1).isNull()) {
+                          return;
+                      }
+                      TEntry e;
+                      e.m.move_id = id;
+                      e.m.move_datetime = st.getColumn(1).getDouble();
+                      const qint64 type = st.getColumn(2).getInt64();
+                      e.m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
+                      e.out = intern(charColumn(st.getColumn(3), kWalletKeyBytes));
+                      e.in = intern(charColumn(st.getColumn(4), kWalletKeyBytes));
+                      changes.push_back(std::move(e));
+                  });
+    if (rows > kMaxLoggedChanges) {
+        return std::nullopt;
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-
-    size_t p = entries_.size(); // movements before p replay as they did
-    std::vector<int> seeds;     // queues whose own movements changed
-    std::vector<int> removed;   // keys no longer registered: their lots go, their lines stay
-    bool rebuildAll = false;    // a registration changed: every live queue starts afresh
-    std::vector<int> oldNodes;  // queues the movements as they were touched
-
     for (int id : ids) {
-        const auto found = ids_.find(id);
-        if (found == ids_.end()) {
+        if (const std::optional<TMovement> m = stores_.movements.Find(id)) {
+            changes.push_back(TEntry{*m, intern(m->move_wallet_output), intern(m->move_wallet_input), {}});
+        }
+    }
+    const auto changed = [&ids](int id) { return std::binary_search(ids.begin(), ids.end(), id); };
+
+    // A key registered or no longer registered changes nothing derived only when no movement
+    // replayed under it or in the queue of unregistered keys, as then no line or lot stands for it.
+    QStringList affected;
+    for (const auto& [key, step] : steps) {
+        if (step == 0) {
             continue;
         }
-        const size_t pos = entryPosition(entries_, found->second, id);
-        if (pos >= entries_.size() || entries_[pos].m.move_id != id) {
+        if (shared || key.isEmpty() ||
+            db.openQuery(QStringLiteral("select exists (select 1 from walletshistory where hist_pk = ?) or "
+                                        "exists (select 1 from fifowallet where fifo_pk = ?)"),
+                         {key, key})
+                    .field(0)
+                    .asInteger() != 0) {
             return std::nullopt;
         }
-        addNodes(entries_[pos], seeds);
-        oldNodes.push_back(node(entries_[pos].in));
-        oldNodes.push_back(node(entries_[pos].out));
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-        ids_.erase(found);
-        p = std::min(p, pos);
-    }
-    if (walletsChanged) {
-        std::vector<char> now(keys_.size(), 0);
-        TResultSet keys = db.openQuery(QStringLiteral("select wallet_pk || '' as k from wallets"));
-        for (; !keys.eof(); keys.next()) {
-            const auto k = static_cast<size_t>(intern(keys.field(0).asString()));
-            now.resize(keys_.size(), 0);
-            now[k] = 1;
-        }
-        for (size_t k = 0; k < keys_.size(); ++k) {
-            if (registered_[k] == now[k] || static_cast<int>(k) == empty_) {
-                continue;
-            }
-            rebuildAll = true;
-            if (registered_[k] != 0) {
-                removed.push_back(static_cast<int>(k));
-            }
-            registered_[k] = now[k];
-            seeds.push_back(node(static_cast<int>(k)));
-            seeds.push_back(empty_);
-            for (size_t pos = 0; pos < p; ++pos) {
-                if (names(entries_[pos], static_cast<int>(k))) {
-                    p = pos;
-                    break;
-                }
-            }
-        }
-    }
-    for (int id : ids) {
-        const std::optional<TMovement> m = stores_.movements.Find(id);
-        if (!m) {
-            continue;
-        }
-        TEntry e{*m, intern(m->move_wallet_output), intern(m->move_wallet_input), {}};
-        const size_t pos = entryPosition(entries_, m->move_datetime, id);
-        addNodes(e, seeds);
-        entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(e));
-        ids_[id] = m->move_datetime;
-        p = std::min(p, pos);
+        affected << key;
     }
 
-    // Seeds under the registrations as they were name removed keys: their movements now
-    // replay in the shared queue, a seed already.
-    std::vector<int> liveNodes;
-    for (int n : seeds) {
-        n = node(n);
-        if (live_[static_cast<size_t>(n)] == 0) {
-            live_[static_cast<size_t>(n)] = 1;
-            emitFrom_[static_cast<size_t>(n)] = p;
-            liveNodes.push_back(n);
-        }
+    // Per queue: from where its lines are written again (emit), from where its state is needed
+    // (need), and the place its starting state stands at (from).
+    std::vector<TPlace> emit;
+    std::vector<TPlace> need;
+    std::vector<TPlace> from;
+    std::vector<int> startLines;
+    std::vector<char> fromEnd; // it starts from its final lots
+    // What each transfer into a queue brought it at the last replay, by movement, read from its
+    // lines after broughtAfter.
+    std::vector<std::unordered_map<int, TFifoMovement>> brought;
+    std::vector<int> broughtAfter;
+    const auto sized = [&] {
+        const size_t n = keys_.size();
+        emit.resize(n, kAfterAll);
+        need.resize(n, kAfterAll);
+        from.resize(n, kAfterAll);
+        startLines.resize(n, 0);
+        fromEnd.resize(n, 0);
+        brought.resize(n);
+        broughtAfter.resize(n, std::numeric_limits<int>::max());
+    };
+    sized();
+    bool unregistered = false;
+    for (const TEntry& e : changes) {
+        forKeys(e, [&](int key) {
+            const int n = node(key);
+            unregistered = unregistered || n == empty_;
+            emit[static_cast<size_t>(n)] = std::min(emit[static_cast<size_t>(n)], placeOf(e.m));
+        });
     }
-    // Wallets that receive coins from a live queue from then on are live from that transfer.
-    std::vector<char> touchedAfter(keys_.size(), 0); // by movements that were there before
-    for (size_t pos = p; pos < entries_.size(); ++pos) {
-        const TEntry& e = entries_[pos];
-        if (!std::binary_search(ids.begin(), ids.end(), e.m.move_id)) {
-            markNodes(e, touchedAfter);
+    if (unregistered) {
+        return std::nullopt; // the queue of unregistered keys keeps no history to start from
+    }
+
+    // The movements from `tailFrom` on, in replay order: what the queues replayed need.
+    std::vector<TEntry> tail;
+    TPlace tailFrom = kAfterAll;
+    // Only what finds the queues a movement replays in is read here; the whole rows of those
+    // the replay applies come later.
+    const auto extend = [&](TPlace place, const std::function<bool(const TEntry&)>* each = nullptr) {
+        if (!(place < tailFrom)) {
+            return;
         }
+        std::vector<TEntry> read;
+        const double to = tailFrom == kAfterAll ? kInfinity : tailFrom.first;
+        db.forEachRow("select move_id, move_type, move_datetime, move_wallet_output, move_wallet_input from moves "
+                      "where move_datetime >= ? and move_datetime <= ? order by move_datetime, move_id",
+                      {place.first, to}, [&](const SQLite::Statement& st) {
+                          TEntry e;
+                          e.m.move_id = st.getColumn(0).getInt();
+                          e.m.move_datetime = st.getColumn(2).getDouble();
+                          const TPlace p = placeOf(e.m);
+                          if (p < place || !(p < tailFrom)) {
+                              return;
+                          }
+                          const qint64 type = st.getColumn(1).getInt64();
+                          e.m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
+                          e.out = internColumn(st.getColumn(3));
+                          e.in = internColumn(st.getColumn(4));
+                          if (each != nullptr && !(*each)(e)) {
+                              throw TGiveUp{};
+                          }
+                          read.push_back(std::move(e));
+                      });
+        read.insert(read.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+        tail = std::move(read);
+        tailFrom = place;
+        sized();
+    };
+    const auto firstAfter = [&tail](TPlace place, bool inclusive) {
+        const auto it = std::partition_point(tail.begin(), tail.end(), [&](const TEntry& e) {
+            return inclusive ? placeOf(e.m) < place : !(place < placeOf(e.m));
+        });
+        return static_cast<size_t>(it - tail.begin());
+    };
+
+    DBG("log")
+    // Coins a changed queue sends from its change on may differ: their destination changes
+    // from that transfer on. Read in order, so that a change reaching most wallets is told at once.
+    int wallets = 0;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        wallets += registered_[k] != 0 && !keys_[k].isEmpty() ? 1 : 0;
+    }
+    int emitted = 0;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        emitted += emit[k] < kAfterAll && registered_[k] != 0 && !keys_[k].isEmpty() ? 1 : 0;
+    }
+    const auto tooMany = [&] { return wallets > 0 && emitted > fullShare * wallets; };
+    if (tooMany()) {
+        return std::nullopt;
+    }
+    const std::function<bool(const TEntry&)> forward = [&](const TEntry& e) {
         if (e.m.TypeCode() != TMovement::Transfer) {
-            continue;
+            return true;
         }
         const auto o = static_cast<size_t>(node(e.out));
         const auto d = static_cast<size_t>(node(e.in));
-        if (live_[o] != 0 && live_[d] == 0) {
-            live_[d] = 1;
-            emitFrom_[d] = pos;
-            liveNodes.push_back(static_cast<int>(d));
+        sized();
+        if (!(placeOf(e.m) < emit[o]) && placeOf(e.m) < emit[d]) {
+            if (static_cast<int>(d) == empty_) {
+                return false;
+            }
+            emitted += emit[d] == kAfterAll && registered_[d] != 0 ? 1 : 0;
+            emit[d] = placeOf(e.m);
         }
-    }
-    int liveWallets = 0;
-    int wallets = 0;
-    for (size_t k = 0; k < keys_.size(); ++k) {
-        if (registered_[k] != 0 && !keys_[k].isEmpty()) {
-            ++wallets;
-            liveWallets += live_[k];
-        }
-    }
-    if (wallets > 0 && liveWallets > fullShare * wallets) {
-        replayEntries();
-        return TBalanceUpdate{true, {}};
+        return !tooMany();
+    };
+    try {
+        extend(*std::min_element(emit.begin(), emit.end()), &forward);
+    } catch (const TGiveUp&) {
+        return std::nullopt;
     }
 
-    // The lots stored now, to write only what changes.
-    std::vector<std::vector<TStoredLot>> stored;
-    stored.reserve(liveNodes.size());
-    for (int n : liveNodes) {
-        const TLotQueue& queue = queues_[static_cast<size_t>(n)];
-        std::vector<TStoredLot>& lots = stored.emplace_back();
-        lots.reserve(queue.size());
-        for (size_t i = 0; i < queue.size(); ++i) {
-            lots.push_back(queue.at(i));
-        }
-    }
-
-    // Each live queue starts from its state at p: the state the last replay ended with when
-    // no movement at or after p touched it then, else replayed from the first movement.
-    std::vector<char> oldTouched(keys_.size(), 0);
-    for (int n : oldNodes) {
-        oldTouched[static_cast<size_t>(node(n))] = 1;
-    }
-    std::vector<int> rebuilt;
-    for (int n : liveNodes) {
-        const auto k = static_cast<size_t>(n);
-        if (rebuildAll || touchedAfter[k] != 0 || oldTouched[k] != 0) {
-            rebuilt.push_back(n);
-        }
-    }
-    if (!rebuilt.empty()) {
-        std::fill(live_.begin(), live_.end(), 0);
-        for (int n : rebuilt) {
-            queues_[static_cast<size_t>(n)] = TLotQueue();
-            lineCount_[static_cast<size_t>(n)] = 0;
-            live_[static_cast<size_t>(n)] = 1;
-        }
-        for (size_t pos = 0; pos < p; ++pos) {
-            if (touchesLive(entries_[pos])) {
-                apply(entries_[pos], pos);
+    // Each queue needed starts from its stored state before the place it is needed from: its
+    // final lots when nothing of it lies at or after that place, else the last checkpoint before.
+    const auto start = [&](size_t n) {
+        const std::string& key = queues_[n].utf8Key(keys_[n]);
+        SQLite::Statement& st = db.prepared(
+            "select h.hist_id, m.move_datetime, m.move_id from walletshistory h left join moves m "
+            "on m.move_id = h.hist_moveid where h.hist_pk = ? order by h.hist_id desc limit 1");
+        st.bindNoCopy(1, key);
+        fromEnd[n] = 0;
+        if (!st.executeStep()) {
+            fromEnd[n] = 1; // no line: no movement replayed in it
+            from[n] = kBeforeAll;
+            startLines[n] = 0;
+        } else if (!st.getColumn(1).isNull() && !changed(st.getColumn(2).getInt())) {
+            const TPlace last{st.getColumn(1).getDouble(), st.getColumn(2).getInt()};
+            if (last < need[n]) {
+                fromEnd[n] = 1;
+                from[n] = last;
+                startLines[n] = st.getColumn(0).getInt();
             }
         }
-        for (int n : liveNodes) {
-            live_[static_cast<size_t>(n)] = 1;
+        st.tryReset();
+        if (fromEnd[n] != 0) {
+            extend(need[n]); // nothing of it lies between its last movement and the place
+            return;
+        }
+        from[n] = kBeforeAll;
+        startLines[n] = 0;
+        SQLite::Statement& cp = db.prepared(
+            "select cp_datetime, cp_move_id, cp_lines from lotcheckpoints where cp_pk = ? and "
+            "(cp_datetime < ? or (cp_datetime = ? and cp_move_id < ?)) "
+            "order by cp_datetime desc, cp_move_id desc limit 1");
+        cp.bindNoCopy(1, key);
+        cp.bind(2, need[n].first);
+        cp.bind(3, need[n].first);
+        cp.bind(4, need[n].second);
+        if (cp.executeStep()) {
+            from[n] = {cp.getColumn(0).getDouble(), cp.getColumn(1).getInt()};
+            startLines[n] = cp.getColumn(2).getInt();
+        }
+        cp.tryReset();
+        extend(from[n]);
+    };
+    DBG("forward")
+    for (size_t n = 0; n < keys_.size(); ++n) {
+        if (emit[n] < kAfterAll) {
+            need[n] = emit[n];
+            start(n);
+        }
+    }
+    DBG("started")
+    // What a transfer into a queue brought it at the last replay, as its input line stores it
+    // (the rounding its lot is stored with).
+    const auto broughtBy = [&](size_t d, int id) -> const TFifoMovement* {
+        if (startLines[d] < broughtAfter[d]) {
+            db_->forEachRow("select hist_moveid, hist_import, hist_importvalue, hist_importbuyfee from "
+                            "walletshistory where hist_pk = ? and hist_id > ? and hist_id <= ?",
+                            {keys_[d], startLines[d], broughtAfter[d]}, [&](const SQLite::Statement& st) {
+                                brought[d][st.getColumn(0).getInt()] = TFifoMovement{
+                                    st.getColumn(1).getDouble(), st.getColumn(2).getDouble(),
+                                    st.getColumn(3).getDouble()};
+                            });
+            broughtAfter[d] = startLines[d];
+        }
+        const auto it = brought[d].find(id);
+        // none brought, or less than the line can tell from none: the origin's state must say
+        return it == brought[d].end() || it->second.amount == 0 ? nullptr : &it->second;
+    };
+    // A queue replayed from its start needs what each transfer after it brings: what its line
+    // stored when the origin's state there is unchanged, else the origin's state before the
+    // transfer. Until nothing more is needed.
+    for (bool again = true; again;) {
+        again = false;
+        std::vector<size_t> moved;
+        for (const TEntry& e : tail) {
+            if (e.m.TypeCode() != TMovement::Transfer) {
+                continue;
+            }
+            const auto o = static_cast<size_t>(node(e.out));
+            const auto d = static_cast<size_t>(node(e.in));
+            const TPlace place = placeOf(e.m);
+            if (o == d || need[d] == kAfterAll || !(from[d] < place) || from[o] < place || !(place < need[o])) {
+                continue;
+            }
+            if (static_cast<int>(o) == empty_) {
+                return std::nullopt;
+            }
+            if (place < emit[o] && broughtBy(d, e.m.move_id) != nullptr) {
+                continue;
+            }
+            need[o] = place;
+            moved.push_back(o);
+        }
+        std::sort(moved.begin(), moved.end());
+        moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+        for (size_t o : moved) {
+            start(o);
+            again = true;
+        }
+        DBG("round")
+    }
+
+    DBG("requirements")
+
+    // The queues needed, from their starting states; the lots stored now of those written again.
+    std::vector<std::pair<size_t, int>> activations; // (first movement after its start, queue)
+    std::vector<int> emitting;
+    std::vector<std::vector<double>> storedNow;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        if (need[k] == kAfterAll) {
+            continue;
+        }
+        const int n = static_cast<int>(k);
+        const std::string& key = queues_[k].utf8Key(keys_[k]);
+        std::vector<double> stored;
+        const bool writes = emit[k] < kAfterAll;
+        if (fromEnd[k] != 0 || writes) {
+            db_->forEachRow("select fifo_amount, fifo_value, fifo_buyfee from fifowallet where fifo_pk = ? "
+                            "order by fifo_id",
+                            {keys_[k]}, [&](const SQLite::Statement& st) {
+                                for (int c = 0; c < 3; ++c) {
+                                    stored.push_back(st.getColumn(c).getDouble());
+                                }
+                            });
+        }
+        std::vector<double> lots;
+        if (fromEnd[k] == 0 && kBeforeAll < from[k]) {
+            SQLite::Statement& cp = db.prepared("select cp_lots from lotcheckpoints where cp_pk = ? and "
+                                                "cp_datetime = ? and cp_move_id = ?");
+            cp.bindNoCopy(1, key);
+            cp.bind(2, from[k].first);
+            cp.bind(3, from[k].second);
+            if (cp.executeStep()) {
+                lots = lotsOf(cp.getColumn(0));
+            }
+            cp.tryReset();
+        }
+        queues_[k].restore(fromEnd[k] != 0 ? stored : lots);
+        queues_[k].utf8Key(keys_[k]);
+        lineCount_[k] = startLines[k];
+        lastPlace_[k] = from[k];
+        activations.emplace_back(firstAfter(from[k], false), n);
+        if (!writes) {
+            continue;
+        }
+        emitting.push_back(n);
+        storedNow.push_back(std::move(stored));
+        emitFrom_[k] = firstAfter(emit[k], true);
+        cleared_[k] = 0;
+        checkpointing_[k] = 1;
+        // the checkpoints from the change on are written again
+        SQLite::Statement& del = db.prepared(
+            "delete from lotcheckpoints where cp_pk = ? and (cp_datetime > ? or (cp_datetime = ? and "
+            "cp_move_id >= ?))");
+        del.bindNoCopy(1, key);
+        del.bind(2, emit[k].first);
+        del.bind(3, emit[k].first);
+        del.bind(4, emit[k].second);
+        del.exec();
+        SQLite::Statement& last = db.prepared(
+            "select cp_lines, cp_datetime from lotcheckpoints where cp_pk = ? order by cp_datetime desc, "
+            "cp_move_id desc limit 1");
+        last.bindNoCopy(1, key);
+        if (last.executeStep()) {
+            checkpointLineCount_[k] = last.getColumn(0).getInt();
+            checkpointAt_[k] = last.getColumn(1).getDouble();
+        }
+        last.tryReset();
+    }
+    std::sort(activations.begin(), activations.end());
+    DBG("starts")
+
+    // The whole rows of the movements the replay applies: one by one when they are few, else
+    // the range in order.
+    const size_t first = activations.empty() ? tail.size() : activations.front().first;
+    std::vector<size_t> applied;
+    for (size_t pos = first; pos < tail.size(); ++pos) {
+        bool reached = false;
+        forKeys(tail[pos], [&](int key) { reached = reached || need[static_cast<size_t>(node(key))] < kAfterAll; });
+        if (reached) {
+            applied.push_back(pos);
+        }
+    }
+    if (applied.size() * 8 > tail.size() - first) {
+        size_t at = first;
+        stores_.movements.ForEachDated(tail[first].m.move_datetime, kInfinity, [&](const TMovement& m) {
+            while (at < tail.size() && placeOf(tail[at].m) < placeOf(m)) {
+                ++at;
+            }
+            if (at < tail.size() && tail[at].m.move_id == m.move_id) {
+                tail[at].m = m;
+            }
+        });
+    } else {
+        for (size_t pos : applied) {
+            if (std::optional<TMovement> m = stores_.movements.Find(tail[pos].m.move_id)) {
+                tail[pos].m = std::move(*m);
+            }
         }
     }
 
+    DBG("rows")
     insertLine_ = &db.prepared(THistoryController::insertStatement());
-    for (int n : liveNodes) {
-        cleared_[static_cast<size_t>(n)] = 0;
-    }
-    for (size_t pos = p; pos < entries_.size(); ++pos) {
-        if (touchesLive(entries_[pos])) {
-            apply(entries_[pos], pos);
+    size_t next = 0;
+    for (size_t pos = first; pos < tail.size(); ++pos) {
+        for (; next < activations.size() && activations[next].first <= pos; ++next) {
+            live_[static_cast<size_t>(activations[next].second)] = 1;
         }
+        TEntry& e = tail[pos];
+        if (!touchesLive(e)) {
+            continue;
+        }
+        if (e.m.TypeCode() == TMovement::Transfer && live_[static_cast<size_t>(node(e.out))] == 0 &&
+            live_[static_cast<size_t>(node(e.in))] != 0) {
+            if (const TFifoMovement* sent = broughtBy(static_cast<size_t>(node(e.in)), e.m.move_id)) {
+                e.sent = *sent; // its origin gives what it gave at the last replay
+            }
+        }
+        step(e, pos);
+        forKeys(e, [&](int key) {
+            const int n = node(key);
+            if (pos >= emitFrom_[static_cast<size_t>(n)]) {
+                checkpoint(n, e.m);
+            }
+        });
     }
-    QStringList affected;
-    for (size_t i = 0; i < liveNodes.size(); ++i) {
-        const int n = liveNodes[i];
+    for (size_t i = 0; i < emitting.size(); ++i) {
+        const int n = emitting[i];
         const auto k = static_cast<size_t>(n);
         if (cleared_[k] == 0) {
             clearLines(n, lineCount_[k]);
         }
-        rewriteLots(n, stored[i]);
+        rewriteLots(n, storedNow[i]);
+        storeRecent(n);
         if (registered_[k] != 0 && !keys_[k].isEmpty()) {
             affected << keys_[k];
         }
-        live_[k] = 0;
-        emitFrom_[k] = kNever;
     }
-    for (int k : removed) {
-        queues_[static_cast<size_t>(k)] = TLotQueue(); // its lots are stored under the empty key now
-        db.execSQL(QStringLiteral("delete from fifowallet where fifo_pk = ?"),
-                   {keys_[static_cast<size_t>(k)]});
-        affected << keys_[static_cast<size_t>(k)];
-    }
+    DBG("done")
     return TBalanceUpdate{false, affected};
+}
+
+int TLedger::internColumn(const SQLite::Column& column) {
+    // the key's bytes as stored find its number without making its text each time
+    const auto* text = static_cast<const char*>(column.getBlob());
+    scratch_.assign(text, static_cast<size_t>(column.getBytes()));
+    const auto found = byBytes_.find(scratch_);
+    if (found != byBytes_.end()) {
+        return found->second;
+    }
+    const int n = intern(charColumn(column, kWalletKeyBytes));
+    byBytes_.emplace(scratch_, n);
+    return n;
 }
 
 int TLedger::intern(const QString& key) {
@@ -368,6 +646,13 @@ int TLedger::intern(const QString& key) {
         live_.push_back(fullMode_ ? 1 : 0);
         emitFrom_.push_back(fullMode_ ? 0 : kNever);
         cleared_.push_back(1);
+        checkpointing_.push_back(0);
+        checkpointLineCount_.push_back(0);
+        checkpointAt_.push_back(-std::numeric_limits<double>::infinity());
+        lastPlace_.emplace_back(-std::numeric_limits<double>::infinity(), std::numeric_limits<int>::min());
+        beforePlace_.push_back(lastPlace_.back());
+        beforeLines_.push_back(0);
+        stepped_.push_back(0);
     }
     return it->second;
 }
@@ -413,6 +698,7 @@ void TLedger::deleteDerivedRows() {
         }
     }
     stores_.fifo.DeleteAll();
+    db_->execSQL(QStringLiteral("delete from lotcheckpoints"));
 }
 
 void TLedger::clearLines(int n, int after) {
@@ -567,19 +853,21 @@ void TLedger::apply(TEntry& e, size_t pos) {
     }
 }
 
-void TLedger::rewriteLots(int n, const std::vector<TStoredLot>& stored) {
+void TLedger::rewriteLots(int n, const std::vector<double>& stored) {
     const TLotQueue& queue = queues_[static_cast<size_t>(n)];
     // bit for bit, as stored
-    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
-    const auto same = [&bits](const TStoredLot& a, const TStoredLot& b) {
-        return bits(a.amount) == bits(b.amount) && bits(a.storedValue) == bits(b.storedValue) &&
-               bits(a.storedBuyfee) == bits(b.storedBuyfee);
-    };
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    const size_t storedCount = stored.size() / 3;
     size_t first = 0;
-    while (first < stored.size() && first < queue.size() && same(stored[first], queue.at(first))) {
+    while (first < storedCount && first < queue.size()) {
+        const TStoredLot lot = queue.at(first);
+        if (!same(stored[3 * first], lot.amount) || !same(stored[3 * first + 1], lot.storedValue) ||
+            !same(stored[3 * first + 2], lot.storedBuyfee)) {
+            break;
+        }
         ++first;
     }
-    if (first < stored.size()) {
+    if (first < storedCount) {
         SQLite::Statement& del = db_->prepared("delete from fifowallet where fifo_pk = ? and fifo_id > ?");
         del.bind(1, keys_[static_cast<size_t>(n)].toStdString());
         del.bind(2, static_cast<int>(first));

@@ -16,13 +16,22 @@
 #include <vector>
 
 namespace SQLite {
+class Column;
 class Statement;
 } // namespace SQLite
 
 // More changes than this logged at once (an import, a clearing) are replayed in full.
 inline constexpr int kMaxLoggedChanges = 2000;
 
-// A movement as the kept replay holds it.
+// A wallet's lots are stored at points of its history (lotcheckpoints), so that a change
+// replays that wallet from the last point before it: after this many history lines, or after
+// this many days in which it had a line, and after at least a kCheckpointShare-th as many lines
+// as it has lots (so that what the checkpoints hold stays within a few times the lines).
+inline constexpr int kCheckpointLines = 1024;
+inline constexpr double kCheckpointDays = 30;
+inline constexpr size_t kCheckpointShare = 4;
+
+// A movement as the replay holds it.
 struct TEntry {
     TMovement m;
     int out = 0; // the wallet keys, as numbers of the ledger
@@ -41,27 +50,30 @@ class TLedger {
 public:
     explicit TLedger(TStores& stores);
 
-    // Throws away the derived rows and replays every movement. With `keep`, the movements stay
-    // in memory for update().
-    void replayAll(bool keep);
+    // Lots are stored at points of a wallet's history every `lines` lines at most (tests make
+    // it small).
+    void setCheckpointLines(int lines) { checkpointLines_ = lines; }
 
-    // The full replay again, from the movements kept in memory rather than from the file.
-    void replayEntries();
+    // Throws away the derived rows and replays every movement.
+    void replayAll();
+    // Whether the last replayAll() replayed a movement in the queue of unregistered keys.
+    bool shared() const { return shared_; }
 
-    // True when the movements came in replay order, so that update() can find them.
-    bool kept() const { return sorted_; }
-    // The lines it writes are in the configured currency.
-    bool currencyCurrent() const { return currency_ == currencySymbol().toStdString(); }
-
-    // Replays what the logged changes affect and rewrites those wallets' rows; when they reach
-    // most wallets, replays every kept movement. Returns nothing when the full replay from the
-    // file is needed (too many changes, the kept movements out of step); then the ledger is spent.
-    std::optional<TBalanceUpdate> update(double fullShare);
+    // Brings the derived rows up to date with the logged changes (temp.replay_changes), made
+    // since they were last those of the file. Each wallet a change reaches starts from its
+    // stored state before the change: its final lots when the change comes after its last
+    // movement, else the last checkpoint before it. It replays from there, with the wallets
+    // whose transfers it needs, and rewrites only the rows from the change on. Returns nothing
+    // when the full replay is needed instead (too many changes, the queue of unregistered keys
+    // or a registration that matters reached, most wallets reached); the ledger is then spent.
+    std::optional<TBalanceUpdate> update(double fullShare, bool shared);
 
 private:
     static constexpr size_t kNever = std::numeric_limits<size_t>::max();
 
     int intern(const QString& key);
+    // The number of the key a text column holds, read as the movements' keys are.
+    int internColumn(const SQLite::Column& column);
 
     // The queue a key's movements replay in.
     int node(int key) const { return registered_[static_cast<size_t>(key)] != 0 ? key : empty_; }
@@ -90,6 +102,15 @@ private:
 
     TWalletRecord record(int n);
 
+    // After a movement: the queue's lots stored as a checkpoint when they are due.
+    void checkpoint(int n, const TMovement& m);
+    // One movement on the live queues, each remembering its lots before it.
+    void step(TEntry& e, size_t pos);
+    // The lots before the queue's last movement (when this replay reached it) stored as its
+    // recent checkpoint, in place of the one before: what removing that movement starts from.
+    void storeRecent(int n);
+    void storeCheckpoint(int n, std::pair<double, int> place, int lines, bool recent);
+
     // The history lines of every registered wallet and every lot go. Lines of keys that are
     // no longer registered stay; when there are none, the whole table is emptied at once.
     void deleteDerivedRows();
@@ -106,7 +127,7 @@ private:
 
     // A queue's lots where they differ from `stored`, the lots stored before: those after the
     // first that differs are deleted and written again.
-    void rewriteLots(int n, const std::vector<TStoredLot>& stored);
+    void rewriteLots(int n, const std::vector<double>& stored);
 
     // A queue's lots as its last save left them, numbered from 1, from the lot `from` on.
     void writeLots(int n, size_t from = 0);
@@ -125,10 +146,13 @@ private:
     int conceptMoveId_ = 0; // the movement whose concept concept_ holds, once conceptRead_
     bool conceptRead_ = false;
     bool fullMode_ = false;
-    bool sorted_ = true;
+    bool shared_ = false;
+    int checkpointLines_ = kCheckpointLines;
     int empty_ = 0;
     // Per key number:
     std::unordered_map<QString, int> numbers_;
+    std::unordered_map<std::string, int> byBytes_; // by the stored bytes of a key column
+    std::string scratch_;
     std::vector<QString> keys_;
     std::vector<char> registered_;
     std::deque<TLotQueue> queues_; // a node's queue; records point into it
@@ -136,7 +160,13 @@ private:
     std::vector<char> live_;
     std::vector<size_t> emitFrom_;
     std::vector<char> cleared_; // its lines after the unchanged ones are deleted
-    // The movements in replay order, and each id's date-time to find it.
-    std::vector<TEntry> entries_;
-    std::unordered_map<int, double> ids_;
+    std::vector<char> checkpointing_;
+    std::vector<int> checkpointLineCount_; // lines written at its last checkpoint
+    std::vector<double> checkpointAt_;     // the date-time of it; -infinity before the first
+    // Per queue, the movement it replayed last and the one before it, with its lines then.
+    std::vector<std::pair<double, int>> lastPlace_;
+    std::vector<std::pair<double, int>> beforePlace_;
+    std::vector<int> beforeLines_;
+    std::vector<char> stepped_; // this replay reached its last movement
+    std::vector<double> blob_;
 };

@@ -55,6 +55,69 @@ public:
         return TStoredLot{h.amount, m.storedValue, m.storedBuyfee, h.value, m.buyfee};
     }
 
+    // The queue its stored lots describe, as fifowallet or a checkpoint holds them (amount,
+    // value and buy fee as stored, oldest first): what the queue was when they were stored. The
+    // money read back is that of a lot's stored money, and a lot whose stored money is not yet
+    // what reads back is one the next save rewrites.
+    void restore(const std::vector<double>& stored) {
+        *this = TLotQueue();
+        const size_t count = stored.size() / 3;
+        held_.resize(count);
+        money_.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            THeld& h = held_[i];
+            TMoney& m = money_[i];
+            h.amount = stored[3 * i];
+            m.storedValue = stored[3 * i + 1];
+            m.storedBuyfee = stored[3 * i + 2];
+            h.value = roundDecimals(m.storedValue, 4);
+            m.buyfee = roundDecimals(m.storedBuyfee, 4);
+            if (m.storedValue != h.value || m.storedBuyfee != m.buyfee) {
+                fresh_.push_back(i);
+            }
+            zeroLots_ = zeroLots_ || h.amount == 0;
+        }
+        sumsValid_ = false;
+    }
+    // The lots as restore() takes them.
+    void appendStored(std::vector<double>& out) const {
+        out.reserve(out.size() + 3 * size());
+        for (size_t i = head_; i < held_.size(); ++i) {
+            out.push_back(held_[i].amount);
+            out.push_back(money_[i].storedValue);
+            out.push_back(money_[i].storedBuyfee);
+        }
+    }
+
+    // Remembers the lots as they are now, before a movement changes them: they stay readable
+    // (lotsBefore()) until the next call, at the cost of keeping each lot the movement rewrites.
+    void beginStep() {
+        stepHead_ = head_;
+        stepSize_ = held_.size();
+        stepOld_.clear();
+        stepValid_ = true;
+    }
+    // The lots as beginStep() found them, as appendStored() gives them; false when the queue
+    // was rearranged since (lots dropped from the vectors) and they are no longer at hand.
+    bool lotsBefore(std::vector<double>& out) const {
+        if (!stepValid_) {
+            return false;
+        }
+        out.reserve(out.size() + 3 * (stepSize_ - stepHead_));
+        for (size_t i = stepHead_; i < stepSize_; ++i) {
+            const TOld* old = nullptr;
+            for (const TOld& o : stepOld_) {
+                old = o.index == i ? &o : old;
+            }
+            const THeld& h = old != nullptr ? old->held : held_[i];
+            const TMoney& m = old != nullptr ? old->money : money_[i];
+            out.push_back(h.amount);
+            out.push_back(m.storedValue);
+            out.push_back(m.storedBuyfee);
+        }
+        return true;
+    }
+
     // The sums a wallet record loads: each column added lot by lot in queue order. Kept
     // between calls while lots are only appended, which continues the same additions.
     void sums(double& balance, double& value) {
@@ -243,6 +306,7 @@ private:
 
     // Stores a lot: 12 decimals in the file, 4 decimals of money read back.
     void write(size_t index, double amount, double value, double buyfee) {
+        keepOld(index);
         forget(index);
         THeld& h = held_[index];
         TMoney& m = money_[index];
@@ -262,6 +326,7 @@ private:
     void save() {
         for (size_t index : fresh_) {
             if (index >= head_ && index < held_.size()) {
+                keepOld(index);
                 money_[index].storedValue = held_[index].value;
                 money_[index].storedBuyfee = money_[index].buyfee;
             }
@@ -281,6 +346,7 @@ private:
             blocks_.clear();
             head_ = 0;
             zeroLots_ = false;
+            stepValid_ = false;
             sumsValid_ = false;
         }
     }
@@ -295,7 +361,26 @@ private:
                 index -= head_;
             }
             head_ = 0;
+            stepValid_ = false;
         }
+    }
+
+    // A lot as it was before the movement since beginStep() rewrote it.
+    struct TOld {
+        size_t index;
+        THeld held;
+        TMoney money;
+    };
+    void keepOld(size_t index) {
+        if (!stepValid_ || index < stepHead_ || index >= stepSize_) {
+            return;
+        }
+        for (const TOld& o : stepOld_) {
+            if (o.index == index) {
+                return;
+            }
+        }
+        stepOld_.push_back(TOld{index, held_[index], money_[index]});
     }
 
     std::string utf8Key_;
@@ -305,6 +390,10 @@ private:
     size_t head_ = 0;
     std::vector<size_t> fresh_; // lots whose stored money differs from what reads back
     bool zeroLots_ = false;     // a lot is stored with amount 0
+    size_t stepHead_ = 0;       // what beginStep() found
+    size_t stepSize_ = 0;
+    std::vector<TOld> stepOld_;
+    bool stepValid_ = false;
     bool sumsValid_ = true;
     double sumBalance_ = 0;
     double sumValue_ = 0;

@@ -1,7 +1,5 @@
-// The replay's kept state. Between changes the program may keep the movements and the final
-// queues (UpdateBalances): a change then replays in memory only the queues it can reach, from
-// the first movement it changes, and rewrites only their rows. Both the full replay and that
-// partial one run the same TLedger, so each line and lot comes out of the same code.
+// Every replay, full or of what a change reaches, runs a TLedger: each line and lot comes out of
+// the same code.
 #include "replay.h"
 
 #include "settings/config.h"
@@ -15,24 +13,29 @@
 namespace {
 
 // Changes to movements and wallets are noted by triggers of this connection only, in tables
-// of its own (nothing is added to the file); a full replay leaves its mark beside them, which
-// a rolled-back transaction takes away again.
+// of its own (nothing is added to the file): each movement written (with what it was, when it
+// was there) and each key registered or no longer registered. The mark of the moment the noting
+// started stands beside them; a rolled-back transaction takes both away again.
 const char* const kLogStatements[] = {
-    "create temp table if not exists replay_changes (move_id integer, wallets integer)",
+    "create temp table if not exists replay_changes (move_id integer, old_datetime real, old_type "
+    "integer, old_output text, old_input text, wallet_key text, wallet_step integer)",
     "create temp table if not exists replay_mark (mark integer)",
     "create temp trigger if not exists replay_move_insert after insert on main.moves begin "
     "insert into replay_changes (move_id) values (new.move_id); end",
     "create temp trigger if not exists replay_move_update after update on main.moves begin "
-    "insert into replay_changes (move_id) values (old.move_id); "
+    "insert into replay_changes (move_id, old_datetime, old_type, old_output, old_input) values "
+    "(old.move_id, old.move_datetime, old.move_type, old.move_wallet_output, old.move_wallet_input); "
     "insert into replay_changes (move_id) values (new.move_id); end",
     "create temp trigger if not exists replay_move_delete after delete on main.moves begin "
-    "insert into replay_changes (move_id) values (old.move_id); end",
+    "insert into replay_changes (move_id, old_datetime, old_type, old_output, old_input) values "
+    "(old.move_id, old.move_datetime, old.move_type, old.move_wallet_output, old.move_wallet_input); end",
     "create temp trigger if not exists replay_wallet_insert after insert on main.wallets begin "
-    "insert into replay_changes (wallets) values (1); end",
+    "insert into replay_changes (wallet_key, wallet_step) values (new.wallet_pk, 1); end",
     "create temp trigger if not exists replay_wallet_update after update on main.wallets begin "
-    "insert into replay_changes (wallets) values (1); end",
+    "insert into replay_changes (wallet_key, wallet_step) values (old.wallet_pk, -1); "
+    "insert into replay_changes (wallet_key, wallet_step) values (new.wallet_pk, 1); end",
     "create temp trigger if not exists replay_wallet_delete after delete on main.wallets begin "
-    "insert into replay_changes (wallets) values (1); end",
+    "insert into replay_changes (wallet_key, wallet_step) values (old.wallet_pk, -1); end",
 };
 constexpr int kLogTriggers = 6;
 
@@ -42,15 +45,14 @@ qint64 dataVersion(TDatabaseConnector& db) {
 
 } // namespace
 
-TReplay::TReplay(TStores& stores) : stores_(stores) {}
+TReplay::TReplay(TStores& stores) : stores_(stores), checkpointLines_(kCheckpointLines) {}
 
-TReplay::~TReplay() = default;
-
-// True when the kept ledger still describes the file: its mark still there (no transaction
-// rolled back since), the log complete and no other program wrote meanwhile.
-bool TReplay::keptIsCurrent() {
+// True when the changes noted are all that came since the derived rows were current: the mark
+// still there (no transaction rolled back since), the log complete, no other program wrote
+// meanwhile and the currency the same.
+bool TReplay::noting() {
     TDatabaseConnector& db = stores_.connector;
-    if (!ledger_ || !ledger_->currencyCurrent()) {
+    if (mark_ == 0 || currency_ != currencySymbol()) {
         return false;
     }
     const TResultSet objects = db.openQuery(
@@ -63,46 +65,52 @@ bool TReplay::keptIsCurrent() {
     return mark.rowCount() == 1 && mark.field(0).asInteger() == mark_ && dataVersion(db) == version_;
 }
 
-void TReplay::runFull(bool keep) {
+void TReplay::startNoting() {
     TDatabaseConnector& db = stores_.connector;
-    ledger_.reset();
-    auto ledger = std::make_unique<TLedger>(stores_);
-    {
-        TTransaction tx(db);
-        ledger->replayAll(keep);
-        markCurrent();
-        if (keep && ledger->kept()) {
-            for (const char* sql : kLogStatements) {
-                db.execSQL(QString::fromLatin1(sql));
-            }
-            mark_ = ++marks_;
-            db.execSQL(QStringLiteral("delete from temp.replay_changes"));
-            db.execSQL(QStringLiteral("delete from temp.replay_mark"));
-            db.execSQL(QStringLiteral("insert into temp.replay_mark (mark) values (?)"), {mark_});
-        }
-        tx.commit();
+    for (const char* sql : kLogStatements) {
+        db.execSQL(QString::fromLatin1(sql));
     }
-    if (keep && ledger->kept()) {
-        ledger_ = std::move(ledger);
-        version_ = dataVersion(db);
+    db.execSQL(QStringLiteral("delete from temp.replay_changes"));
+    db.execSQL(QStringLiteral("delete from temp.replay_mark"));
+    mark_ = ++marks_;
+    db.execSQL(QStringLiteral("insert into temp.replay_mark (mark) values (?)"), {mark_});
+    version_ = dataVersion(db);
+    currency_ = currencySymbol();
+}
+
+void TReplay::beginChange() {
+    if (!noting() && derivedCurrent()) {
+        startNoting();
     }
+}
+
+void TReplay::runFull() {
+    TTransaction tx(stores_.connector);
+    TLedger ledger(stores_);
+    ledger.setCheckpointLines(checkpointLines_);
+    ledger.replayAll();
+    markCurrent(ledger.shared());
+    startNoting();
+    tx.commit();
 }
 
 void TReplay::RecomputeBalances() {
     try {
-        runFull(ledger_ != nullptr);
+        runFull();
     } catch (const SQLite::Exception& e) {
-        ledger_.reset();
         throw TDatabaseError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ledger_.reset();
-        throw;
     }
 }
 
-void TReplay::markCurrent() {
-    stores_.connector.execSQL(QStringLiteral("update derivedstate set state_current = 1, state_currency = ?"),
-                              {currencySymbol()});
+void TReplay::markCurrent(std::optional<bool> shared) {
+    if (shared) {
+        stores_.connector.execSQL(
+            QStringLiteral("update derivedstate set state_current = 1, state_currency = ?, state_shared = ?"),
+            {currencySymbol(), *shared ? 1 : 0});
+    } else {
+        stores_.connector.execSQL(QStringLiteral("update derivedstate set state_current = 1, state_currency = ?"),
+                                  {currencySymbol()});
+    }
 }
 
 bool TReplay::derivedCurrent() {
@@ -128,9 +136,13 @@ bool TReplay::bringUpToDate() {
 TBalanceUpdate TReplay::UpdateBalances() {
     TDatabaseConnector& db = stores_.connector;
     try {
-        if (keptIsCurrent()) {
+        if (noting()) {
             TTransaction tx(db);
-            const std::optional<TBalanceUpdate> update = ledger_->update(fullShare_);
+            const bool shared =
+                db.openQuery(QStringLiteral("select state_shared from derivedstate")).field(0).asInteger() != 0;
+            TLedger ledger(stores_);
+            ledger.setCheckpointLines(checkpointLines_);
+            const std::optional<TBalanceUpdate> update = ledger.update(fullShare_, shared);
             if (update) {
                 db.execSQL(QStringLiteral("delete from temp.replay_changes"));
                 markCurrent();
@@ -138,13 +150,9 @@ TBalanceUpdate TReplay::UpdateBalances() {
                 return *update;
             }
         }
-        runFull(true);
+        runFull();
         return TBalanceUpdate{true, {}};
     } catch (const SQLite::Exception& e) {
-        ledger_.reset();
         throw TDatabaseError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ledger_.reset();
-        throw;
     }
 }

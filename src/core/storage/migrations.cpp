@@ -35,6 +35,18 @@ const std::vector<TMigration>& schemaMigrations() {
           R"sql(CREATE TRIGGER "derived_stale_wallet_insert" AFTER INSERT ON "wallets" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql",
           R"sql(CREATE TRIGGER "derived_stale_wallet_update" AFTER UPDATE ON "wallets" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql",
           R"sql(CREATE TRIGGER "derived_stale_wallet_delete" AFTER DELETE ON "wallets" WHEN (SELECT "state_current" FROM "derivedstate") <> 0 BEGIN UPDATE "derivedstate" SET "state_current" = 0; END)sql"}},
+        {6,
+         "what a change replays from: the movements in replay order and each wallet's lots at points of its history",
+         {// with what finds the wallets a movement replays in, so that a change reads them from the index alone
+          R"sql(CREATE INDEX "moves_replay_order" ON "moves"("move_datetime", "move_id", "move_type", "move_wallet_output", "move_wallet_input"))sql",
+          // a wallet's lots after the movement (cp_datetime, cp_move_id), its cp_lines history
+          // lines written by then; cp_lots holds amount, value and buy fee of each lot as doubles;
+          // cp_recent marks the one before the wallet's last movement
+          R"sql(CREATE TABLE "lotcheckpoints"( "cp_pk" text not null, "cp_datetime" real not null, "cp_move_id" integer not null, "cp_lines" integer not null, "cp_recent" integer not null default 0, "cp_lots" blob not null, PRIMARY KEY ("cp_pk", "cp_datetime", "cp_move_id")))sql",
+          // whether some movement names a key no wallet is registered under (1 until a replay tells)
+          R"sql(ALTER TABLE "derivedstate" ADD COLUMN "state_shared" integer not null default 1)sql",
+          // the checkpoints are written by the next replay
+          R"sql(UPDATE "derivedstate" SET "state_current" = 0)sql"}},
     };
     return steps;
 }

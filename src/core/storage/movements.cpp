@@ -1,5 +1,6 @@
 #include "movements.h"
 
+#include "app/errors.h"
 #include "app/format.h"
 #include "columns.h"
 #include "connector.h"
@@ -165,14 +166,30 @@ TMovement TMovementsController::Load(int id) {
 }
 
 std::optional<TMovement> TMovementsController::Find(int id) {
+    // one statement kept for every lookup: a change's replay looks up hundreds
+    SQLite::Statement& st = connector_.prepared(std::string(selectMovements) + "where move_id = ?");
     std::optional<TMovement> found;
-    read("where move_id = ?", {id}, [&found](const TMovement& m) { found = m; });
+    try {
+        st.bind(1, id);
+        if (st.executeStep()) {
+            readRow(st, found.emplace());
+        }
+        st.tryReset();
+    } catch (const SQLite::Exception& e) {
+        st.tryReset();
+        throw TDatabaseError(QString::fromUtf8(e.what()));
+    }
     return found;
 }
 
 // Histories run to hundreds of thousands of movements, so they are read one at a time.
 void TMovementsController::ForEach(const std::function<void(const TMovement&)>& each) {
     read("order by move_datetime, move_id", {}, each);
+}
+
+void TMovementsController::ForEachDated(double from, double to,
+                                        const std::function<void(const TMovement&)>& each) {
+    read("where move_datetime >= ? and move_datetime <= ? order by move_datetime, move_id", {from, to}, each);
 }
 
 TMovementList TMovementsController::List() {

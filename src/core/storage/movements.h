@@ -74,6 +74,8 @@ public:
     // The same movements in the same order, one at a time, without holding them all. The
     // callback may list movements itself.
     void ForEach(const std::function<void(const TMovement&)>& each);
+    // Those dated from `from` to `to`, both included, in the same order.
+    void ForEachDated(double from, double to, const std::function<void(const TMovement&)>& each);
 
 private:
     // The one reader of the table: every row the query gives, read with the read-back rules.
