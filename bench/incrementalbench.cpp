@@ -118,9 +118,8 @@ void benchIncremental(int movements) {
         };
         report("Save to grid, full replay and refill (recomputeAndRefresh)", 1,
                [&](int) { form.recomputeAndRefresh(); });
-        // the first movement stored again as it is: the first change replays everything and
-        // keeps the state for the changes after it
-        report("first change after start: full replay, state kept", 1,
+        // the first movement stored again as it is: a change that reaches every wallet
+        report("first change after start: the first movement stored again", 1,
                [&](int) { save(book.movements().Load(first)); });
 
         const double now = dateTimeToDayCount(QDateTime::currentDateTime());

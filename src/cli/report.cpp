@@ -15,7 +15,8 @@ namespace {
 const char* const usage =
     "Usage: tallvex-cli report [--from DATE] [--to DATE] [--no-balances] [--moves] [--zero-balances]\n"
     "                          [--taxes] [--output FILE] [--db FILE]\n"
-    "Replays the movements and writes the HTML report.\n"
+    "Writes the HTML report from the lots and history lines as the last change left them\n"
+    "(replayed first when something other than Tallvex wrote to the file since).\n"
     "  --from DATE       first day of the profit period, as YYYY-MM-DD (default today)\n"
     "  --to DATE         last day of the profit period, as YYYY-MM-DD (default today)\n"
     "  --no-balances     leave out the wallet balances section\n"

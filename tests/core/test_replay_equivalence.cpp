@@ -7,7 +7,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <QElapsedTimer>
 #include <functional>
 #include <random>
 
@@ -278,6 +277,9 @@ TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
         book().replay().setFullReplayShare(seed % 4 == 0 ? 0.5 : 2.0);
         // lots stored every few lines, so that changes start from them
         book().replay().setCheckpointLines(1 + static_cast<int>(seed % 5));
+        // half the runs name only registered wallets: a change that reaches a key no wallet is
+        // registered under is replayed in full
+        const QStringList pool = seed % 2 == 0 ? keys.mid(0, 3) : keys;
         db().execSQL(QStringLiteral("delete from moves"));
         db().execSQL(QStringLiteral("delete from wallets"));
         for (int i = 0; i < 3; ++i) {
@@ -290,7 +292,7 @@ TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
         {
             TTransaction tx(db());
             for (int i = 0; i < count; ++i) {
-                TMovement m = randomMovement(rng, keys, 30);
+                TMovement m = randomMovement(rng, pool, 30);
                 stores().movements.Save(m);
             }
             tx.commit();
@@ -302,7 +304,7 @@ TEST_F(ReplayEquivalenceTest, PartialReplayLeavesWhatTheFullReplayLeaves) {
             for (int step = 0; step < steps; ++step) {
                 const int together = std::uniform_int_distribution<int>(1, 3)(rng) == 1 ? 2 : 1;
                 for (int c = 0; c < together; ++c) {
-                    randomChange(stores(), rng, keys);
+                    randomChange(stores(), rng, pool);
                 }
                 partial += book().replay().UpdateBalances().full ? 0 : 1;
             }
@@ -485,6 +487,7 @@ TEST_F(ReplayEquivalenceTest, AChangeStartsFromTheStoredRows) {
         {
             TBook fresh(QStringLiteral("myfile.sql3"));
             fresh.replay().setCheckpointLines(16);
+            fresh.replay().setFullReplayShare(1); // of three wallets, a transfer reaches two
             QObject::connect(&fresh, &TBook::changed, [&seen](const TBookChange& c) { seen.push_back(c); });
             step.change(fresh);
         }
@@ -497,59 +500,76 @@ TEST_F(ReplayEquivalenceTest, AChangeStartsFromTheStoredRows) {
     }
 }
 
-// Random changes of every kind on a book of 100,000 movements, with the stored lots at the
-// points the program stores them: after each run the rows are those of the full replay.
+// Random changes on a book of 100,000 movements, with the lots stored at the points the program
+// stores them: purchases and sales after everything, removals of a wallet's last movement, edits
+// among the latest movements (whose transfers reach other wallets) and edits and removals deep
+// in the history of a wallet that sends nothing. After each run the rows are those of the full
+// replay.
 TEST_F(ReplayEquivalenceTest, RandomChangesOnAHundredThousandMovements) {
     const QStringList keys = {QStringLiteral("W1"), QStringLiteral("W2"), QStringLiteral("W3"),
-                              QStringLiteral("W4"), QStringLiteral("W5"), QStringLiteral("W6")};
-    registerWallets(stores(), keys);
+                              QStringLiteral("W4"), QStringLiteral("W5")};
+    const QString solo = QStringLiteral("W6");
+    registerWallets(stores(), keys + QStringList{solo});
     std::mt19937_64 rng(100000);
+    std::uniform_real_distribution<double> unit(0, 1);
     {
         TTransaction tx(db());
         for (int i = 0; i < 100000; ++i) {
             TMovement m = randomMovement(rng, keys, 3650);
+            if (i % 10 == 0) { // its purchases and sales
+                m.move_type = unit(rng) < 0.6 ? TMovement::Buy : TMovement::Sell;
+                m.move_wallet_input = m.move_wallet_output = solo;
+            }
             stores().movements.Save(m);
         }
         tx.commit();
     }
-    QElapsedTimer tt; tt.start();
+    book().replay().setFullReplayShare(1); // a change among the latest may reach every wallet
     book().replay().RecomputeBalances();
-    fprintf(stderr, "full %lld\n", tt.restart());
-    std::uniform_real_distribution<double> unit(0, 1);
+    const auto idOf = [this](const char* sql, const QVariantList& params = {}) {
+        return static_cast<int>(db().openQuery(QString::fromLatin1(sql), params).field(0).asInteger());
+    };
     int partial = 0;
     QObject::connect(&book(), &TBook::changed,
                      [&partial](const TBookChange& c) { partial += c.everything ? 0 : 1; });
-    for (int run = 0; run < 3; ++run) {
-        for (int step = 0; step < 8; ++step) {
-            const std::vector<int> ids = storedIds(db());
-            const int id = ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rng)];
+    int changes = 0;
+    for (int run = 0; run < 2; ++run) {
+        for (int step = 0; step < 10; ++step, ++changes) {
             const double kind = unit(rng);
-            if (kind < 0.4) {
-                TMovement m = randomMovement(rng, keys, 3650);
-                if (unit(rng) < 0.6) {
-                    m.move_datetime = 48700 + run * 10 + step; // after everything
-                }
+            if (kind < 0.35) {
+                TMovement m = randomMovement(rng, keys + QStringList{solo}, 3650);
+                m.move_datetime = 48700 + changes; // after everything
                 book().saveMovement(m);
-            } else if (kind < 0.7) {
-                TMovement m = book().movements().Load(id);
+            } else if (kind < 0.55) {
+                // a wallet's last movement
+                const QString key = keys[std::uniform_int_distribution<qsizetype>(0, keys.size() - 1)(rng)];
+                book().removeMovement(idOf("select move_id from moves where move_wallet_input = ? or "
+                                           "move_wallet_output = ? order by move_datetime desc, move_id desc limit 1",
+                                           {key, key}));
+            } else if (kind < 0.75) {
+                const int offset = std::uniform_int_distribution<int>(0, 400)(rng);
+                TMovement m = book().movements().Load(
+                    idOf("select move_id from moves order by move_datetime desc, move_id desc limit 1 offset ?",
+                         {offset}));
                 m.move_output_cryptos = randomAmount(rng);
                 m.move_input_cryptos = randomAmount(rng);
                 book().saveMovement(m);
-            } else if (kind < 0.85) {
-                book().removeMovement(id);
             } else {
-                fprintf(stderr, "last\n");
-                // the last movement of all
-                book().removeMovement(static_cast<int>(
-                    db().openQuery(QStringLiteral("select move_id from moves order by move_datetime desc, "
-                                                  "move_id desc limit 1"))
-                        .field(0)
-                        .asInteger()));
+                const int offset = std::uniform_int_distribution<int>(0, 9000)(rng);
+                const int id = idOf("select move_id from moves where move_wallet_input = ? or move_wallet_output = ? "
+                                    "order by move_datetime limit 1 offset ?",
+                                    {solo, solo, offset});
+                if (unit(rng) < 0.5) {
+                    book().removeMovement(id);
+                } else {
+                    TMovement m = book().movements().Load(id);
+                    m.move_output_cryptos = m.move_input_cryptos = randomAmount(rng);
+                    book().saveMovement(m);
+                }
             }
-            fprintf(stderr, "step %.2f %lld\n", kind, tt.restart());
         }
         expectFullReplayRows(book(), "run");
-        fprintf(stderr, "compare %lld\n", tt.restart());
     }
-    EXPECT_GT(partial, 12); // most changes reach few of the six wallets
+    book().replay().setFullReplayShare(0.5);
+    EXPECT_EQ(partial, changes); // every one replayed only what it reached
 }

@@ -623,8 +623,8 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     QVERIFY(!popupRemoveEnabled(&form));
 }
 
-// After the first change the replay keeps its state: a change updates the rows of the wallets it
-// reaches and the totals, and refills the lower grid only when its wallet is one of them.
+// A change updates the rows of the wallets it reaches and the totals, and refills the lower grid
+// only when its wallet is one of them.
 void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
     TGuiTestDir dir(euroConfig);
     loadFixture(dir.book());
@@ -633,7 +633,6 @@ void MainformTest::aSavedChangeUpdatesOnlyWhatItReaches() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickCell(gridWallets(&form), 1); // Cold Storage
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 1);
-    dir.book().replay().UpdateBalances(); // the first one replays everything
     // with three wallets, a change that reaches two would otherwise replay everything
     dir.book().replay().setFullReplayShare(1);
 

@@ -202,9 +202,16 @@ std::vector<double> lotsOf(const SQLite::Column& blob) {
 } // namespace
 
 std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
+    try {
+        return replayChanges(fullShare, shared);
+    } catch (const TGiveUp&) {
+        return std::nullopt; // found before anything was written
+    }
+}
+
+std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shared) {
     TDatabaseConnector& db = *db_;
-    QElapsedTimer dbg; dbg.start(); const bool dbgOn = getenv("TVDBG") != nullptr;
-#define DBG(what) if (dbgOn) fprintf(stderr, "%s %lld us tail %zu\n", what, dbg.nsecsElapsed() / 1000, tail.size());
+
     TResultSet keyRows = db.openQuery(QStringLiteral("select wallet_pk || '' as k from wallets"));
     for (; !keyRows.eof(); keyRows.next()) {
         registered_[static_cast<size_t>(intern(keyRows.field(0).asString()))] = 1;
@@ -213,7 +220,8 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
     // The log: each movement changed (with what it was, unless added) and each key registered
     // (+1) or no longer registered (-1).
     std::vector<int> ids;
-    std::vector<TEntry> changes; // the movements as they were, then as they are
+    std::vector<TEntry> olds; // the movements changed, as they were
+    std::vector<TEntry> news; // and as they are
     std::unordered_map<QString, int> steps;
     int rows = 0;
     db.forEachRow("select move_id, old_datetime, old_type, old_output, old_input, wallet_key, wallet_step "
@@ -236,7 +244,7 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
                       e.m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
                       e.out = intern(charColumn(st.getColumn(3), kWalletKeyBytes));
                       e.in = intern(charColumn(st.getColumn(4), kWalletKeyBytes));
-                      changes.push_back(std::move(e));
+                      olds.push_back(std::move(e));
                   });
     if (rows > kMaxLoggedChanges) {
         return std::nullopt;
@@ -245,28 +253,51 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (int id : ids) {
         if (const std::optional<TMovement> m = stores_.movements.Find(id)) {
-            changes.push_back(TEntry{*m, intern(m->move_wallet_output), intern(m->move_wallet_input), {}});
+            news.push_back(TEntry{*m, intern(m->move_wallet_output), intern(m->move_wallet_input), {}});
         }
     }
     const auto changed = [&ids](int id) { return std::binary_search(ids.begin(), ids.end(), id); };
 
-    // A key registered or no longer registered changes nothing derived only when no movement
-    // replayed under it or in the queue of unregistered keys, as then no line or lot stands for it.
+    // A key registered or no longer registered. One registered now replays in a queue of its
+    // own only what this change stored under it: no movement stood under it before (none in
+    // the queue of unregistered keys, no line or lot of an earlier registration). One no longer
+    // registered takes its queue with it: its lots go, its lines stay, and no movement may stand
+    // under it now.
     QStringList affected;
+    std::vector<char> dropped(keys_.size(), 0);
+    std::vector<char> fresh(keys_.size(), 0);
     for (const auto& [key, step] : steps) {
         if (step == 0) {
             continue;
         }
-        if (shared || key.isEmpty() ||
-            db.openQuery(QStringLiteral("select exists (select 1 from walletshistory where hist_pk = ?) or "
-                                        "exists (select 1 from fifowallet where fifo_pk = ?)"),
-                         {key, key})
-                    .field(0)
-                    .asInteger() != 0) {
+        if (key.isEmpty()) {
             return std::nullopt;
+        }
+        const auto k = static_cast<size_t>(intern(key));
+        dropped.resize(keys_.size(), 0);
+        fresh.resize(keys_.size(), 0);
+        (step > 0 ? fresh : dropped)[k] = 1;
+        if (step > 0 && db.openQuery(QStringLiteral("select exists (select 1 from walletshistory where hist_pk = ?) "
+                                                    "or exists (select 1 from fifowallet where fifo_pk = ?)"),
+                                     {key, key})
+                                .field(0)
+                                .asInteger() != 0) {
+            return std::nullopt;
+        }
+        if (step < 0 || shared) {
+            bool standing = false;
+            db.forEachRow("select move_id from moves where move_wallet_output = ? or move_wallet_input = ?",
+                          {key, key}, [&](const SQLite::Statement& st) {
+                              standing = standing || step < 0 || !changed(st.getColumn(0).getInt());
+                          });
+            if (standing) {
+                return std::nullopt;
+            }
         }
         affected << key;
     }
+    dropped.resize(keys_.size(), 0);
+    fresh.resize(keys_.size(), 0);
 
     // Per queue: from where its lines are written again (emit), from where its state is needed
     // (need), and the place its starting state stands at (from).
@@ -291,7 +322,19 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
     };
     sized();
     bool unregistered = false;
-    for (const TEntry& e : changes) {
+    for (const TEntry& e : olds) {
+        forKeys(e, [&](int key) {
+            const auto k = static_cast<size_t>(key);
+            if (dropped[k] != 0) {
+                return; // its queue went with its registration
+            }
+            const int n = node(key);
+            // one registered now replayed in the queue of unregistered keys before
+            unregistered = unregistered || n == empty_ || fresh[k] != 0;
+            emit[static_cast<size_t>(n)] = std::min(emit[static_cast<size_t>(n)], placeOf(e.m));
+        });
+    }
+    for (const TEntry& e : news) {
         forKeys(e, [&](int key) {
             const int n = node(key);
             unregistered = unregistered || n == empty_;
@@ -302,40 +345,69 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
         return std::nullopt; // the queue of unregistered keys keeps no history to start from
     }
 
-    // The movements from `tailFrom` on, in replay order: what the queues replayed need.
+    // The movements of the queues watched, each from the place its watch starts on, in replay
+    // order. Only what finds the queues a movement replays in is read here, from the index that
+    // holds it; the whole rows of those the replay applies come later.
     std::vector<TEntry> tail;
-    TPlace tailFrom = kAfterAll;
-    // Only what finds the queues a movement replays in is read here; the whole rows of those
-    // the replay applies come later.
-    const auto extend = [&](TPlace place, const std::function<bool(const TEntry&)>* each = nullptr) {
-        if (!(place < tailFrom)) {
+    std::vector<TPlace> watchedFrom(keys_.size(), kAfterAll);
+    // Each watch goes through the index from its place on: once they have gone through it about
+    // twice, replaying everything costs less (unless the caller wants it only where it must).
+    const TResultSet span = db.openQuery(QStringLiteral("select min(move_datetime), max(move_datetime) from moves"));
+    const double firstDay = span.field(0).asFloat();
+    const double lastDay = span.field(1).asFloat();
+    double gone = 0;
+    const auto watch = [&](size_t n, TPlace place) {
+        watchedFrom.resize(keys_.size(), kAfterAll);
+        if (!(place < watchedFrom[n])) {
             return;
         }
+        if (fullShare < 1 && lastDay > firstDay) {
+            const double since = std::max(place.first, firstDay);
+            const double until = std::min(watchedFrom[n].first, lastDay);
+            gone += std::max(0.0, until - since) / (lastDay - firstDay);
+            if (gone > 2) {
+                throw TGiveUp{};
+            }
+        }
+        const QByteArray key = keys_[n].toUtf8();
+        if (key.size() >= kWalletKeyBytes) {
+            throw TGiveUp{}; // movements may name it by a longer text, cut as it is read
+        }
         std::vector<TEntry> read;
-        const double to = tailFrom == kAfterAll ? kInfinity : tailFrom.first;
+        const double to = watchedFrom[n] == kAfterAll ? kInfinity : watchedFrom[n].first;
         db.forEachRow("select move_id, move_type, move_datetime, move_wallet_output, move_wallet_input from moves "
-                      "where move_datetime >= ? and move_datetime <= ? order by move_datetime, move_id",
-                      {place.first, to}, [&](const SQLite::Statement& st) {
+                      "where move_datetime >= ? and move_datetime <= ? and (move_wallet_output = ? or "
+                      "move_wallet_input = ?) order by move_datetime, move_id",
+                      {place.first, to, keys_[n], keys_[n]}, [&](const SQLite::Statement& st) {
                           TEntry e;
                           e.m.move_id = st.getColumn(0).getInt();
                           e.m.move_datetime = st.getColumn(2).getDouble();
                           const TPlace p = placeOf(e.m);
-                          if (p < place || !(p < tailFrom)) {
+                          if (p < place || !(p < watchedFrom[n])) {
                               return;
                           }
                           const qint64 type = st.getColumn(1).getInt64();
                           e.m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
                           e.out = internColumn(st.getColumn(3));
                           e.in = internColumn(st.getColumn(4));
-                          if (each != nullptr && !(*each)(e)) {
-                              throw TGiveUp{};
-                          }
                           read.push_back(std::move(e));
                       });
-        read.insert(read.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
-        tail = std::move(read);
-        tailFrom = place;
+        watchedFrom[n] = place;
         sized();
+        if (read.empty()) {
+            return;
+        }
+        std::vector<TEntry> merged;
+        merged.reserve(tail.size() + read.size());
+        const auto before = [](const TEntry& x, const TEntry& y) { return placeOf(x.m) < placeOf(y.m); };
+        std::merge(std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()),
+                   std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()),
+                   std::back_inserter(merged), before);
+        // a transfer between two queues watched is read for each
+        merged.erase(std::unique(merged.begin(), merged.end(),
+                                 [](const TEntry& x, const TEntry& y) { return x.m.move_id == y.m.move_id; }),
+                     merged.end());
+        tail = std::move(merged);
     };
     const auto firstAfter = [&tail](TPlace place, bool inclusive) {
         const auto it = std::partition_point(tail.begin(), tail.end(), [&](const TEntry& e) {
@@ -344,40 +416,39 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
         return static_cast<size_t>(it - tail.begin());
     };
 
-    DBG("log")
     // Coins a changed queue sends from its change on may differ: their destination changes
-    // from that transfer on. Read in order, so that a change reaching most wallets is told at once.
+    // from that transfer on. A change that reaches most wallets is replayed in full.
     int wallets = 0;
-    for (size_t k = 0; k < keys_.size(); ++k) {
-        wallets += registered_[k] != 0 && !keys_[k].isEmpty() ? 1 : 0;
-    }
     int emitted = 0;
     for (size_t k = 0; k < keys_.size(); ++k) {
-        emitted += emit[k] < kAfterAll && registered_[k] != 0 && !keys_[k].isEmpty() ? 1 : 0;
+        const bool wallet = registered_[k] != 0 && !keys_[k].isEmpty();
+        wallets += wallet ? 1 : 0;
+        emitted += wallet && emit[k] < kAfterAll ? 1 : 0;
     }
     const auto tooMany = [&] { return wallets > 0 && emitted > fullShare * wallets; };
-    if (tooMany()) {
-        return std::nullopt;
-    }
-    const std::function<bool(const TEntry&)> forward = [&](const TEntry& e) {
-        if (e.m.TypeCode() != TMovement::Transfer) {
-            return true;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        if (emit[k] < kAfterAll) {
+            watch(k, emit[k]);
         }
-        const auto o = static_cast<size_t>(node(e.out));
-        const auto d = static_cast<size_t>(node(e.in));
-        sized();
-        if (!(placeOf(e.m) < emit[o]) && placeOf(e.m) < emit[d]) {
+    }
+    // what a watch adds lies after the transfer that started it
+    for (size_t i = 0; i < tail.size() && !tooMany(); ++i) {
+        if (tail[i].m.TypeCode() != TMovement::Transfer) {
+            continue;
+        }
+        const auto o = static_cast<size_t>(node(tail[i].out));
+        const auto d = static_cast<size_t>(node(tail[i].in));
+        const TPlace place = placeOf(tail[i].m);
+        if (!(place < emit[o]) && place < emit[d]) {
             if (static_cast<int>(d) == empty_) {
-                return false;
+                return std::nullopt;
             }
             emitted += emit[d] == kAfterAll && registered_[d] != 0 ? 1 : 0;
-            emit[d] = placeOf(e.m);
+            emit[d] = place;
+            watch(d, place);
         }
-        return !tooMany();
-    };
-    try {
-        extend(*std::min_element(emit.begin(), emit.end()), &forward);
-    } catch (const TGiveUp&) {
+    }
+    if (tooMany()) {
         return std::nullopt;
     }
 
@@ -404,7 +475,7 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
         }
         st.tryReset();
         if (fromEnd[n] != 0) {
-            extend(need[n]); // nothing of it lies between its last movement and the place
+            watch(n, need[n]); // nothing of it lies between its last movement and the place
             return;
         }
         from[n] = kBeforeAll;
@@ -422,16 +493,14 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
             startLines[n] = cp.getColumn(2).getInt();
         }
         cp.tryReset();
-        extend(from[n]);
+        watch(n, from[n]);
     };
-    DBG("forward")
     for (size_t n = 0; n < keys_.size(); ++n) {
         if (emit[n] < kAfterAll) {
             need[n] = emit[n];
             start(n);
         }
     }
-    DBG("started")
     // What a transfer into a queue brought it at the last replay, as its input line stores it
     // (the rounding its lot is stored with).
     const auto broughtBy = [&](size_t d, int id) -> const TFifoMovement* {
@@ -480,10 +549,8 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
             start(o);
             again = true;
         }
-        DBG("round")
     }
 
-    DBG("requirements")
 
     // The queues needed, from their starting states; the lots stored now of those written again.
     std::vector<std::pair<size_t, int>> activations; // (first movement after its start, queue)
@@ -551,7 +618,6 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
         last.tryReset();
     }
     std::sort(activations.begin(), activations.end());
-    DBG("starts")
 
     // The whole rows of the movements the replay applies: one by one when they are few, else
     // the range in order.
@@ -564,7 +630,13 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
             applied.push_back(pos);
         }
     }
-    if (applied.size() * 8 > tail.size() - first) {
+    const qint64 inRange =
+        first < tail.size() ? db.openQuery(QStringLiteral("select count(*) from moves where move_datetime >= ?"),
+                                           {tail[first].m.move_datetime})
+                                  .field(0)
+                                  .asInteger()
+                            : 0;
+    if (static_cast<qint64>(applied.size()) * 4 > inRange) {
         size_t at = first;
         stores_.movements.ForEachDated(tail[first].m.move_datetime, kInfinity, [&](const TMovement& m) {
             while (at < tail.size() && placeOf(tail[at].m) < placeOf(m)) {
@@ -582,7 +654,6 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
         }
     }
 
-    DBG("rows")
     insertLine_ = &db.prepared(THistoryController::insertStatement());
     size_t next = 0;
     for (size_t pos = first; pos < tail.size(); ++pos) {
@@ -619,7 +690,12 @@ std::optional<TBalanceUpdate> TLedger::update(double fullShare, bool shared) {
             affected << keys_[k];
         }
     }
-    DBG("done")
+    for (size_t k = 0; k < dropped.size(); ++k) {
+        if (dropped[k] != 0) {
+            db.execSQL(QStringLiteral("delete from fifowallet where fifo_pk = ?"), {keys_[k]});
+            db.execSQL(QStringLiteral("delete from lotcheckpoints where cp_pk = ?"), {keys_[k]});
+        }
+    }
     return TBalanceUpdate{false, affected};
 }
 

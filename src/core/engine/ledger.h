@@ -71,6 +71,8 @@ public:
 private:
     static constexpr size_t kNever = std::numeric_limits<size_t>::max();
 
+    std::optional<TBalanceUpdate> replayChanges(double fullShare, bool shared);
+
     int intern(const QString& key);
     // The number of the key a text column holds, read as the movements' keys are.
     int internColumn(const SQLite::Column& column);

@@ -51,7 +51,8 @@ public:
     // Replays everything when derivedCurrent() is false; true then.
     bool bringUpToDate();
 
-    // The share of the registered wallets above which UpdateBalances() replays everything (0.5).
+    // The share of the registered wallets above which UpdateBalances() replays everything (0.5);
+    // from 1 on, it replays everything only where it must.
     void setFullReplayShare(double share) { fullShare_ = share; }
     // The most history lines between two stored points of a wallet's lots (tests make it small).
     void setCheckpointLines(int lines) { checkpointLines_ = lines; }
