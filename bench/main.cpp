@@ -110,8 +110,10 @@ int main(int argc, char* argv[]) {
     // Writes the export files of a generated history into the current directory, so that the
     // command-line program can be measured on them (time, memory).
     if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--write-mixed")); at > 0) {
+        // then the prefix, and the number of wallets (50 unless given)
+        const int wallets = app.arguments().value(at + 3).toInt();
         writeMixedHistory(app.arguments().value(at + 2, QStringLiteral("bench")),
-                          app.arguments().value(at + 1).toInt(), 50, 2);
+                          app.arguments().value(at + 1).toInt(), wallets > 0 ? wallets : 50, 2);
         return 0;
     }
     if (app.arguments().contains(QStringLiteral("--report-only"))) {
@@ -151,9 +153,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--million")); at > 0) {
-        // an optional number of movements follows (1,000,000 by default)
+        // an optional number of movements follows (1,000,000 by default); --cli PATH runs another
+        // build's command-line program
         const int n = app.arguments().value(at + 1).toInt();
-        benchMillion(n > 0 ? n : 1000000);
+        const qsizetype cli = app.arguments().indexOf(QStringLiteral("--cli"));
+        benchMillion(n > 0 ? n : 1000000, cli > 0 ? app.arguments().value(cli + 1) : QString());
         return 0;
     }
     if (app.arguments().contains(QStringLiteral("--growth-only"))) {

@@ -92,8 +92,8 @@ double msOf(const std::function<void()>& work) {
 
 } // namespace
 
-void benchMillion(int movements) {
-    const QString cli = QStringLiteral(TALLVEX_CLI_PATH);
+void benchMillion(int movements, const QString& otherCli) {
+    const QString cli = otherCli.isEmpty() ? QStringLiteral(TALLVEX_CLI_PATH) : otherCli;
     const QString self = QCoreApplication::applicationFilePath();
     QTemporaryDir dir;
     const QString previous = QDir::currentPath();
@@ -148,6 +148,10 @@ void benchMillion(int movements) {
              fullSeconds, "nothing");
     printRow("tallvex-cli balances", runProcess(cli, {QStringLiteral("balances")}), fullSeconds, "nothing");
 
+    if (!otherCli.isEmpty()) {
+        QDir::setCurrent(previous);
+        return; // the window is this build's
+    }
     const TRun window = runProcess(self, {QStringLiteral("--million-window")});
     std::printf("The main window on that book (offscreen), a process of its own, peak memory %.1f MiB:\n%s",
                 window.peakMiB, window.out.constData());

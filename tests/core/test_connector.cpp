@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <SQLiteCpp/Statement.h>
 
 #include <chrono>
@@ -39,6 +40,16 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
     QStringList migrated;
     for (const TMigration& step : schemaMigrations()) {
         for (const char* statement : step.sql) {
+            const QString text = QString::fromUtf8(statement);
+            // A column added to a table is written into its CREATE text, before the closing ")".
+            static const QRegularExpression addColumn(QStringLiteral(R"(^ALTER TABLE ("\w+") ADD COLUMN (.*)$)"));
+            if (const QRegularExpressionMatch added = addColumn.match(text); added.hasMatch()) {
+                for (QString& table : migrated) {
+                    if (table.startsWith(QStringLiteral("CREATE TABLE ") + added.captured(1))) {
+                        table.insert(table.size() - 1, QStringLiteral(", ") + added.captured(2));
+                    }
+                }
+            }
             if (QLatin1String(statement).startsWith(QLatin1String("CREATE"))) {
                 // The schema keeps a statement's text without its IF NOT EXISTS.
                 migrated << QString::fromUtf8(statement).trimmed().replace(QStringLiteral(" IF NOT EXISTS"),

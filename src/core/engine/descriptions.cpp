@@ -74,14 +74,40 @@ bool historyInOtherCurrency(TDatabaseConnector& db) {
     // The lines of purchases and incomes end with the symbol, those of sales, swaps and payments
     // name it after the value taken out; none holds a key or a concept, so nothing typed can look
     // like them.
-    TResultSet found = db.openQuery(
-        QStringLiteral(
-            "select 1 from walletshistory where hist_description like ? or hist_description like ? "
-            "or hist_description like ? or hist_description like ? or hist_description like ? "
-            "limit 1"),
-        {QStringLiteral("Buy % coins by %") + other, QStringLiteral("Income % coins worth %") + other,
-         QStringLiteral("Shell % (value: %") + other + QStringLiteral(") for %"),
-         QStringLiteral("Swap % (value: %") + other + QStringLiteral(") for %"),
-         QStringLiteral("Pay with % (value: %") + other + QStringLiteral(") for %")});
-    return !found.eof();
+    const QVariantList patterns = {QStringLiteral("Buy % coins by %") + other,
+                                   QStringLiteral("Income % coins worth %") + other,
+                                   QStringLiteral("Shell % (value: %") + other + QStringLiteral(") for %"),
+                                   QStringLiteral("Swap % (value: %") + other + QStringLiteral(") for %"),
+                                   QStringLiteral("Pay with % (value: %") + other + QStringLiteral(") for %")};
+    const QString speaksOfIt = QStringLiteral(
+        "(hist_description like ? or hist_description like ? or hist_description like ? or "
+        "hist_description like ? or hist_description like ?)");
+    const TResultSet state = db.openQuery(QStringLiteral("select state_current, state_currency from derivedstate"));
+    if (state.isEmpty() || state.field(0).asInteger() == 0 || state.field(1).asString() != currencySymbol()) {
+        return !db.openQuery(QStringLiteral("select 1 from walletshistory where ") + speaksOfIt +
+                                 QStringLiteral(" limit 1"),
+                             patterns)
+                    .eof();
+    }
+    // The last replay wrote every registered wallet's lines in the configured currency: only
+    // those kept for keys no longer registered may speak of the other. The keys come one at a
+    // time from the index.
+    for (TResultSet key = db.openQuery(QStringLiteral("select min(hist_pk) from walletshistory"));
+         !key.firstFieldIsNull();
+         key = db.openQuery(QStringLiteral("select min(hist_pk) from walletshistory where hist_pk > ?"),
+                            {key.field(0).asString()})) {
+        const QString pk = key.field(0).asString();
+        if (!db.openQuery(QStringLiteral("select 1 from wallets where wallet_pk = ?"), {pk}).eof()) {
+            continue;
+        }
+        QVariantList params = {pk};
+        params += patterns;
+        if (!db.openQuery(QStringLiteral("select 1 from walletshistory where hist_pk = ? and ") + speaksOfIt +
+                              QStringLiteral(" limit 1"),
+                          params)
+                 .eof()) {
+            return true;
+        }
+    }
+    return false;
 }

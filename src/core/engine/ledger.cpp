@@ -100,6 +100,7 @@ void TLedger::replayAll() {
     });
     for (size_t n = 0; n < queues_.size(); ++n) {
         writeLots(static_cast<int>(n));
+        storeFinal(static_cast<int>(n));
         storeRecent(static_cast<int>(n));
     }
     fullMode_ = false;
@@ -162,6 +163,20 @@ void TLedger::step(TEntry& e, size_t pos) {
         }
     });
     apply(e, pos);
+}
+
+void TLedger::storeFinal(int n) {
+    const auto k = static_cast<size_t>(n);
+    if (registered_[k] == 0 || keys_[k].isEmpty()) {
+        return;
+    }
+    blob_.clear();
+    queues_[k].appendStored(blob_);
+    static const double none = 0; // no lots: an empty blob, not null
+    SQLite::Statement& st = db_->prepared("insert or replace into finallots (fl_pk, fl_lots) values (?, ?)");
+    st.bindNoCopy(1, queues_[k].utf8Key(keys_[k]));
+    st.bindNoCopy(2, blob_.empty() ? &none : blob_.data(), static_cast<int>(blob_.size() * sizeof(double)));
+    st.exec();
 }
 
 void TLedger::storeRecent(int n) {
@@ -352,7 +367,9 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
     std::vector<TPlace> watchedFrom(keys_.size(), kAfterAll);
     // Each watch goes through the index from its place on: once they have gone through it about
     // twice, replaying everything costs less (unless the caller wants it only where it must).
-    const TResultSet span = db.openQuery(QStringLiteral("select min(move_datetime), max(move_datetime) from moves"));
+    // (each on its own, so that both are read from an end of the index)
+    const TResultSet span = db.openQuery(QStringLiteral(
+        "select (select min(move_datetime) from moves), (select max(move_datetime) from moves)"));
     const double firstDay = span.field(0).asFloat();
     const double lastDay = span.field(1).asFloat();
     double gone = 0;
@@ -565,13 +582,7 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
         std::vector<double> stored;
         const bool writes = emit[k] < kAfterAll;
         if (fromEnd[k] != 0 || writes) {
-            db_->forEachRow("select fifo_amount, fifo_value, fifo_buyfee from fifowallet where fifo_pk = ? "
-                            "order by fifo_id",
-                            {keys_[k]}, [&](const SQLite::Statement& st) {
-                                for (int c = 0; c < 3; ++c) {
-                                    stored.push_back(st.getColumn(c).getDouble());
-                                }
-                            });
+            stored = stores_.fifo.StoredLots(keys_[k]);
         }
         std::vector<double> lots;
         if (fromEnd[k] == 0 && kBeforeAll < from[k]) {
@@ -685,6 +696,7 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
             clearLines(n, lineCount_[k]);
         }
         rewriteLots(n, storedNow[i]);
+        storeFinal(n);
         storeRecent(n);
         if (registered_[k] != 0 && !keys_[k].isEmpty()) {
             affected << keys_[k];
@@ -694,6 +706,7 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
         if (dropped[k] != 0) {
             db.execSQL(QStringLiteral("delete from fifowallet where fifo_pk = ?"), {keys_[k]});
             db.execSQL(QStringLiteral("delete from lotcheckpoints where cp_pk = ?"), {keys_[k]});
+            db.execSQL(QStringLiteral("delete from finallots where fl_pk = ?"), {keys_[k]});
         }
     }
     return TBalanceUpdate{false, affected};
@@ -775,6 +788,7 @@ void TLedger::deleteDerivedRows() {
     }
     stores_.fifo.DeleteAll();
     db_->execSQL(QStringLiteral("delete from lotcheckpoints"));
+    db_->execSQL(QStringLiteral("delete from finallots"));
 }
 
 void TLedger::clearLines(int n, int after) {

@@ -112,6 +112,8 @@ private:
     // recent checkpoint, in place of the one before: what removing that movement starts from.
     void storeRecent(int n);
     void storeCheckpoint(int n, std::pair<double, int> place, int lines, bool recent);
+    // A registered queue's final lots in one piece (finallots), beside its rows in fifowallet.
+    void storeFinal(int n);
 
     // The history lines of every registered wallet and every lot go. Lines of keys that are
     // no longer registered stay; when there are none, the whole table is emptied at once.

@@ -1,6 +1,12 @@
 #include "fifo.h"
 
+#include "app/format.h"
 #include "connector.h"
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cstring>
 
 void TFifoController::DeleteWallet(const QString& key) {
     connector_.execSQL(QStringLiteral("delete from fifowallet where fifo_pk = ?"), {key});
@@ -23,13 +29,45 @@ TFifoList TFifoController::ListWallet(const QString& key) {
 }
 
 TLotSums TFifoController::Sums(const QString& key) {
+    // the lots as ListWallet() reads them back (money to 4 decimals), added in the same order
+    // without holding them as records: a wallet may have a hundred thousand
     TLotSums sums;
-    for (const auto& lot : ListWallet(key)) {
-        sums.balance += lot->fifo_amount;
-        sums.value += lot->fifo_value;
-        sums.buyfee += lot->fifo_buyfee;
+    // the final lots in one piece are those of the rows while the replay's rows are current
+    const TResultSet state = connector_.openQuery(QStringLiteral("select state_current from derivedstate"));
+    const bool current = !state.isEmpty() && state.field(0).asInteger() != 0;
+    const std::vector<double> lots = current ? StoredLots(key) : rowLots(key);
+    for (size_t i = 0; i + 2 < lots.size(); i += 3) {
+        sums.balance += lots[i];
+        sums.value += roundDecimals(lots[i + 1], 4);
+        sums.buyfee += roundDecimals(lots[i + 2], 4);
     }
     return sums;
+}
+
+std::vector<double> TFifoController::StoredLots(const QString& key) {
+    std::vector<double> lots;
+    bool whole = false;
+    connector_.forEachRow("select fl_lots from finallots where fl_pk = ?", {key}, [&](const SQLite::Statement& st) {
+        const SQLite::Column blob = st.getColumn(0);
+        lots.resize(static_cast<size_t>(blob.getBytes()) / sizeof(double));
+        if (!lots.empty()) {
+            std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
+        }
+        whole = true;
+    });
+    return whole ? lots : rowLots(key);
+}
+
+std::vector<double> TFifoController::rowLots(const QString& key) {
+    std::vector<double> lots;
+    connector_.forEachRow("select fifo_amount, fifo_value, fifo_buyfee from fifowallet where fifo_pk = ? "
+                          "order by fifo_id",
+                          {key}, [&lots](const SQLite::Statement& st) {
+                              for (int c = 0; c < 3; ++c) {
+                                  lots.push_back(st.getColumn(c).getDouble());
+                              }
+                          });
+    return lots;
 }
 
 void TFifoController::DeleteAll() {

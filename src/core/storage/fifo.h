@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class TDatabaseConnector;
 
 // One lot of a wallet's first-in first-out queue.
@@ -33,8 +35,14 @@ public:
     void DeleteWallet(const QString& key);
     TFifoList ListWallet(const QString& key);
     TLotSums Sums(const QString& key);
+    // Each lot's amount, value and buy fee as stored, three numbers a lot, oldest first: from
+    // the wallet's final lots in one piece when the replay stored them so, else from its rows
+    // (what the replay reads: the two are the same while nothing but the replay writes them).
+    std::vector<double> StoredLots(const QString& key);
     void DeleteAll();
 
 private:
+    std::vector<double> rowLots(const QString& key);
+
     TDatabaseConnector& connector_;
 };

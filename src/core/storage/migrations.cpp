@@ -43,6 +43,8 @@ const std::vector<TMigration>& schemaMigrations() {
           // lines written by then; cp_lots holds amount, value and buy fee of each lot as doubles;
           // cp_recent marks the one before the wallet's last movement
           R"sql(CREATE TABLE "lotcheckpoints"( "cp_pk" text not null, "cp_datetime" real not null, "cp_move_id" integer not null, "cp_lines" integer not null, "cp_recent" integer not null default 0, "cp_lots" blob not null, PRIMARY KEY ("cp_pk", "cp_datetime", "cp_move_id")))sql",
+          // each wallet's final lots in one piece, as fifowallet holds them row by row
+          R"sql(CREATE TABLE "finallots"( "fl_pk" text not null PRIMARY KEY, "fl_lots" blob not null))sql",
           // whether some movement names a key no wallet is registered under (1 until a replay tells)
           R"sql(ALTER TABLE "derivedstate" ADD COLUMN "state_shared" integer not null default 1)sql",
           // the checkpoints are written by the next replay
