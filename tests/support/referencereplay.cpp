@@ -78,10 +78,13 @@ double TRefWallet::Value() {
 
 void TRefWallet::LoadSums() {
     sums_loaded = true;
-    const TLotSums sums = stores_->fifo.Sums(wallet_pk);
-    balance = sums.balance;
-    value = sums.value;
-    buyfee = sums.buyfee;
+    // the lots this replay has just stored, row by row as they read back
+    balance = value = buyfee = 0;
+    for (const auto& lot : stores_->fifo.ListWallet(wallet_pk)) {
+        balance += lot->fifo_amount;
+        value += lot->fifo_value;
+        buyfee += lot->fifo_buyfee;
+    }
 }
 
 void ApplyBuy(TStores& stores, const TMovement& m) {

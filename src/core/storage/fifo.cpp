@@ -1,9 +1,11 @@
 #include "fifo.h"
 
+#include "app/errors.h"
 #include "app/format.h"
 #include "connector.h"
 
 #include <SQLiteCpp/Column.h>
+#include <sqlite3.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <cstring>
@@ -49,6 +51,10 @@ std::vector<double> TFifoController::StoredLots(const QString& key) {
     bool whole = false;
     connector_.forEachRow("select fl_lots from finallots where fl_pk = ?", {key}, [&](const SQLite::Statement& st) {
         const SQLite::Column blob = st.getColumn(0);
+        if (blob.getType() != SQLITE_BLOB || blob.getBytes() % static_cast<int>(3 * sizeof(double)) != 0) {
+            throw TDatabaseError(
+                QStringLiteral("The stored lots of \"%1\" are damaged: recompute.").arg(valueForMessage(key)));
+        }
         lots.resize(static_cast<size_t>(blob.getBytes()) / sizeof(double));
         if (!lots.empty()) {
             std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
@@ -64,7 +70,12 @@ std::vector<double> TFifoController::rowLots(const QString& key) {
                           "order by fifo_id",
                           {key}, [&lots](const SQLite::Statement& st) {
                               for (int c = 0; c < 3; ++c) {
-                                  lots.push_back(st.getColumn(c).getDouble());
+                                  // as a lot reads back: a number, or a text that must be one
+                                  const SQLite::Column column = st.getColumn(c);
+                                  lots.push_back(column.getType() == SQLITE_TEXT
+                                                     ? parseNumber(textFromUtf8(static_cast<const char*>(column.getBlob()),
+                                                                                column.getBytes()))
+                                                     : column.getDouble());
                               }
                           });
     return lots;
