@@ -104,24 +104,26 @@ void benchMillion(int movements, const QString& otherCli) {
     std::printf("%d movements over 6 wallets, imported (with their full replay) in %.1f s; each row a "
                 "process of its own:\n",
                 movements, imported.seconds);
-    std::printf("  %-46s %10s %12s %9s  %s\n", "operation", "time", "peak memory", "of full", "what it changes");
+    std::printf("  %-46s %10s %12s %9s  %s\n", "operation", "time", "peak memory", "of full",
+                "what it changes");
     const TRun full = runProcess(cli, {QStringLiteral("recompute")});
     printRow("tallvex-cli recompute (the full replay)", full, 0, "everything");
     const double fullSeconds = full.seconds;
 
-    const TRun added = runProcess(cli, {QStringLiteral("add"), QStringLiteral("buy"), QStringLiteral("--wallet"),
-                                        QStringLiteral("wallet-003"), QStringLiteral("--date"), now(1),
-                                        QStringLiteral("--coins"), QStringLiteral("0.5"), QStringLiteral("--money"),
-                                        QStringLiteral("30000"), QStringLiteral("--commission"),
-                                        QStringLiteral("30")});
+    const TRun added =
+        runProcess(cli, {QStringLiteral("add"), QStringLiteral("buy"), QStringLiteral("--wallet"),
+                         QStringLiteral("wallet-003"), QStringLiteral("--date"), now(1),
+                         QStringLiteral("--coins"), QStringLiteral("0.5"), QStringLiteral("--money"),
+                         QStringLiteral("30000"), QStringLiteral("--commission"), QStringLiteral("30")});
     printRow("tallvex-cli add buy dated now, one wallet", added, fullSeconds, "one lot, one history line");
     const QString id = QString::fromLatin1(added.out).trimmed();
-    printRow("tallvex-cli remove ID of that movement", runProcess(cli, {QStringLiteral("remove"), id}), fullSeconds,
-             "the same");
-    const TRun transfer = runProcess(
-        cli, {QStringLiteral("add"), QStringLiteral("transfer"), QStringLiteral("--from"), QStringLiteral("wallet-001"),
-              QStringLiteral("--to"), QStringLiteral("wallet-005"), QStringLiteral("--date"), now(2),
-              QStringLiteral("--coins"), QStringLiteral("0.2"), QStringLiteral("--fee"), QStringLiteral("0.0001")});
+    printRow("tallvex-cli remove ID of that movement", runProcess(cli, {QStringLiteral("remove"), id}),
+             fullSeconds, "the same");
+    const TRun transfer =
+        runProcess(cli, {QStringLiteral("add"), QStringLiteral("transfer"), QStringLiteral("--from"),
+                         QStringLiteral("wallet-001"), QStringLiteral("--to"), QStringLiteral("wallet-005"),
+                         QStringLiteral("--date"), now(2), QStringLiteral("--coins"), QStringLiteral("0.2"),
+                         QStringLiteral("--fee"), QStringLiteral("0.0001")});
     printRow("tallvex-cli add transfer dated now", transfer, fullSeconds, "two wallets' ends");
 
     QFile csv(QStringLiteral("two.csv"));
@@ -139,11 +141,12 @@ void benchMillion(int movements, const QString& otherCli) {
              "the same, taken back");
     const int year = QDate::currentDate().year() - 1;
     printRow("tallvex-cli tax --year (last year)",
-             runProcess(cli, {QStringLiteral("tax"), QStringLiteral("--year"), QString::number(year)}), fullSeconds,
-             "nothing");
+             runProcess(cli, {QStringLiteral("tax"), QStringLiteral("--year"), QString::number(year)}),
+             fullSeconds, "nothing");
     printRow("tallvex-cli report of last year",
-             runProcess(cli, {QStringLiteral("report"), QStringLiteral("--from"), QStringLiteral("%1-01-01").arg(year),
-                              QStringLiteral("--to"), QStringLiteral("%1-12-31").arg(year), QStringLiteral("--output"),
+             runProcess(cli, {QStringLiteral("report"), QStringLiteral("--from"),
+                              QStringLiteral("%1-01-01").arg(year), QStringLiteral("--to"),
+                              QStringLiteral("%1-12-31").arg(year), QStringLiteral("--output"),
                               QStringLiteral("report.html")}),
              fullSeconds, "nothing");
     printRow("tallvex-cli balances", runProcess(cli, {QStringLiteral("balances")}), fullSeconds, "nothing");
@@ -189,7 +192,8 @@ void benchMillionWindow() {
         }
     }
     std::sort(later.begin(), later.end());
-    std::printf("  %-46s %8.1f ms (worst %.1f ms)\n", "later saves, median", later[later.size() / 2], later.back());
+    std::printf("  %-46s %8.1f ms (worst %.1f ms)\n", "later saves, median", later[later.size() / 2],
+                later.back());
     const double undo = msOf([&] {
         book.undo();
         wallets->viewport()->repaint();

@@ -42,7 +42,8 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
         for (const char* statement : step.sql) {
             const QString text = QString::fromUtf8(statement);
             // A column added to a table is written into its CREATE text, before the closing ")".
-            static const QRegularExpression addColumn(QStringLiteral(R"(^ALTER TABLE ("\w+") ADD COLUMN (.*)$)"));
+            static const QRegularExpression addColumn(
+                QStringLiteral(R"(^ALTER TABLE ("\w+") ADD COLUMN (.*)$)"));
             if (const QRegularExpressionMatch added = addColumn.match(text); added.hasMatch()) {
                 for (QString& table : migrated) {
                     if (table.startsWith(QStringLiteral("CREATE TABLE ") + added.captured(1))) {

@@ -413,8 +413,9 @@ TEST_F(ReplayEquivalenceTest, AChangeStartsFromTheStoredRows) {
     book().replay().setCheckpointLines(16);
     book().replay().RecomputeBalances();
     const int middle = static_cast<int>(
-        db().openQuery(QStringLiteral("select move_id from moves where move_type = 0 and move_wallet_input = 'W3' "
-                                      "order by move_datetime limit 1 offset 40"))
+        db().openQuery(
+                QStringLiteral("select move_id from moves where move_type = 0 and move_wallet_input = 'W3' "
+                               "order by move_datetime limit 1 offset 40"))
             .field(0)
             .asInteger());
 
@@ -435,7 +436,8 @@ TEST_F(ReplayEquivalenceTest, AChangeStartsFromTheStoredRows) {
              added = b.saveMovement(m);
          },
          {QStringLiteral("W1")}},
-        {"its removal, the wallet's last movement", [&](TBook& b) { b.removeMovement(added); },
+        {"its removal, the wallet's last movement",
+         [&](TBook& b) { b.removeMovement(added); },
          {QStringLiteral("W1")}},
         {"a sale after everything",
          [&](TBook& b) {
@@ -543,22 +545,24 @@ TEST_F(ReplayEquivalenceTest, RandomChangesOnAHundredThousandMovements) {
             } else if (kind < 0.55) {
                 // a wallet's last movement
                 const QString key = keys[std::uniform_int_distribution<qsizetype>(0, keys.size() - 1)(rng)];
-                book().removeMovement(idOf("select move_id from moves where move_wallet_input = ? or "
-                                           "move_wallet_output = ? order by move_datetime desc, move_id desc limit 1",
-                                           {key, key}));
+                book().removeMovement(
+                    idOf("select move_id from moves where move_wallet_input = ? or "
+                         "move_wallet_output = ? order by move_datetime desc, move_id desc limit 1",
+                         {key, key}));
             } else if (kind < 0.75) {
                 const int offset = std::uniform_int_distribution<int>(0, 400)(rng);
-                TMovement m = book().movements().Load(
-                    idOf("select move_id from moves order by move_datetime desc, move_id desc limit 1 offset ?",
-                         {offset}));
+                TMovement m = book().movements().Load(idOf(
+                    "select move_id from moves order by move_datetime desc, move_id desc limit 1 offset ?",
+                    {offset}));
                 m.move_output_cryptos = randomAmount(rng);
                 m.move_input_cryptos = randomAmount(rng);
                 book().saveMovement(m);
             } else {
                 const int offset = std::uniform_int_distribution<int>(0, 9000)(rng);
-                const int id = idOf("select move_id from moves where move_wallet_input = ? or move_wallet_output = ? "
-                                    "order by move_datetime limit 1 offset ?",
-                                    {solo, solo, offset});
+                const int id =
+                    idOf("select move_id from moves where move_wallet_input = ? or move_wallet_output = ? "
+                         "order by move_datetime limit 1 offset ?",
+                         {solo, solo, offset});
                 if (unit(rng) < 0.5) {
                     book().removeMovement(id);
                 } else {

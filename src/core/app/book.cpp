@@ -268,7 +268,8 @@ namespace {
 
 // The kinds of change that replaced the whole book, and replayed it whole.
 bool replacesTheBook(const QString& kind) {
-    return kind == QLatin1String("clear") || kind == QLatin1String("import") || kind == QLatin1String("restore");
+    return kind == QLatin1String("clear") || kind == QLatin1String("import") ||
+           kind == QLatin1String("restore");
 }
 
 } // namespace

@@ -61,9 +61,10 @@ std::optional<double> balanceFromLines(TStores& stores, const QString& pk, doubl
             return std::nullopt;
         }
     }
-    const TResultSet line = db.openQuery(QStringLiteral("select hist_balance from walletshistory where hist_pk = ? "
-                                                        "and hist_datetime <= ? order by hist_id desc limit 1"),
-                                         {pk, until});
+    const TResultSet line =
+        db.openQuery(QStringLiteral("select hist_balance from walletshistory where hist_pk = ? "
+                                    "and hist_datetime <= ? order by hist_id desc limit 1"),
+                     {pk, until});
     return line.isEmpty() ? 0 : line.field(0).asFloat();
 }
 

@@ -74,15 +74,16 @@ bool historyInOtherCurrency(TDatabaseConnector& db) {
     // The lines of purchases and incomes end with the symbol, those of sales, swaps and payments
     // name it after the value taken out; none holds a key or a concept, so nothing typed can look
     // like them.
-    const QVariantList patterns = {QStringLiteral("Buy % coins by %") + other,
-                                   QStringLiteral("Income % coins worth %") + other,
-                                   QStringLiteral("Shell % (value: %") + other + QStringLiteral(") for %"),
-                                   QStringLiteral("Swap % (value: %") + other + QStringLiteral(") for %"),
-                                   QStringLiteral("Pay with % (value: %") + other + QStringLiteral(") for %")};
-    const QString speaksOfIt = QStringLiteral(
-        "(hist_description like ? or hist_description like ? or hist_description like ? or "
-        "hist_description like ? or hist_description like ?)");
-    const TResultSet state = db.openQuery(QStringLiteral("select state_current, state_currency from derivedstate"));
+    const QVariantList patterns = {
+        QStringLiteral("Buy % coins by %") + other, QStringLiteral("Income % coins worth %") + other,
+        QStringLiteral("Shell % (value: %") + other + QStringLiteral(") for %"),
+        QStringLiteral("Swap % (value: %") + other + QStringLiteral(") for %"),
+        QStringLiteral("Pay with % (value: %") + other + QStringLiteral(") for %")};
+    const QString speaksOfIt =
+        QStringLiteral("(hist_description like ? or hist_description like ? or hist_description like ? or "
+                       "hist_description like ? or hist_description like ?)");
+    const TResultSet state =
+        db.openQuery(QStringLiteral("select state_current, state_currency from derivedstate"));
     if (state.isEmpty() || state.field(0).asInteger() == 0 || state.field(1).asString() != currencySymbol()) {
         return !db.openQuery(QStringLiteral("select 1 from walletshistory where ") + speaksOfIt +
                                  QStringLiteral(" limit 1"),

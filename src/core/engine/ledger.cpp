@@ -3,8 +3,8 @@
 #include "app/events.h"
 #include "app/format.h"
 #include "descriptions.h"
-#include "storage/columns.h"
 #include "settings/config.h"
+#include "storage/columns.h"
 
 #include <QElapsedTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -134,12 +134,14 @@ void TLedger::storeCheckpoint(int n, std::pair<double, int> place, int lines, bo
     const auto k = static_cast<size_t>(n);
     const std::string& key = queues_[k].utf8Key(keys_[k]);
     if (recent) {
-        SQLite::Statement& del = db_->prepared("delete from lotcheckpoints where cp_pk = ? and cp_recent <> 0");
+        SQLite::Statement& del =
+            db_->prepared("delete from lotcheckpoints where cp_pk = ? and cp_recent <> 0");
         del.bindNoCopy(1, key);
         del.exec();
     }
-    SQLite::Statement& st = db_->prepared("insert or replace into lotcheckpoints (cp_pk, cp_datetime, "
-                                          "cp_move_id, cp_lines, cp_recent, cp_lots) values (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement& st =
+        db_->prepared("insert or replace into lotcheckpoints (cp_pk, cp_datetime, "
+                      "cp_move_id, cp_lines, cp_recent, cp_lots) values (?, ?, ?, ?, ?, ?)");
     st.bindNoCopy(1, key);
     st.bind(2, place.first);
     st.bind(3, place.second);
@@ -292,11 +294,12 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
         dropped.resize(keys_.size(), 0);
         fresh.resize(keys_.size(), 0);
         (step > 0 ? fresh : dropped)[k] = 1;
-        if (step > 0 && db.openQuery(QStringLiteral("select exists (select 1 from walletshistory where hist_pk = ?) "
-                                                    "or exists (select 1 from fifowallet where fifo_pk = ?)"),
-                                     {key, key})
-                                .field(0)
-                                .asInteger() != 0) {
+        if (step > 0 &&
+            db.openQuery(QStringLiteral("select exists (select 1 from walletshistory where hist_pk = ?) "
+                                        "or exists (select 1 from fifowallet where fifo_pk = ?)"),
+                         {key, key})
+                    .field(0)
+                    .asInteger() != 0) {
             return std::nullopt;
         }
         if (step < 0 || shared) {
@@ -392,23 +395,24 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
         }
         std::vector<TEntry> read;
         const double to = watchedFrom[n] == kAfterAll ? kInfinity : watchedFrom[n].first;
-        db.forEachRow("select move_id, move_type, move_datetime, move_wallet_output, move_wallet_input from moves "
-                      "where move_datetime >= ? and move_datetime <= ? and (move_wallet_output = ? or "
-                      "move_wallet_input = ?) order by move_datetime, move_id",
-                      {place.first, to, keys_[n], keys_[n]}, [&](const SQLite::Statement& st) {
-                          TEntry e;
-                          e.m.move_id = st.getColumn(0).getInt();
-                          e.m.move_datetime = st.getColumn(2).getDouble();
-                          const TPlace p = placeOf(e.m);
-                          if (p < place || !(p < watchedFrom[n])) {
-                              return;
-                          }
-                          const qint64 type = st.getColumn(1).getInt64();
-                          e.m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
-                          e.out = internColumn(st.getColumn(3));
-                          e.in = internColumn(st.getColumn(4));
-                          read.push_back(std::move(e));
-                      });
+        db.forEachRow(
+            "select move_id, move_type, move_datetime, move_wallet_output, move_wallet_input from moves "
+            "where move_datetime >= ? and move_datetime <= ? and (move_wallet_output = ? or "
+            "move_wallet_input = ?) order by move_datetime, move_id",
+            {place.first, to, keys_[n], keys_[n]}, [&](const SQLite::Statement& st) {
+                TEntry e;
+                e.m.move_id = st.getColumn(0).getInt();
+                e.m.move_datetime = st.getColumn(2).getDouble();
+                const TPlace p = placeOf(e.m);
+                if (p < place || !(p < watchedFrom[n])) {
+                    return;
+                }
+                const qint64 type = st.getColumn(1).getInt64();
+                e.m.SetTypeCode(type < 0 || type > 7 ? -1 : static_cast<int>(type));
+                e.out = internColumn(st.getColumn(3));
+                e.in = internColumn(st.getColumn(4));
+                read.push_back(std::move(e));
+            });
         watchedFrom[n] = place;
         sized();
         if (read.empty()) {
@@ -497,10 +501,10 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
         }
         from[n] = kBeforeAll;
         startLines[n] = 0;
-        SQLite::Statement& cp = db.prepared(
-            "select cp_datetime, cp_move_id, cp_lines from lotcheckpoints where cp_pk = ? and "
-            "(cp_datetime < ? or (cp_datetime = ? and cp_move_id < ?)) "
-            "order by cp_datetime desc, cp_move_id desc limit 1");
+        SQLite::Statement& cp =
+            db.prepared("select cp_datetime, cp_move_id, cp_lines from lotcheckpoints where cp_pk = ? and "
+                        "(cp_datetime < ? or (cp_datetime = ? and cp_move_id < ?)) "
+                        "order by cp_datetime desc, cp_move_id desc limit 1");
         cp.bindNoCopy(1, key);
         cp.bind(2, need[n].first);
         cp.bind(3, need[n].first);
@@ -525,9 +529,9 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
             db_->forEachRow("select hist_moveid, hist_import, hist_importvalue, hist_importbuyfee from "
                             "walletshistory where hist_pk = ? and hist_id > ? and hist_id <= ?",
                             {keys_[d], startLines[d], broughtAfter[d]}, [&](const SQLite::Statement& st) {
-                                brought[d][st.getColumn(0).getInt()] = TFifoMovement{
-                                    st.getColumn(1).getDouble(), st.getColumn(2).getDouble(),
-                                    st.getColumn(3).getDouble()};
+                                brought[d][st.getColumn(0).getInt()] =
+                                    TFifoMovement{st.getColumn(1).getDouble(), st.getColumn(2).getDouble(),
+                                                  st.getColumn(3).getDouble()};
                             });
             broughtAfter[d] = startLines[d];
         }
@@ -548,7 +552,8 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
             const auto o = static_cast<size_t>(node(e.out));
             const auto d = static_cast<size_t>(node(e.in));
             const TPlace place = placeOf(e.m);
-            if (o == d || need[d] == kAfterAll || !(from[d] < place) || from[o] < place || !(place < need[o])) {
+            if (o == d || need[d] == kAfterAll || !(from[d] < place) || from[o] < place ||
+                !(place < need[o])) {
                 continue;
             }
             if (static_cast<int>(o) == empty_) {
@@ -567,7 +572,6 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
             again = true;
         }
     }
-
 
     // The queues needed, from their starting states; the lots stored now of those written again.
     std::vector<std::pair<size_t, int>> activations; // (first movement after its start, queue)
@@ -636,17 +640,19 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
     std::vector<size_t> applied;
     for (size_t pos = first; pos < tail.size(); ++pos) {
         bool reached = false;
-        forKeys(tail[pos], [&](int key) { reached = reached || need[static_cast<size_t>(node(key))] < kAfterAll; });
+        forKeys(tail[pos],
+                [&](int key) { reached = reached || need[static_cast<size_t>(node(key))] < kAfterAll; });
         if (reached) {
             applied.push_back(pos);
         }
     }
     const qint64 inRange =
-        first < tail.size() ? db.openQuery(QStringLiteral("select count(*) from moves where move_datetime >= ?"),
-                                           {tail[first].m.move_datetime})
-                                  .field(0)
-                                  .asInteger()
-                            : 0;
+        first < tail.size()
+            ? db.openQuery(QStringLiteral("select count(*) from moves where move_datetime >= ?"),
+                           {tail[first].m.move_datetime})
+                  .field(0)
+                  .asInteger()
+            : 0;
     if (static_cast<qint64>(applied.size()) * 4 > inRange) {
         size_t at = first;
         stores_.movements.ForEachDated(tail[first].m.move_datetime, kInfinity, [&](const TMovement& m) {
@@ -946,7 +952,9 @@ void TLedger::apply(TEntry& e, size_t pos) {
 void TLedger::rewriteLots(int n, const std::vector<double>& stored) {
     const TLotQueue& queue = queues_[static_cast<size_t>(n)];
     // bit for bit, as stored
-    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
     const size_t storedCount = stored.size() / 3;
     size_t first = 0;
     while (first < storedCount && first < queue.size()) {

@@ -108,8 +108,9 @@ void TReplay::markCurrent(std::optional<bool> shared) {
             QStringLiteral("update derivedstate set state_current = 1, state_currency = ?, state_shared = ?"),
             {currencySymbol(), *shared ? 1 : 0});
     } else {
-        stores_.connector.execSQL(QStringLiteral("update derivedstate set state_current = 1, state_currency = ?"),
-                                  {currencySymbol()});
+        stores_.connector.execSQL(
+            QStringLiteral("update derivedstate set state_current = 1, state_currency = ?"),
+            {currencySymbol()});
     }
 }
 
@@ -139,7 +140,8 @@ TBalanceUpdate TReplay::UpdateBalances() {
         if (noting()) {
             TTransaction tx(db);
             const bool shared =
-                db.openQuery(QStringLiteral("select state_shared from derivedstate")).field(0).asInteger() != 0;
+                db.openQuery(QStringLiteral("select state_shared from derivedstate")).field(0).asInteger() !=
+                0;
             TLedger ledger(stores_);
             ledger.setCheckpointLines(checkpointLines_);
             const std::optional<TBalanceUpdate> update = ledger.update(fullShare_, shared);

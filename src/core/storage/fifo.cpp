@@ -5,8 +5,8 @@
 #include "connector.h"
 
 #include <SQLiteCpp/Column.h>
-#include <sqlite3.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <cstring>
 
@@ -49,35 +49,38 @@ TLotSums TFifoController::Sums(const QString& key) {
 std::vector<double> TFifoController::StoredLots(const QString& key) {
     std::vector<double> lots;
     bool whole = false;
-    connector_.forEachRow("select fl_lots from finallots where fl_pk = ?", {key}, [&](const SQLite::Statement& st) {
-        const SQLite::Column blob = st.getColumn(0);
-        if (blob.getType() != SQLITE_BLOB || blob.getBytes() % static_cast<int>(3 * sizeof(double)) != 0) {
-            throw TDatabaseError(
-                QStringLiteral("The stored lots of \"%1\" are damaged: recompute.").arg(valueForMessage(key)));
-        }
-        lots.resize(static_cast<size_t>(blob.getBytes()) / sizeof(double));
-        if (!lots.empty()) {
-            std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
-        }
-        whole = true;
-    });
+    connector_.forEachRow(
+        "select fl_lots from finallots where fl_pk = ?", {key}, [&](const SQLite::Statement& st) {
+            const SQLite::Column blob = st.getColumn(0);
+            if (blob.getType() != SQLITE_BLOB ||
+                blob.getBytes() % static_cast<int>(3 * sizeof(double)) != 0) {
+                throw TDatabaseError(QStringLiteral("The stored lots of \"%1\" are damaged: recompute.")
+                                         .arg(valueForMessage(key)));
+            }
+            lots.resize(static_cast<size_t>(blob.getBytes()) / sizeof(double));
+            if (!lots.empty()) {
+                std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
+            }
+            whole = true;
+        });
     return whole ? lots : rowLots(key);
 }
 
 std::vector<double> TFifoController::rowLots(const QString& key) {
     std::vector<double> lots;
-    connector_.forEachRow("select fifo_amount, fifo_value, fifo_buyfee from fifowallet where fifo_pk = ? "
-                          "order by fifo_id",
-                          {key}, [&lots](const SQLite::Statement& st) {
-                              for (int c = 0; c < 3; ++c) {
-                                  // as a lot reads back: a number, or a text that must be one
-                                  const SQLite::Column column = st.getColumn(c);
-                                  lots.push_back(column.getType() == SQLITE_TEXT
-                                                     ? parseNumber(textFromUtf8(static_cast<const char*>(column.getBlob()),
-                                                                                column.getBytes()))
-                                                     : column.getDouble());
-                              }
-                          });
+    connector_.forEachRow(
+        "select fifo_amount, fifo_value, fifo_buyfee from fifowallet where fifo_pk = ? "
+        "order by fifo_id",
+        {key}, [&lots](const SQLite::Statement& st) {
+            for (int c = 0; c < 3; ++c) {
+                // as a lot reads back: a number, or a text that must be one
+                const SQLite::Column column = st.getColumn(c);
+                lots.push_back(column.getType() == SQLITE_TEXT
+                                   ? parseNumber(textFromUtf8(static_cast<const char*>(column.getBlob()),
+                                                              column.getBytes()))
+                                   : column.getDouble());
+            }
+        });
     return lots;
 }
 
