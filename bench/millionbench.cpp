@@ -46,6 +46,8 @@ TRun runProcess(const QString& program, const QStringList& args) {
         argv.push_back(w.data());
     }
     argv.push_back(nullptr);
+    // what the previous command wrote reaches the disk first: its writeback is not this one's
+    ::sync();
     QElapsedTimer timer;
     timer.start();
     const pid_t pid = fork();

@@ -118,8 +118,7 @@ void TLedger::checkpoint(int n, const TMovement& m) {
     }
     const int since = lineCount_[k] - checkpointLineCount_[k];
     const TLotQueue& queue = queues_[k];
-    // the lots stored in checkpoints stay within a few times the lines written
-    if (since <= 0 || static_cast<size_t>(since) * kCheckpointShare < queue.size() ||
+    if (since <= 0 || static_cast<size_t>(since) < queue.size() ||
         (since < checkpointLines_ && m.move_datetime - checkpointAt_[k] < kCheckpointDays)) {
         return;
     }
@@ -303,10 +302,12 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
             return std::nullopt;
         }
         if (step < 0 || shared) {
+            // a movement under it now, other than those this change stored under a new registration
             bool standing = false;
+            const bool removed = step < 0;
             db.forEachRow("select move_id from moves where move_wallet_output = ? or move_wallet_input = ?",
                           {key, key}, [&](const SQLite::Statement& st) {
-                              standing = standing || step < 0 || !changed(st.getColumn(0).getInt());
+                              standing = standing || removed || !changed(st.getColumn(0).getInt());
                           });
             if (standing) {
                 return std::nullopt;

@@ -25,11 +25,10 @@ inline constexpr int kMaxLoggedChanges = 2000;
 
 // A wallet's lots are stored at points of its history (lotcheckpoints), so that a change
 // replays that wallet from the last point before it: after this many history lines, or after
-// this many days in which it had a line, and after at least a kCheckpointShare-th as many lines
-// as it has lots (so that what the checkpoints hold stays within a few times the lines).
+// this many days in which it had a line, and never before as many lines as it has lots (so that
+// what the checkpoints hold stays within what its lines take).
 inline constexpr int kCheckpointLines = 1024;
 inline constexpr double kCheckpointDays = 30;
-inline constexpr size_t kCheckpointShare = 4;
 
 // A movement as the replay holds it.
 struct TEntry {
