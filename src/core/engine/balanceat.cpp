@@ -51,8 +51,7 @@ namespace {
 // movement would give, without reading them.
 std::optional<double> balanceFromLines(TStores& stores, const QString& pk, double until, int exceptMoveId) {
     TDatabaseConnector& db = stores.connector;
-    const TResultSet state = db.openQuery(QStringLiteral("select state_current from derivedstate"));
-    if (state.isEmpty() || state.field(0).asInteger() == 0 || !stores.wallets.Exists(pk)) {
+    if (!derivedRowsCurrency(db) || !stores.wallets.Exists(pk)) {
         return std::nullopt;
     }
     if (exceptMoveId != 0) {

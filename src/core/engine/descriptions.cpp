@@ -82,9 +82,7 @@ bool historyInOtherCurrency(TDatabaseConnector& db) {
     const QString speaksOfIt =
         QStringLiteral("(hist_description like ? or hist_description like ? or hist_description like ? or "
                        "hist_description like ? or hist_description like ?)");
-    const TResultSet state =
-        db.openQuery(QStringLiteral("select state_current, state_currency from derivedstate"));
-    if (state.isEmpty() || state.field(0).asInteger() == 0 || state.field(1).asString() != currencySymbol()) {
+    if (derivedRowsCurrency(db) != currencySymbol()) {
         return !db.openQuery(QStringLiteral("select 1 from walletshistory where ") + speaksOfIt +
                                  QStringLiteral(" limit 1"),
                              patterns)

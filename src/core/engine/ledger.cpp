@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -146,8 +145,7 @@ void TLedger::storeCheckpoint(int n, std::pair<double, int> place, int lines, bo
     st.bind(3, place.second);
     st.bind(4, lines);
     st.bind(5, recent ? 1 : 0);
-    static const double none = 0; // no lots: an empty blob, not null
-    st.bindNoCopy(6, blob_.empty() ? &none : blob_.data(), static_cast<int>(blob_.size() * sizeof(double)));
+    bindLots(st, 6, blob_);
     st.exec();
 }
 
@@ -173,10 +171,9 @@ void TLedger::storeFinal(int n) {
     }
     blob_.clear();
     queues_[k].appendStored(blob_);
-    static const double none = 0; // no lots: an empty blob, not null
     SQLite::Statement& st = db_->prepared("insert or replace into finallots (fl_pk, fl_lots) values (?, ?)");
     st.bindNoCopy(1, queues_[k].utf8Key(keys_[k]));
-    st.bindNoCopy(2, blob_.empty() ? &none : blob_.data(), static_cast<int>(blob_.size() * sizeof(double)));
+    bindLots(st, 2, blob_);
     st.exec();
 }
 
@@ -207,12 +204,12 @@ TPlace placeOf(const TMovement& m) {
     return {m.move_datetime, m.move_id};
 }
 
-std::vector<double> lotsOf(const SQLite::Column& blob) {
-    std::vector<double> lots(static_cast<size_t>(blob.getBytes()) / sizeof(double));
-    if (!lots.empty()) {
-        std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
-    }
-    return lots;
+// Binds the place at `index` for "cp_datetime < ? or (cp_datetime = ? and cp_move_id < ?)" and
+// its like: its date-time twice, then its id.
+void bindPlace(SQLite::Statement& st, int index, TPlace place) {
+    st.bind(index, place.first);
+    st.bind(index + 1, place.first);
+    st.bind(index + 2, place.second);
 }
 
 } // namespace
@@ -507,9 +504,7 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
                         "(cp_datetime < ? or (cp_datetime = ? and cp_move_id < ?)) "
                         "order by cp_datetime desc, cp_move_id desc limit 1");
         cp.bindNoCopy(1, key);
-        cp.bind(2, need[n].first);
-        cp.bind(3, need[n].first);
-        cp.bind(4, need[n].second);
+        bindPlace(cp, 2, need[n]);
         if (cp.executeStep()) {
             from[n] = {cp.getColumn(0).getDouble(), cp.getColumn(1).getInt()};
             startLines[n] = cp.getColumn(2).getInt();
@@ -597,7 +592,7 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
             cp.bind(2, from[k].first);
             cp.bind(3, from[k].second);
             if (cp.executeStep()) {
-                lots = lotsOf(cp.getColumn(0));
+                lots = lotsFromBlob(cp.getColumn(0), keys_[k]);
             }
             cp.tryReset();
         }
@@ -619,9 +614,7 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
             "delete from lotcheckpoints where cp_pk = ? and (cp_datetime > ? or (cp_datetime = ? and "
             "cp_move_id >= ?))");
         del.bindNoCopy(1, key);
-        del.bind(2, emit[k].first);
-        del.bind(3, emit[k].first);
-        del.bind(4, emit[k].second);
+        bindPlace(del, 2, emit[k]);
         del.exec();
         SQLite::Statement& last = db.prepared(
             "select cp_lines, cp_datetime from lotcheckpoints where cp_pk = ? order by cp_datetime desc, "

@@ -115,9 +115,7 @@ void TReplay::markCurrent(std::optional<bool> shared) {
 }
 
 bool TReplay::derivedCurrent() {
-    const TResultSet rs =
-        stores_.connector.openQuery(QStringLiteral("select state_current, state_currency from derivedstate"));
-    return !rs.isEmpty() && rs.field(0).asInteger() != 0 && rs.field(1).asString() == currencySymbol();
+    return derivedRowsCurrency(stores_.connector) == currencySymbol();
 }
 
 bool TReplay::bringUpToDate() {

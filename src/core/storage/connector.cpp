@@ -430,3 +430,12 @@ void TTransaction::commit() {
     done_ = true;
     --connector_.transactionDepth_;
 }
+
+std::optional<QString> derivedRowsCurrency(TDatabaseConnector& db) {
+    const TResultSet state =
+        db.openQuery(QStringLiteral("select state_current, state_currency from derivedstate"));
+    if (state.isEmpty() || state.field(0).asInteger() == 0) {
+        return std::nullopt;
+    }
+    return state.field(1).asString();
+}

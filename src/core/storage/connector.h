@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -161,3 +162,7 @@ private:
     int level_; // 0 for the outermost
     bool done_ = false;
 };
+
+// The currency the lots and history lines were last replayed with, while they are those of the
+// stored movements and wallets (derivedstate); none once a write came after the last replay.
+std::optional<QString> derivedRowsCurrency(TDatabaseConnector& db);

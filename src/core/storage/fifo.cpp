@@ -30,14 +30,29 @@ TFifoList TFifoController::ListWallet(const QString& key) {
     return list;
 }
 
+std::vector<double> lotsFromBlob(const SQLite::Column& blob, const QString& key) {
+    if (blob.getType() != SQLITE_BLOB || blob.getBytes() % static_cast<int>(3 * sizeof(double)) != 0) {
+        throw TDatabaseError(
+            QStringLiteral("The stored lots of \"%1\" are damaged: recompute.").arg(valueForMessage(key)));
+    }
+    std::vector<double> lots(static_cast<size_t>(blob.getBytes()) / sizeof(double));
+    if (!lots.empty()) {
+        std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
+    }
+    return lots;
+}
+
+void bindLots(SQLite::Statement& st, int index, const std::vector<double>& lots) {
+    static const double none = 0;
+    st.bindNoCopy(index, lots.empty() ? &none : lots.data(), static_cast<int>(lots.size() * sizeof(double)));
+}
+
 TLotSums TFifoController::Sums(const QString& key) {
     // the lots as ListWallet() reads them back (money to 4 decimals), added in the same order
     // without holding them as records: a wallet may have a hundred thousand
     TLotSums sums;
     // the final lots in one piece are those of the rows while the replay's rows are current
-    const TResultSet state = connector_.openQuery(QStringLiteral("select state_current from derivedstate"));
-    const bool current = !state.isEmpty() && state.field(0).asInteger() != 0;
-    const std::vector<double> lots = current ? StoredLots(key) : rowLots(key);
+    const std::vector<double> lots = derivedRowsCurrency(connector_) ? StoredLots(key) : rowLots(key);
     for (size_t i = 0; i + 2 < lots.size(); i += 3) {
         sums.balance += lots[i];
         sums.value += roundDecimals(lots[i + 1], 4);
@@ -49,20 +64,11 @@ TLotSums TFifoController::Sums(const QString& key) {
 std::vector<double> TFifoController::StoredLots(const QString& key) {
     std::vector<double> lots;
     bool whole = false;
-    connector_.forEachRow(
-        "select fl_lots from finallots where fl_pk = ?", {key}, [&](const SQLite::Statement& st) {
-            const SQLite::Column blob = st.getColumn(0);
-            if (blob.getType() != SQLITE_BLOB ||
-                blob.getBytes() % static_cast<int>(3 * sizeof(double)) != 0) {
-                throw TDatabaseError(QStringLiteral("The stored lots of \"%1\" are damaged: recompute.")
-                                         .arg(valueForMessage(key)));
-            }
-            lots.resize(static_cast<size_t>(blob.getBytes()) / sizeof(double));
-            if (!lots.empty()) {
-                std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
-            }
-            whole = true;
-        });
+    connector_.forEachRow("select fl_lots from finallots where fl_pk = ?", {key},
+                          [&](const SQLite::Statement& st) {
+                              lots = lotsFromBlob(st.getColumn(0), key);
+                              whole = true;
+                          });
     return whole ? lots : rowLots(key);
 }
 

@@ -7,6 +7,10 @@
 #include <vector>
 
 class TDatabaseConnector;
+namespace SQLite {
+class Column;
+class Statement;
+} // namespace SQLite
 
 // One lot of a wallet's first-in first-out queue.
 class TFifo {
@@ -19,6 +23,12 @@ public:
 };
 
 using TFifoList = TOwnedList<TFifo>;
+
+// Lots in one piece (finallots, lotcheckpoints): each lot's amount, value and buy fee as stored,
+// three doubles a lot, oldest first. A piece that is not whole lots is refused (TDatabaseError,
+// naming the wallet `key`); no lots bind as an empty piece, not as null.
+std::vector<double> lotsFromBlob(const SQLite::Column& blob, const QString& key);
+void bindLots(SQLite::Statement& st, int index, const std::vector<double>& lots);
 
 // What a wallet's stored lots add up to, each column added lot by lot in queue order as the
 // lots read back.
