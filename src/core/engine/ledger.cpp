@@ -949,23 +949,36 @@ void TLedger::rewriteLots(int n, const std::vector<double>& stored) {
     const auto same = [](double a, double b) {
         return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
     };
+    const std::string& pk = queues_[static_cast<size_t>(n)].utf8Key(keys_[static_cast<size_t>(n)]);
     const size_t storedCount = stored.size() / 3;
-    size_t first = 0;
-    while (first < storedCount && first < queue.size()) {
-        const TStoredLot lot = queue.at(first);
-        if (!same(stored[3 * first], lot.amount) || !same(stored[3 * first + 1], lot.storedValue) ||
-            !same(stored[3 * first + 2], lot.storedBuyfee)) {
-            break;
+    // A lot keeps its number while the queue's front stays: only those whose figures differ
+    // (the one a sale split, the last one saved again with the money read back) are updated.
+    SQLite::Statement* update = nullptr;
+    for (size_t i = 0; i < storedCount && i < queue.size(); ++i) {
+        const TStoredLot lot = queue.at(i);
+        if (same(stored[3 * i], lot.amount) && same(stored[3 * i + 1], lot.storedValue) &&
+            same(stored[3 * i + 2], lot.storedBuyfee)) {
+            continue;
         }
-        ++first;
+        if (update == nullptr) {
+            update = &db_->prepared("update fifowallet set fifo_amount = ?, fifo_value = ?, fifo_buyfee = ? "
+                                    "where fifo_pk = ? and fifo_id = ?");
+        }
+        update->tryReset();
+        update->bind(1, lot.amount);
+        update->bind(2, lot.storedValue);
+        update->bind(3, lot.storedBuyfee);
+        update->bindNoCopy(4, pk);
+        update->bind(5, static_cast<int>(i + 1));
+        update->exec();
     }
-    if (first < storedCount) {
+    if (queue.size() < storedCount) {
         SQLite::Statement& del = db_->prepared("delete from fifowallet where fifo_pk = ? and fifo_id > ?");
-        del.bind(1, keys_[static_cast<size_t>(n)].toStdString());
-        del.bind(2, static_cast<int>(first));
+        del.bindNoCopy(1, pk);
+        del.bind(2, static_cast<int>(queue.size()));
         del.exec();
     }
-    writeLots(n, first);
+    writeLots(n, storedCount);
 }
 
 void TLedger::writeLots(int n, size_t from) {

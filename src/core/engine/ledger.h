@@ -128,8 +128,8 @@ private:
     // destination what it gave at the last replay.
     void apply(TEntry& e, size_t pos);
 
-    // A queue's lots where they differ from `stored`, the lots stored before: those after the
-    // first that differs are deleted and written again.
+    // A queue's lots where they differ from `stored`, the lots stored before: a lot that differs
+    // is updated under its number, those past the queue's end deleted, the new ones added.
     void rewriteLots(int n, const std::vector<double>& stored);
 
     // A queue's lots as its last save left them, numbered from 1, from the lot `from` on.
