@@ -298,17 +298,26 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
                     .asInteger() != 0) {
             return std::nullopt;
         }
-        if (step < 0 || shared) {
-            // a movement under it now, other than those this change stored under a new registration
-            bool standing = false;
-            const bool removed = step < 0;
+        bool standing = false;
+        if (step < 0) {
+            // a movement under it now: one this change wrote, or one its lines come from that
+            // this change left as it was (the movements a queue replays each write a line)
+            for (const TEntry& e : news) {
+                standing = standing || names(e, static_cast<int>(k));
+            }
+            db.forEachRow("select hist_moveid from walletshistory where hist_pk = ?", {key},
+                          [&](const SQLite::Statement& st) {
+                              standing = standing || !changed(st.getColumn(0).getInt());
+                          });
+        } else if (shared) {
+            // a movement under it now, other than those this change stored under it
             db.forEachRow("select move_id from moves where move_wallet_output = ? or move_wallet_input = ?",
                           {key, key}, [&](const SQLite::Statement& st) {
-                              standing = standing || removed || !changed(st.getColumn(0).getInt());
+                              standing = standing || !changed(st.getColumn(0).getInt());
                           });
-            if (standing) {
-                return std::nullopt;
-            }
+        }
+        if (standing) {
+            return std::nullopt;
         }
         affected << key;
     }

@@ -146,18 +146,19 @@ TStored readStored(TStores& stores) {
         s.walletCoin.insert(w->wallet_pk, w->wallet_crypto);
     }
     // A row counts as imported while a movement it made is still stored: after the movements
-    // were cleared (or replaced by an older export) the files can be imported again.
-    QSet<int> moves;
-    for (TResultSet ids = stores.connector.openQuery(QStringLiteral("select move_id from moves")); !ids.eof();
-         ids.next()) {
-        moves.insert(static_cast<int>(ids.field(0).asInteger()));
-    }
+    // were cleared (or replaced by an older export) the files can be imported again. Each id
+    // recorded is looked up: the rows recorded are few beside a long history's movements.
+    const auto exists = [&stores](int id) {
+        bool found = false;
+        stores.connector.forEachRow("select 1 from moves where move_id = ?", {id},
+                                    [&found](const SQLite::Statement&) { found = true; });
+        return found;
+    };
     TResultSet rs = stores.connector.openQuery(
         QStringLiteral("select import_source, import_external_id, import_move_ids from importedrows"));
     for (; !rs.eof(); rs.next()) {
         const QStringList ids = rs.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (std::any_of(ids.begin(), ids.end(),
-                        [&moves](const QString& id) { return moves.contains(id.toInt()); })) {
+        if (std::any_of(ids.begin(), ids.end(), [&exists](const QString& id) { return exists(id.toInt()); })) {
             s.imported.insert(joinKey(rs.field(0).asString(), rs.field(1).asString()));
         }
     }
