@@ -208,11 +208,12 @@ TEST_F(CliTest, BalancesPrintAllOrNothing) {
     ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
     ASSERT_EQ(run({QStringLiteral("recompute")}).code, 0);
     {
-        // the second wallet's lot holds a text where its amount belongs, and its lots in one
-        // piece are no longer whole lots
+        // the second wallet's lot holds a text where its amount belongs, its lots in one piece
+        // are no longer whole lots, and a text stands where their sum belongs
         TDatabaseConnector db(dir_.filePath(QStringLiteral("myfile.sql3")), TOpenMode::MustExist);
         db.execSQL(QStringLiteral("update fifowallet set fifo_amount = 'broken' where fifo_pk = 'B'"));
-        db.execSQL(QStringLiteral("update finallots set fl_lots = x'00' where fl_pk = 'B'"));
+        db.execSQL(
+            QStringLiteral("update finallots set fl_lots = x'00', fl_balance = 'broken' where fl_pk = 'B'"));
     }
     const Result r = run({QStringLiteral("balances")});
     EXPECT_EQ(r.code, 1);

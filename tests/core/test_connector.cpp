@@ -41,13 +41,16 @@ TEST_F(ConnectorTest, NewFileGetsTheSchemaAndTheSeededCoins) {
     for (const TMigration& step : schemaMigrations()) {
         for (const char* statement : step.sql) {
             const QString text = QString::fromUtf8(statement);
-            // A column added to a table is written into its CREATE text, before the closing ")".
+            // A column added to a table is written into its CREATE text after its last column:
+            // before its table constraint (a primary key of several columns), else before ")".
             static const QRegularExpression addColumn(
                 QStringLiteral(R"(^ALTER TABLE ("\w+") ADD COLUMN (.*)$)"));
             if (const QRegularExpressionMatch added = addColumn.match(text); added.hasMatch()) {
                 for (QString& table : migrated) {
                     if (table.startsWith(QStringLiteral("CREATE TABLE ") + added.captured(1))) {
-                        table.insert(table.size() - 1, QStringLiteral(", ") + added.captured(2));
+                        const qsizetype constraint = table.lastIndexOf(QStringLiteral(", PRIMARY KEY"));
+                        table.insert(constraint >= 0 ? constraint : table.size() - 1,
+                                     QStringLiteral(", ") + added.captured(2));
                     }
                 }
             }

@@ -128,7 +128,8 @@ void TLedger::checkpoint(int n, const TMovement& m) {
     checkpointAt_[k] = m.move_datetime;
 }
 
-void TLedger::storeCheckpoint(int n, std::pair<double, int> place, int lines, bool recent) {
+void TLedger::storeCheckpoint(int n, std::pair<double, int> place, int lines, bool recent,
+                              const TFinalSpan* span) {
     const auto k = static_cast<size_t>(n);
     const std::string& key = queues_[k].utf8Key(keys_[k]);
     if (recent) {
@@ -137,15 +138,20 @@ void TLedger::storeCheckpoint(int n, std::pair<double, int> place, int lines, bo
         del.bindNoCopy(1, key);
         del.exec();
     }
-    SQLite::Statement& st =
-        db_->prepared("insert or replace into lotcheckpoints (cp_pk, cp_datetime, "
-                      "cp_move_id, cp_lines, cp_recent, cp_lots) values (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement& st = db_->prepared(
+        "insert or replace into lotcheckpoints (cp_pk, cp_datetime, cp_move_id, cp_lines, cp_recent, cp_lots, "
+        "cp_prefix, cp_final_from, cp_final_to) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     st.bindNoCopy(1, key);
     st.bind(2, place.first);
     st.bind(3, place.second);
     st.bind(4, lines);
     st.bind(5, recent ? 1 : 0);
     bindLots(st, 6, blob_);
+    if (span != nullptr) {
+        st.bind(7, static_cast<int64_t>(span->prefix));
+        st.bind(8, static_cast<int64_t>(span->from));
+        st.bind(9, static_cast<int64_t>(span->to));
+    }
     st.exec();
 }
 
@@ -169,12 +175,31 @@ void TLedger::storeFinal(int n) {
     if (registered_[k] == 0 || keys_[k].isEmpty()) {
         return;
     }
+    const TLotQueue& queue = queues_[k];
     blob_.clear();
-    queues_[k].appendStored(blob_);
-    SQLite::Statement& st = db_->prepared("insert or replace into finallots (fl_pk, fl_lots) values (?, ?)");
-    st.bindNoCopy(1, queues_[k].utf8Key(keys_[k]));
+    queue.appendStored(blob_);
+    // the sums as the wallet's are added from the lots read back: lot by lot, in queue order
+    TLotSums sums;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const TStoredLot lot = queue.at(i);
+        sums.balance += lot.amount;
+        sums.value += lot.value;
+        sums.buyfee += lot.buyfee;
+    }
+    const std::string& key = queues_[k].utf8Key(keys_[k]);
+    SQLite::Statement& st = db_->prepared(
+        "insert or replace into finallots (fl_pk, fl_lots, fl_balance, fl_value, fl_buyfee) values (?, ?, ?, ?, ?)");
+    st.bindNoCopy(1, key);
     bindLots(st, 2, blob_);
+    st.bind(3, sums.balance);
+    st.bind(4, sums.value);
+    st.bind(5, sums.buyfee);
     st.exec();
+    // a checkpoint that shares the final lots goes with them (storeRecent() writes the next)
+    SQLite::Statement& del = db_->prepared(
+        "delete from lotcheckpoints where cp_pk = ? and cp_recent <> 0 and cp_final_from is not null");
+    del.bindNoCopy(1, key);
+    del.exec();
 }
 
 void TLedger::storeRecent(int n) {
@@ -183,10 +208,47 @@ void TLedger::storeRecent(int n) {
         beforePlace_[k].first == -std::numeric_limits<double>::infinity()) {
         return; // nothing before its first movement needs storing
     }
+    const TLotQueue& queue = queues_[k];
     blob_.clear();
-    if (queues_[k].lotsBefore(blob_)) {
-        storeCheckpoint(n, beforePlace_[k], beforeLines_[k], true);
+    if (!queue.lotsBefore(blob_)) {
+        return;
     }
+    if (registered_[k] == 0 || keys_[k].isEmpty()) {
+        storeCheckpoint(n, beforePlace_[k], beforeLines_[k], true);
+        return; // no final lots stored to share
+    }
+    // The lots before the last movement are mostly the final lots: those it took whole from the
+    // front (c) before them, and a few it rewrote at either end. Only those differing are kept
+    // here, the rest read from the final lots.
+    const size_t before = blob_.size() / 3;
+    const size_t c = queue.stepConsumed();
+    const auto same = [&](size_t b) {
+        const TStoredLot lot = queue.at(b - c);
+        return std::bit_cast<std::uint64_t>(blob_[3 * b]) == std::bit_cast<std::uint64_t>(lot.amount) &&
+               std::bit_cast<std::uint64_t>(blob_[3 * b + 1]) == std::bit_cast<std::uint64_t>(lot.storedValue) &&
+               std::bit_cast<std::uint64_t>(blob_[3 * b + 2]) == std::bit_cast<std::uint64_t>(lot.storedBuyfee);
+    };
+    const auto shared = [&](size_t b) { return b >= c && b - c < queue.size() && same(b); };
+    size_t x = std::min(c, before);
+    while (x < before && !shared(x)) {
+        ++x;
+    }
+    size_t y = before;
+    while (y > x && !shared(y - 1)) {
+        --y;
+    }
+    bool middle = true;
+    for (size_t b = x; b < y && middle; ++b) {
+        middle = shared(b);
+    }
+    if (!middle || (y - x) * 2 <= before) {
+        storeCheckpoint(n, beforePlace_[k], beforeLines_[k], true);
+        return;
+    }
+    blob_.erase(blob_.begin() + static_cast<std::ptrdiff_t>(3 * x),
+                blob_.begin() + static_cast<std::ptrdiff_t>(3 * y));
+    const TFinalSpan span{x, x - c, y - c};
+    storeCheckpoint(n, beforePlace_[k], beforeLines_[k], true, &span);
 }
 
 namespace {
@@ -589,19 +651,32 @@ std::optional<TBalanceUpdate> TLedger::replayChanges(double fullShare, bool shar
         const int n = static_cast<int>(k);
         const std::string& key = queues_[k].utf8Key(keys_[k]);
         std::vector<double> stored;
+        bool storedRead = false;
+        const auto readStored = [&] {
+            if (!storedRead) {
+                stored = stores_.fifo.StoredLots(keys_[k]);
+                storedRead = true;
+            }
+        };
         const bool writes = emit[k] < kAfterAll;
         if (fromEnd[k] != 0 || writes) {
-            stored = stores_.fifo.StoredLots(keys_[k]);
+            readStored();
         }
         std::vector<double> lots;
         if (fromEnd[k] == 0 && kBeforeAll < from[k]) {
-            SQLite::Statement& cp = db.prepared("select cp_lots from lotcheckpoints where cp_pk = ? and "
-                                                "cp_datetime = ? and cp_move_id = ?");
+            SQLite::Statement& cp =
+                db.prepared("select cp_lots, cp_prefix, cp_final_from, cp_final_to from lotcheckpoints "
+                            "where cp_pk = ? and cp_datetime = ? and cp_move_id = ?");
             cp.bindNoCopy(1, key);
             cp.bind(2, from[k].first);
             cp.bind(3, from[k].second);
             if (cp.executeStep()) {
                 lots = lotsFromBlob(cp.getColumn(0), keys_[k]);
+                if (!cp.getColumn(2).isNull()) {
+                    readStored();
+                    lots = withFinalLots(lots, stored, cp.getColumn(1).getInt64(), cp.getColumn(2).getInt64(),
+                                         cp.getColumn(3).getInt64(), keys_[k]);
+                }
             }
             cp.tryReset();
         }

@@ -109,9 +109,19 @@ private:
     void step(TEntry& e, size_t pos);
     // The lots before the queue's last movement (when this replay reached it) stored as its
     // recent checkpoint, in place of the one before: what removing that movement starts from.
+    // It shares what it has in common with the final lots, stored just before.
     void storeRecent(int n);
-    void storeCheckpoint(int n, std::pair<double, int> place, int lines, bool recent);
-    // A registered queue's final lots in one piece (finallots), beside its rows in fifowallet.
+    // The part of a checkpoint's lots read from the final lots: its lots are the first `prefix`
+    // of those it stores, then the final lots [from, to), then the rest it stores.
+    struct TFinalSpan {
+        size_t prefix;
+        size_t from;
+        size_t to;
+    };
+    void storeCheckpoint(int n, std::pair<double, int> place, int lines, bool recent,
+                         const TFinalSpan* span = nullptr);
+    // A registered queue's final lots in one piece (finallots), beside its rows in fifowallet,
+    // with their sums; the recent checkpoint that shared the ones before goes.
     void storeFinal(int n);
 
     // The history lines of every registered wallet and every lot go. Lines of keys that are

@@ -118,6 +118,10 @@ public:
         return true;
     }
 
+    // How many lots the movement since beginStep() took whole from the front (while
+    // lotsBefore() can tell).
+    size_t stepConsumed() const { return head_ - stepHead_; }
+
     // The sums a wallet record loads: each column added lot by lot in queue order. Kept
     // between calls while lots are only appended, which continues the same additions.
     void sums(double& balance, double& value) {

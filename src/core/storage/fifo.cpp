@@ -30,15 +30,38 @@ TFifoList TFifoController::ListWallet(const QString& key) {
     return list;
 }
 
+namespace {
+
+TDatabaseError damagedLots(const QString& key) {
+    return TDatabaseError(
+        QStringLiteral("The stored lots of \"%1\" are damaged: recompute.").arg(valueForMessage(key)));
+}
+
+} // namespace
+
 std::vector<double> lotsFromBlob(const SQLite::Column& blob, const QString& key) {
     if (blob.getType() != SQLITE_BLOB || blob.getBytes() % static_cast<int>(3 * sizeof(double)) != 0) {
-        throw TDatabaseError(
-            QStringLiteral("The stored lots of \"%1\" are damaged: recompute.").arg(valueForMessage(key)));
+        throw damagedLots(key);
     }
     std::vector<double> lots(static_cast<size_t>(blob.getBytes()) / sizeof(double));
     if (!lots.empty()) {
         std::memcpy(lots.data(), blob.getBlob(), lots.size() * sizeof(double));
     }
+    return lots;
+}
+
+std::vector<double> withFinalLots(const std::vector<double>& own, const std::vector<double>& final,
+                                  qint64 prefix, qint64 from, qint64 to, const QString& key) {
+    const auto ownCount = static_cast<qint64>(own.size() / 3);
+    const auto finalCount = static_cast<qint64>(final.size() / 3);
+    if (prefix < 0 || prefix > ownCount || from < 0 || from > to || to > finalCount) {
+        throw damagedLots(key);
+    }
+    std::vector<double> lots;
+    lots.reserve(own.size() + static_cast<size_t>(3 * (to - from)));
+    lots.insert(lots.end(), own.begin(), own.begin() + 3 * prefix);
+    lots.insert(lots.end(), final.begin() + 3 * from, final.begin() + 3 * to);
+    lots.insert(lots.end(), own.begin() + 3 * prefix, own.end());
     return lots;
 }
 
@@ -51,8 +74,29 @@ TLotSums TFifoController::Sums(const QString& key) {
     // the lots as ListWallet() reads them back (money to 4 decimals), added in the same order
     // without holding them as records: a wallet may have a hundred thousand
     TLotSums sums;
-    // the final lots in one piece are those of the rows while the replay's rows are current
-    const std::vector<double> lots = derivedRowsCurrency(connector_) ? StoredLots(key) : rowLots(key);
+    // the final lots in one piece are those of the rows while the replay's rows are current, and
+    // so are the sums the replay stored beside them
+    const bool current = derivedRowsCurrency(connector_).has_value();
+    if (current) {
+        bool stored = false;
+        connector_.forEachRow("select fl_balance, fl_value, fl_buyfee from finallots where fl_pk = ? and "
+                              "fl_balance is not null and fl_value is not null and fl_buyfee is not null",
+                              {key}, [&](const SQLite::Statement& st) {
+                                  for (int c = 0; c < 3; ++c) {
+                                      const int type = st.getColumn(c).getType();
+                                      if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+                                          throw damagedLots(key);
+                                      }
+                                  }
+                                  sums = TLotSums{st.getColumn(0).getDouble(), st.getColumn(1).getDouble(),
+                                                  st.getColumn(2).getDouble()};
+                                  stored = true;
+                              });
+        if (stored) {
+            return sums;
+        }
+    }
+    const std::vector<double> lots = current ? StoredLots(key) : rowLots(key);
     for (size_t i = 0; i + 2 < lots.size(); i += 3) {
         sums.balance += lots[i];
         sums.value += roundDecimals(lots[i + 1], 4);

@@ -29,6 +29,11 @@ using TFifoList = TOwnedList<TFifo>;
 // naming the wallet `key`); no lots bind as an empty piece, not as null.
 std::vector<double> lotsFromBlob(const SQLite::Column& blob, const QString& key);
 void bindLots(SQLite::Statement& st, int index, const std::vector<double>& lots);
+// The lots of a checkpoint that shares a span of the final lots: the first `prefix` of its own,
+// the final lots [from, to) (counted in lots from 0), then the rest of its own. A span outside
+// what is there is refused like a damaged piece.
+std::vector<double> withFinalLots(const std::vector<double>& own, const std::vector<double>& final,
+                                  qint64 prefix, qint64 from, qint64 to, const QString& key);
 
 // What a wallet's stored lots add up to, each column added lot by lot in queue order as the
 // lots read back.

@@ -53,6 +53,19 @@ const std::vector<TMigration>& schemaMigrations() {
                       R"sql(ALTER TABLE "derivedstate" ADD COLUMN "state_shared" integer not null default 1)sql",
                       // the checkpoints are written by the next replay
                       R"sql(UPDATE "derivedstate" SET "state_current" = 0)sql"}},
+                    {7,
+                     "checkpoints that share the final lots, and each wallet's sums beside them",
+                     {// when cp_final_from is set, the checkpoint's lots are the first cp_prefix lots of
+                      // cp_lots, then the wallet's final lots from cp_final_from up to cp_final_to (as
+                      // finallots holds them, counted from 0), then the rest of cp_lots
+                      R"sql(ALTER TABLE "lotcheckpoints" ADD COLUMN "cp_prefix" integer)sql",
+                      R"sql(ALTER TABLE "lotcheckpoints" ADD COLUMN "cp_final_from" integer)sql",
+                      R"sql(ALTER TABLE "lotcheckpoints" ADD COLUMN "cp_final_to" integer)sql",
+                      // the sums of the final lots, as the wallet's balance and book value add them
+                      // (null: added from the lots)
+                      R"sql(ALTER TABLE "finallots" ADD COLUMN "fl_balance" real)sql",
+                      R"sql(ALTER TABLE "finallots" ADD COLUMN "fl_value" real)sql",
+                      R"sql(ALTER TABLE "finallots" ADD COLUMN "fl_buyfee" real)sql"}},
                 };
     return steps;
 }
