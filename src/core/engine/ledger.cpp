@@ -1035,26 +1035,39 @@ void TLedger::rewriteLots(int n, const std::vector<double>& stored) {
     };
     const std::string& pk = queues_[static_cast<size_t>(n)].utf8Key(keys_[static_cast<size_t>(n)]);
     const size_t storedCount = stored.size() / 3;
-    // A lot keeps its number while the queue's front stays: only those whose figures differ
-    // (the one a sale split, the last one saved again with the money read back) are updated.
-    SQLite::Statement* update = nullptr;
-    for (size_t i = 0; i < storedCount && i < queue.size(); ++i) {
+    const size_t common = std::min(storedCount, queue.size());
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < common; ++i) {
         const TStoredLot lot = queue.at(i);
-        if (same(stored[3 * i], lot.amount) && same(stored[3 * i + 1], lot.storedValue) &&
-            same(stored[3 * i + 2], lot.storedBuyfee)) {
-            continue;
+        if (!same(stored[3 * i], lot.amount) || !same(stored[3 * i + 1], lot.storedValue) ||
+            !same(stored[3 * i + 2], lot.storedBuyfee)) {
+            differing.push_back(i);
         }
-        if (update == nullptr) {
-            update = &db_->prepared("update fifowallet set fifo_amount = ?, fifo_value = ?, fifo_buyfee = ? "
-                                    "where fifo_pk = ? and fifo_id = ?");
+    }
+    // A lot keeps its number while the queue's front stays: when few differ (the one a sale
+    // split, the last one saved again with the money read back) they are updated in place,
+    // else every lot from the first that differs is written again.
+    if (!differing.empty() && differing.size() * 4 > common - differing.front()) {
+        SQLite::Statement& del = db_->prepared("delete from fifowallet where fifo_pk = ? and fifo_id > ?");
+        del.bindNoCopy(1, pk);
+        del.bind(2, static_cast<int>(differing.front()));
+        del.exec();
+        writeLots(n, differing.front());
+        return;
+    }
+    if (!differing.empty()) {
+        SQLite::Statement& update = db_->prepared(
+            "update fifowallet set fifo_amount = ?, fifo_value = ?, fifo_buyfee = ? where fifo_pk = ? and fifo_id = ?");
+        for (size_t i : differing) {
+            const TStoredLot lot = queue.at(i);
+            update.tryReset();
+            update.bind(1, lot.amount);
+            update.bind(2, lot.storedValue);
+            update.bind(3, lot.storedBuyfee);
+            update.bindNoCopy(4, pk);
+            update.bind(5, static_cast<int>(i + 1));
+            update.exec();
         }
-        update->tryReset();
-        update->bind(1, lot.amount);
-        update->bind(2, lot.storedValue);
-        update->bind(3, lot.storedBuyfee);
-        update->bindNoCopy(4, pk);
-        update->bind(5, static_cast<int>(i + 1));
-        update->exec();
     }
     if (queue.size() < storedCount) {
         SQLite::Statement& del = db_->prepared("delete from fifowallet where fifo_pk = ? and fifo_id > ?");
