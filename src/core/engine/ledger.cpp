@@ -138,9 +138,10 @@ void TLedger::storeCheckpoint(int n, std::pair<double, int> place, int lines, bo
         del.bindNoCopy(1, key);
         del.exec();
     }
-    SQLite::Statement& st = db_->prepared(
-        "insert or replace into lotcheckpoints (cp_pk, cp_datetime, cp_move_id, cp_lines, cp_recent, cp_lots, "
-        "cp_prefix, cp_final_from, cp_final_to) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement& st =
+        db_->prepared("insert or replace into lotcheckpoints (cp_pk, cp_datetime, cp_move_id, cp_lines, "
+                      "cp_recent, cp_lots, "
+                      "cp_prefix, cp_final_from, cp_final_to) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     st.bindNoCopy(1, key);
     st.bind(2, place.first);
     st.bind(3, place.second);
@@ -187,8 +188,8 @@ void TLedger::storeFinal(int n) {
         sums.buyfee += lot.buyfee;
     }
     const std::string& key = queues_[k].utf8Key(keys_[k]);
-    SQLite::Statement& st = db_->prepared(
-        "insert or replace into finallots (fl_pk, fl_lots, fl_balance, fl_value, fl_buyfee) values (?, ?, ?, ?, ?)");
+    SQLite::Statement& st = db_->prepared("insert or replace into finallots (fl_pk, fl_lots, fl_balance, "
+                                          "fl_value, fl_buyfee) values (?, ?, ?, ?, ?)");
     st.bindNoCopy(1, key);
     bindLots(st, 2, blob_);
     st.bind(3, sums.balance);
@@ -225,8 +226,10 @@ void TLedger::storeRecent(int n) {
     const auto same = [&](size_t b) {
         const TStoredLot lot = queue.at(b - c);
         return std::bit_cast<std::uint64_t>(blob_[3 * b]) == std::bit_cast<std::uint64_t>(lot.amount) &&
-               std::bit_cast<std::uint64_t>(blob_[3 * b + 1]) == std::bit_cast<std::uint64_t>(lot.storedValue) &&
-               std::bit_cast<std::uint64_t>(blob_[3 * b + 2]) == std::bit_cast<std::uint64_t>(lot.storedBuyfee);
+               std::bit_cast<std::uint64_t>(blob_[3 * b + 1]) ==
+                   std::bit_cast<std::uint64_t>(lot.storedValue) &&
+               std::bit_cast<std::uint64_t>(blob_[3 * b + 2]) ==
+                   std::bit_cast<std::uint64_t>(lot.storedBuyfee);
     };
     const auto shared = [&](size_t b) { return b >= c && b - c < queue.size() && same(b); };
     size_t x = std::min(c, before);
@@ -1056,8 +1059,8 @@ void TLedger::rewriteLots(int n, const std::vector<double>& stored) {
         return;
     }
     if (!differing.empty()) {
-        SQLite::Statement& update = db_->prepared(
-            "update fifowallet set fifo_amount = ?, fifo_value = ?, fifo_buyfee = ? where fifo_pk = ? and fifo_id = ?");
+        SQLite::Statement& update = db_->prepared("update fifowallet set fifo_amount = ?, fifo_value = ?, "
+                                                  "fifo_buyfee = ? where fifo_pk = ? and fifo_id = ?");
         for (size_t i : differing) {
             const TStoredLot lot = queue.at(i);
             update.tryReset();

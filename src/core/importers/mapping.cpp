@@ -158,7 +158,8 @@ TStored readStored(TStores& stores) {
         QStringLiteral("select import_source, import_external_id, import_move_ids from importedrows"));
     for (; !rs.eof(); rs.next()) {
         const QStringList ids = rs.field(2).asString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (std::any_of(ids.begin(), ids.end(), [&exists](const QString& id) { return exists(id.toInt()); })) {
+        if (std::any_of(ids.begin(), ids.end(),
+                        [&exists](const QString& id) { return exists(id.toInt()); })) {
             s.imported.insert(joinKey(rs.field(0).asString(), rs.field(1).asString()));
         }
     }
