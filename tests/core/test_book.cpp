@@ -265,6 +265,23 @@ TEST_F(BookTest, AFailedOperationLeavesTheFileAndAnnouncesNothing) {
              coin.crypto_name = QStringLiteral("Nameless");
              b.saveCrypto(coin);
          }},
+        {"a coin whose symbol is another's in other letters and blanks", false,
+         [](TBook& b) {
+             TCrypto coin;
+             coin.crypto_name = QStringLiteral("Bitcoin");
+             coin.crypto_short = QStringLiteral(" btc");
+             b.saveCrypto(coin);
+         }},
+        {"a coin edited to another's symbol", false,
+         [](TBook& b) {
+             TCrypto other;
+             for (const auto& c : b.cryptos().List()) {
+                 other = c->crypto_short == QLatin1String("BTC") ? other : *c;
+             }
+             ASSERT_GT(other.crypto_id, 0);
+             other.crypto_short = QStringLiteral("Btc");
+             b.saveCrypto(other);
+         }},
         {"a wallet without a coin", false, [](TBook& b) { b.saveWallet(walletOf(QStringLiteral("Z"), 0)); }},
         {"export files holding a wallet without a coin", false,
          [](TBook& b) { b.importFiles(QStringLiteral("bad")); }},

@@ -170,7 +170,7 @@ TEST_F(JournalTest, RandomOperationsUndoneAndRedoneLeaveTheBookExactly) {
             } else if (what == 4) {
                 TCrypto coin;
                 coin.crypto_name = QStringLiteral("Coin %1").arg(pick(rng));
-                coin.crypto_short = QStringLiteral("C%1").arg(pick(rng));
+                coin.crypto_short = QStringLiteral("C%1-%2").arg(seed).arg(i); // one coin per symbol
                 book().saveCrypto(coin);
             } else if (what == 5) {
                 const TCryptoList coins = book().cryptos().List();

@@ -141,14 +141,23 @@ private Q_SLOTS:
         answerNewCrypto(QStringLiteral("Dogecoin"), QStringLiteral("DOGE"));
         addButton->click();
         QVERIFY(lastModalAnswered());
-        // A name equal to an existing one is a further coin with its own id.
-        answerNewCrypto(QStringLiteral("Bitcoin"), QStringLiteral("BTC"));
-        addButton->click();
+        // A symbol that is already a coin's, in any case and with blanks, is refused naming it.
+        for (const QString& symbol :
+             {QStringLiteral("btc"), QStringLiteral(" BTC "), QStringLiteral("Doge")}) {
+            answerNewCrypto(QStringLiteral("Bitcoin"), symbol);
+            addButton->click();
+            QCOMPARE(errors_->errors().size(), 1);
+            QVERIFY2(errors_->errors().first().contains(symbol.trimmed().startsWith(QLatin1Char('D'))
+                                                            ? QStringLiteral("\"Dogecoin\" (DOGE)")
+                                                            : QStringLiteral("\"Bitcoin\" (BTC)")),
+                     qPrintable(errors_->errors().first()));
+            errors_->clear();
+        }
         // Blanks are kept as typed.
-        answerNewCrypto(QStringLiteral(" Zcash "), QStringLiteral("ZEC "));
+        answerNewCrypto(QStringLiteral(" Monero "), QStringLiteral("XMR "));
         addButton->click();
 
-        QCOMPARE(grid->rowCount(), seeded + 3);
+        QCOMPARE(grid->rowCount(), seeded + 2);
         QStringList expectedIds, expectedNames, expectedShorts;
         for (const auto& c : book().cryptos().List()) {
             expectedIds.append(QString::number(c->crypto_id));
@@ -165,16 +174,12 @@ private Q_SLOTS:
         QCOMPARE(ids[doge], QStringLiteral("25"));
         QVERIFY(doge < grid->rowCount() - 1);
         QVERIFY(names[doge - 1] < names[doge] && names[doge] < names[doge + 1]);
-        QCOMPARE(names.count(QStringLiteral("Bitcoin")), 2);
-        const int firstBitcoin = static_cast<int>(names.indexOf(QStringLiteral("Bitcoin")));
-        QCOMPARE(names[firstBitcoin + 1], QStringLiteral("Bitcoin"));
-        QCOMPARE(QSet<QString>({ids[firstBitcoin], ids[firstBitcoin + 1]}),
-                 QSet<QString>({QStringLiteral("1"), QStringLiteral("26")}));
-        const TCrypto zcash = book().cryptos().Load(27);
-        QCOMPARE(zcash.crypto_name, QStringLiteral(" Zcash "));
-        QCOMPARE(zcash.crypto_short, QStringLiteral("ZEC "));
-        QVERIFY(zcash.crypto_usesync);
-        QCOMPARE(zcash.crypto_marketvalueeuro, 0.0);
+        QCOMPARE(names.count(QStringLiteral("Bitcoin")), 1);
+        const TCrypto monero = book().cryptos().Load(26);
+        QCOMPARE(monero.crypto_name, QStringLiteral(" Monero "));
+        QCOMPARE(monero.crypto_short, QStringLiteral("XMR "));
+        QVERIFY(monero.crypto_usesync);
+        QCOMPARE(monero.crypto_marketvalueeuro, 0.0);
     }
 
     void cancelCloseAndRemoveChangeNothing() {

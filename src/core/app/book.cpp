@@ -106,6 +106,18 @@ void TBook::removeMovement(int id) {
 int TBook::saveCrypto(TCrypto crypto) {
     const bool added = crypto.crypto_id <= 0;
     apply({}, TReplayKind::Changed, QStringLiteral("coin"), [&](TBookChange& change) {
+        // one coin per symbol: "btc" beside "BTC" would be a second queue of the same coin
+        const QString symbol = crypto.crypto_short.trimmed();
+        for (const auto& other : stores_.cryptos.List()) {
+            if (other->crypto_id != crypto.crypto_id &&
+                other->crypto_short.trimmed().compare(symbol, Qt::CaseInsensitive) == 0) {
+                throw TError(QStringLiteral("The symbol \"%1\" is already that of the coin \"%2\" (%3): "
+                                            "choose that coin, or give this one another symbol.")
+                                 .arg(valueForMessage(crypto.crypto_short),
+                                      valueForMessage(other->crypto_name),
+                                      valueForMessage(other->crypto_short)));
+            }
+        }
         stores_.cryptos.Save(crypto);
         change.coins << crypto.crypto_id;
         return QStringLiteral("%1 coin %2")
