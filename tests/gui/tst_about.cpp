@@ -1,10 +1,16 @@
 #include "widgets/about.h"
 
+#include "app/mainform.h"
+#include "settings/config.h"
+
 #include "helpers/guitest.h"
 #include "widgets/qrcode.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -266,6 +272,57 @@ private Q_SLOTS:
         QVERIFY(closedByOk);
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(seen.isNull());
+    }
+
+    // "Show at start" is checked until the user unchecks it; the choice is kept in the settings
+    // beside the other lines, and the main window opens the box at start only while it is set.
+    void showAtStartIsRememberedAndHonoured() {
+        TGuiTestDir dir("marketDataUrl=none\ndonationBitcoin=bc1q\n");
+        const auto settingsLines = [&dir] {
+            QFile file(QDir(dir.path()).filePath(QStringLiteral("config.cfg")));
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))
+                                                  : QStringList();
+        };
+        const auto opensAtStart = [&dir] {
+            Tmainform::aboutBoxAtStart = true;
+            bool opened = false;
+            answerNextModal([&opened](QWidget* modal) { opened = qobject_cast<TfAbout*>(modal) != nullptr; },
+                            1500);
+            {
+                Tmainform form(dir.book());
+                form.show();
+                QTest::qWait(300);
+            }
+            if (!lastModalAnswered()) {
+                QTest::qWait(1600); // the poller gives up first
+            }
+            return opened;
+        };
+        {
+            TfAbout about;
+            auto* box = child<QCheckBox>(&about, "checkShowAtStart");
+            QCOMPARE(box->text(), QStringLiteral("Show at start"));
+            QVERIFY(box->isChecked());
+            box->click();
+        }
+        QCOMPARE(settingsLines(),
+                 (QStringList{QStringLiteral("marketDataUrl=none"), QStringLiteral("donationBitcoin=bc1q"),
+                              QStringLiteral("aboutAtStart=false"), QString()}));
+        resetConfig();
+        QVERIFY(!getConfig().aboutAtStart());
+        {
+            TfAbout about;
+            QVERIFY(!child<QCheckBox>(&about, "checkShowAtStart")->isChecked());
+        }
+        QVERIFY(!opensAtStart());
+        {
+            TfAbout about;
+            child<QCheckBox>(&about, "checkShowAtStart")->click();
+        }
+        QCOMPARE(settingsLines().filter(QStringLiteral("aboutAtStart")),
+                 QStringList{QStringLiteral("aboutAtStart=true")});
+        QVERIFY(opensAtStart());
+        Tmainform::aboutBoxAtStart = false;
     }
 
     void qrImagesAreCrispAndBounded() {

@@ -89,6 +89,45 @@ private Q_SLOTS:
         QCOMPARE(wallets->model()->index(0, 2).data().toString(), QString::fromUtf8("18000,00 \u20AC"));
         setClock({});
     }
+
+    // Each movement saved shows in the main window at once, while the chooser stays open for
+    // the next one.
+    void theGridsFollowWhileTheChooserIsOpen() {
+        TGuiTestDir dir("useMarketSync=false\n");
+        TWallet wallet;
+        wallet.wallet_pk = QStringLiteral("bc1-ledger");
+        wallet.wallet_name = QStringLiteral("Ledger");
+        wallet.wallet_crypto = 1;
+        dir.book().wallets().Save(wallet);
+        setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0)); });
+
+        Tmainform form(dir.book());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTableView* wallets = child<QTableView>(&form, "gridWallets");
+        QCOMPARE(wallets->model()->index(0, 1).data().toString(), QStringLiteral("0.00"));
+
+        QStringList balancesSeen;
+        answerNextModal([&](QWidget* chooser) {
+            for (const char* coins : {"0.5", "0.25"}) {
+                fillAndSave([coins](QWidget* buy) {
+                    child<QComboBox>(buy, "walletlist")->setCurrentIndex(0);
+                    child<QDateTimeEdit>(buy, "dt_dateTime")
+                        ->setDateTime(QDateTime(QDate(2026, 1, 10), QTime(9, 30)));
+                    child<QLineEdit>(buy, "editCefiImport")->setText(QStringLiteral("30000"));
+                    child<QLineEdit>(buy, "editCryptoEarned")->setText(QString::fromLatin1(coins));
+                });
+                QTest::mouseClick(child<QToolButton>(chooser, "SpeedButton1"), Qt::LeftButton);
+                QVERIFY(chooser->isVisible());
+                QCoreApplication::processEvents();
+                balancesSeen << wallets->model()->index(0, 1).data().toString();
+                QVERIFY(!wallets->isHidden());
+            }
+        });
+        QTest::mouseClick(child<QToolButton>(&form, "MetroButton1"), Qt::LeftButton);
+        QCOMPARE(balancesSeen, (QStringList{QStringLiteral("0.50"), QStringLiteral("0.75")}));
+        setClock({});
+    }
 };
 
 QTEST_MAIN(EndToEndTest)

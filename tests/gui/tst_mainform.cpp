@@ -166,6 +166,34 @@ private Q_SLOTS:
         QCOMPARE(walletRows, 1); // the totals row was there before the box opened
     }
 
+    // A new book says what to do first until a wallet is registered; the filters say what
+    // they filter.
+    void aNewBookSaysWhatToDoFirst() {
+        TGuiTestDir dir;
+        Tmainform form(dir.book());
+        form.show();
+        QCOMPARE(child<QLineEdit>(&form, "edit_filter_name")->placeholderText(),
+                 QStringLiteral("Filter by wallet name"));
+        QCOMPARE(child<QLineEdit>(&form, "edit_filter_pk")->placeholderText(),
+                 QStringLiteral("Filter by key"));
+        auto* hint = child<QLabel>(&form, "labelFirstSteps");
+        QVERIFY(hint->isVisible());
+        for (const char* step : {"\u201CWallets\u201D", "\u201CMovements\u201D", "\u201CImport\u201D"}) {
+            QVERIFY2(hint->text().contains(QString::fromUtf8(step)), step);
+        }
+        TWallet wallet;
+        wallet.wallet_pk = QStringLiteral("bc1-first");
+        wallet.wallet_name = QStringLiteral("First");
+        wallet.wallet_crypto = 1;
+        dir.book().saveWallet(wallet);
+        QVERIFY(!hint->isVisible());
+        // a filter that hides every wallet is no new book
+        child<QLineEdit>(&form, "edit_filter_name")->setText(QStringLiteral("nothing like it"));
+        QVERIFY(!hint->isVisible());
+        dir.book().removeWallet(wallet.wallet_pk);
+        QVERIFY(hint->isVisible());
+    }
+
     void startsWithTheDesignLookAndAnEmptyDatabase();
     void layoutFollowsTheDesign();
     void panelsKeepTheirAnchorsWhenTheWindowGrows();

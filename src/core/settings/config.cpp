@@ -1,6 +1,7 @@
 #include "config.h"
 
 #include "app/errors.h"
+#include "app/filewriter.h"
 #include "app/format.h"
 
 #include <QFile>
@@ -56,6 +57,8 @@ void TConfig::ApplyLine(const QString& line) {
         }
     } else if (key == QLatin1String("donationBitcoinCash")) {
         donationBitcoinCash_ = value;
+    } else if (key == QLatin1String("aboutAtStart")) {
+        aboutAtStart_ = value != QLatin1String("false");
     }
 }
 
@@ -82,4 +85,36 @@ void resetConfig() {
 
 QString currencySymbol() {
     return getConfig().useCurrencyEuro() ? QStringLiteral(" \u20AC") : QStringLiteral(" $");
+}
+
+void setConfigValue(const QString& key, const QString& value) {
+    const QString fileName = QStringLiteral("config.cfg");
+    QStringList lines;
+    if (QFile::exists(fileName)) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw TFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        }
+        lines = splitLines(QString::fromUtf8(file.readAll()));
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    const QString line = key + QLatin1Char('=') + value;
+    bool replaced = false;
+    for (QString& l : lines) {
+        const QStringList parts = splitFields(l, QLatin1Char('='));
+        if (parts.size() == 2 && parts[0] == key) {
+            l = replaced ? QString() : line; // a later line of the same key would win when read
+            replaced = true;
+        }
+    }
+    lines.removeAll(QString());
+    if (!replaced) {
+        lines << line;
+    }
+    TFileWriter writer(fileName, QStringLiteral("the settings "));
+    writer.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    writer.commit();
+    getConfig().ApplyLine(line);
 }

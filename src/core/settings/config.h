@@ -33,6 +33,8 @@ public:
     QString donationBitcoinCash() const { return donationBitcoinCash_; }
     // How many copies of the database the backups folder keeps ("backupsKept", 20; at least 1).
     int backupsKept() const { return backupsKept_; }
+    // Whether the main window opens the about box at start ("aboutAtStart", true).
+    bool aboutAtStart() const { return aboutAtStart_; }
 
 private:
     bool useMarketSync_ = true;
@@ -44,11 +46,15 @@ private:
     QString donationEthereum_;
     QString donationBitcoinCash_;
     int backupsKept_ = 20;
+    bool aboutAtStart_ = true;
 };
 
 // The single configuration, loaded from "config.cfg" on the first call.
 TConfig& getConfig();
 // Forgets the loaded configuration, so the next getConfig() reads the file again.
 void resetConfig();
+// Sets one preference: its line in "config.cfg" replaced (or added), every other line kept as
+// it was, and the loaded configuration told. Throws TFileError when the file cannot be written.
+void setConfigValue(const QString& key, const QString& value);
 // " €" with euros configured, " $" otherwise.
 QString currencySymbol();

@@ -44,6 +44,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -173,6 +174,8 @@ void Tmainform::setupControls() {
     removeMovementAction_->setObjectName(QStringLiteral("MenuItem1"));
     ui->gridMovements->setContextMenuPolicy(Qt::CustomContextMenu);
 
+    ui->edit_filter_name->setPlaceholderText(QStringLiteral("Filter by wallet name"));
+    ui->edit_filter_pk->setPlaceholderText(QStringLiteral("Filter by key"));
     for (QLineEdit* edit : {ui->edit_filter_name, ui->edit_filter_pk}) {
         edit->setFont(pixelFont(edit->font(), filterPixels));
         QPalette pal = edit->palette();
@@ -185,6 +188,25 @@ void Tmainform::setupControls() {
     labelPalette.setColor(QPalette::WindowText, QColor(0, 255, 0)); // lime
     ui->Label1->setPalette(labelPalette);
     ui->gridWallets->raise(); // the label shows only while the grid is hidden
+
+    // Over the empty wallets grid of a new book: what to do first.
+    firstSteps_ = new QLabel(
+        QStringLiteral("No wallets yet. Start with \u201CWallets\u201D to register one (its public key and "
+                       "its coin), then enter what you bought, moved and sold with \u201CMovements\u201D; "
+                       "or bring in an exchange's history file with \u201CImport\u201D."),
+        ui->gridWallets->viewport());
+    firstSteps_->setObjectName(QStringLiteral("labelFirstSteps"));
+    firstSteps_->setWordWrap(true);
+    firstSteps_->setAlignment(Qt::AlignCenter);
+    firstSteps_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    firstSteps_->setFont(pixelFont(firstSteps_->font(), filterPixels));
+    QPalette hintPalette = firstSteps_->palette();
+    hintPalette.setColor(QPalette::WindowText, Qt::white);
+    firstSteps_->setPalette(hintPalette);
+    auto* hintLayout = new QVBoxLayout(ui->gridWallets->viewport());
+    hintLayout->setContentsMargins(40, 40, 40, 40);
+    hintLayout->addWidget(firstSteps_);
+    firstSteps_->hide();
 
     const std::pair<TMetroButton*, TMainIcon> topButtons[] = {{ui->MetroButton3, TMainIcon::Wallets},
                                                               {ui->MetroButton2, TMainIcon::Cryptos},
@@ -390,7 +412,7 @@ void Tmainform::FormShow() {
     priceTimer_->start();
     // The keyboard starts in the wallets; Tab and Shift+Tab reach the buttons and filters.
     ui->gridWallets->setFocus(Qt::OtherFocusReason);
-    if (aboutBoxAtStart) {
+    if (aboutBoxAtStart && getConfig().aboutAtStart()) {
         // opened from the event loop, so that the window is painted behind it
         QTimer::singleShot(0, this, [this] { guarded(this, [this] { showAboutBox(); }); });
     }
@@ -577,6 +599,7 @@ void Tmainform::refreshWallets() {
         selectedWalletRow = row + 1;
     }
     restoreWalletSelection();
+    firstSteps_->setVisible(book_.wallets().List().Count() == 0);
 }
 
 void Tmainform::refreshDetailGrid() {

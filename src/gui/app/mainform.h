@@ -147,6 +147,7 @@ private:
     TPriceService* prices_ = nullptr;
     QTimer* priceTimer_ = nullptr;
     QLabel* lblPriceStatus = nullptr;
+    QLabel* firstSteps_ = nullptr; // over the wallets grid while no wallet is registered
     QPushButton* btnRefreshPrices = nullptr;
     TMetroButton* btnValueChart = nullptr;
 

@@ -5,6 +5,7 @@
 #include "settings/config.h"
 #include "ui_about.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -58,6 +59,15 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfA
     showAddress(ui->Label7, ui->BarcodeQR2, config.donationBitcoinCash().trimmed(), 4, width() - 4);
 
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Whether the main window opens this box at start, remembered in the settings.
+    ui->checkShowAtStart->setChecked(config.aboutAtStart());
+    connect(ui->checkShowAtStart, &QCheckBox::toggled, this, [this](bool shown) {
+        guarded(this, [shown] {
+            setConfigValue(QStringLiteral("aboutAtStart"),
+                           shown ? QStringLiteral("true") : QStringLiteral("false"));
+        });
+    });
 }
 
 TfAbout::~TfAbout() = default;
