@@ -88,33 +88,11 @@ TEST_F(DataFolder, DefaultFollowsXdgDataHome) {
     EXPECT_EQ(defaultDataFolder(), dir_->path() + QStringLiteral("/.local/share/Tallvex"));
 }
 
-TEST_F(DataFolder, ReportGoesBesideTheProgramOnlyWhenWritableAndNotInstalled) {
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral("build/src")));
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral("usr/bin")));
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral("data")));
-    const QString root = dir_->path();
-    const QString build = root + QStringLiteral("/build/src/");
-    const QString installed = root + QStringLiteral("/usr/bin/");
-    const QString data = root + QStringLiteral("/data");
-    struct Case {
-        const char* what;
-        QString app;
-        bool writable;
-        QString installFolder;
-        QString expected;
-    } cases[] = {
-        {"a writable build folder", build, true, installed, build},
-        {"no install folder known", build, true, QString(), build},
-        {"a folder that is not writable", build, false, installed, data + QLatin1Char('/')},
-        {"the install folder, writable", installed, true, root + QStringLiteral("/usr/../usr/bin"),
-         data + QLatin1Char('/')},
-        {"the install folder, read-only", installed, false, installed, data + QLatin1Char('/')},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(chooseReportFolder(c.app, c.writable, c.installFolder, data), c.expected) << c.what;
-    }
-    // The test program runs from its build folder, which is writable.
-    EXPECT_EQ(reportFolder(), getAppFolder());
+// The report goes into the data folder, wherever the program lies.
+TEST_F(DataFolder, ReportGoesIntoTheDataFolder) {
+    const QString canonical = enterDataFolder(dir_->path() + QStringLiteral("/data"));
+    EXPECT_EQ(reportFolder(), canonical + QLatin1Char('/'));
+    EXPECT_NE(reportFolder(), getAppFolder());
 }
 
 // Each test works in its own runtime folder, so it never meets a real program's socket.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -62,7 +63,7 @@ private Q_SLOTS:
             return openResult_;
         };
         openResult_ = true;
-        reportPath_ = getAppFolder() + QStringLiteral("report.html");
+        reportPath_ = QDir::currentPath() + QStringLiteral("/report.html"); // the data folder
         QFile::remove(reportPath_);
     }
     void cleanup() {
@@ -80,8 +81,8 @@ private Q_SLOTS:
         QCOMPARE(form.minimumSize(), form.maximumSize());
         auto* from = child<QDateEdit>(&form, "dt_from");
         auto* to = child<QDateEdit>(&form, "dt_to");
-        QCOMPARE(from->date(), QDate(2024, 6, 15));
-        QCOMPARE(to->date(), QDate(2024, 6, 15));
+        QCOMPARE(from->date(), QDate(2024, 1, 1));
+        QCOMPARE(to->date(), QDate(2024, 12, 31));
 
         struct Box {
             const char* name;
@@ -108,8 +109,7 @@ private Q_SLOTS:
         }
         QCOMPARE(child<QPushButton>(&form, "BitBtn1")->text(), QStringLiteral("Screen"));
         QVERIFY(child<QPushButton>(&form, "BitBtn1")->isEnabled());
-        QCOMPARE(child<QPushButton>(&form, "BitBtn2")->text(), QStringLiteral("CSV"));
-        QVERIFY(!child<QPushButton>(&form, "BitBtn2")->isEnabled());
+        QVERIFY(form.findChild<QPushButton*>(QStringLiteral("BitBtn2")) == nullptr); // no CSV button
 
         // The refinements of the balances section follow its box.
         child<QCheckBox>(&form, "chkShowAcounts")->setChecked(false);
@@ -118,13 +118,13 @@ private Q_SLOTS:
         child<QCheckBox>(&form, "chkShowAcounts")->setChecked(true);
         QVERIFY(child<QCheckBox>(&form, "chkShowAcountMoves")->isEnabled());
 
-        // Every showing starts again from today.
-        from->setDate(QDate(2024, 1, 1));
-        to->setDate(QDate(2024, 1, 31));
+        // Every showing starts again from the current year.
+        from->setDate(QDate(2023, 3, 1));
+        to->setDate(QDate(2023, 3, 31));
         form.hide();
         form.show();
-        QCOMPARE(from->date(), QDate(2024, 6, 15));
-        QCOMPARE(to->date(), QDate(2024, 6, 15));
+        QCOMPARE(from->date(), QDate(2024, 1, 1));
+        QCOMPARE(to->date(), QDate(2024, 12, 31));
     }
 
     void screenReplaysWritesTheFileAndOpensItOnce() {
@@ -183,6 +183,44 @@ private Q_SLOTS:
         QVERIFY2(boxes.errors().first().contains(reportPath_), qPrintable(boxes.errors().first()));
         QCOMPARE(opened_.size(), size_t(1));
         QVERIFY(QFile::exists(reportPath_));
+    }
+
+    // The desktop's opener is run so that its failure is seen: a browser that cannot take the
+    // file is reported with what xdg-open said; one that stays open with the browser is well.
+    void aFailingDesktopOpenerIsReported_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no browser")
+            << QByteArray("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+            << QStringLiteral("xdg-open: no method available for opening");
+        QTest::newRow("silent failure")
+            << QByteArray("exit 4\n") << QStringLiteral("xdg-open ended with code 4.");
+        QTest::newRow("opened") << QByteArray("exit 0\n") << QString();
+        QTest::newRow("stays with the browser") << QByteArray("sleep 5\n") << QString();
+    }
+    void aFailingDesktopOpenerIsReported() {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, error);
+        const QString bin = QDir::currentPath() + QStringLiteral("/bin");
+        QVERIFY(QDir().mkpath(bin));
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\n" + script);
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+        TMessageBoxSpy boxes;
+        QVERIFY(TfReports::openWithDesktop(QUrl::fromLocalFile(reportPath_)));
+        qputenv("PATH", path);
+        if (error.isEmpty()) {
+            QTest::qWait(800);
+            QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join(QLatin1Char('|'))));
+        } else {
+            QTRY_COMPARE(boxes.errors().size(), 1);
+            QVERIFY2(boxes.errors().first().contains(reportPath_), qPrintable(boxes.errors().first()));
+            QVERIFY2(boxes.errors().first().contains(error), qPrintable(boxes.errors().first()));
+        }
     }
 
     void showReportWindowShowsModallyAndFrees() {

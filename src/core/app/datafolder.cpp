@@ -7,10 +7,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#ifndef TALLVEX_INSTALL_BINDIR
-#define TALLVEX_INSTALL_BINDIR ""
-#endif
-
 QString defaultDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallvex");
 }
@@ -43,16 +39,6 @@ QString enterDataFolder(const QString& dir) {
     return QDir::current().canonicalPath();
 }
 
-QString chooseReportFolder(const QString& appFolder, bool appFolderWritable, const QString& installFolder,
-                           const QString& dataFolder) {
-    const QString app = QFileInfo(appFolder).canonicalFilePath();
-    const bool installed = !app.isEmpty() && app == QFileInfo(installFolder).canonicalFilePath();
-    return withTrailingBackslash(
-        QDir::toNativeSeparators(appFolderWritable && !installed ? appFolder : dataFolder));
-}
-
 QString reportFolder() {
-    const QString app = getAppFolder();
-    return chooseReportFolder(app, QFileInfo(app).isWritable(), QStringLiteral(TALLVEX_INSTALL_BINDIR),
-                              QDir::currentPath());
+    return withTrailingBackslash(QDir::toNativeSeparators(QDir::currentPath()));
 }

@@ -17,10 +17,6 @@ QString defaultDataFolder();
 // Throws TFileError when the folder cannot be created or entered.
 QString enterDataFolder(const QString& dir);
 
-// The folder the report goes to, ending in a path separator: beside the program when that
-// folder is writable and is not the one the program is installed in, else the data folder
-// (the working directory).
+// The folder the report goes to, ending in a path separator: the data folder (the working
+// directory), with the rest of the user's files.
 QString reportFolder();
-// The same rule on given folders.
-QString chooseReportFolder(const QString& appFolder, bool appFolderWritable, const QString& installFolder,
-                           const QString& dataFolder);

@@ -12,12 +12,52 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStandardPaths>
 
-std::function<bool(const QUrl&)> TfReports::openUrl = [](const QUrl& url) {
+std::function<bool(const QUrl&)> TfReports::openUrl = &TfReports::openWithDesktop;
+
+bool TfReports::openWithDesktop(const QUrl& url) {
+#ifdef Q_OS_LINUX
+    // QDesktopServices starts xdg-open without waiting for it, and xdg-open ends at once with
+    // an error when no browser takes the file: it is run here so that its failure is seen.
+    // It may also stay as long as the browser it started, which is well.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        auto* process = new QProcess(qApp);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        const auto fail = [process, path](const QString& why) {
+            showError(nullptr, QStringLiteral("The report was written to \"%1\", but the browser could not "
+                                              "open it: %2")
+                                   .arg(path, why));
+        };
+        QObject::connect(
+            process, &QProcess::finished, process, [process, fail](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0) {
+                    const QStringList said = QString::fromLocal8Bit(process->readAllStandardError())
+                                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                    fail(said.isEmpty() ? QStringLiteral("xdg-open ended with code %1.").arg(code)
+                                        : said.last().trimmed());
+                }
+                process->deleteLater();
+            });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process, fail](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart) {
+                                 fail(QStringLiteral("xdg-open could not be started."));
+                                 process->deleteLater();
+                             }
+                         });
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(opener, {path});
+        return true;
+    }
+#endif
     return QDesktopServices::openUrl(url);
-};
+}
 
 TfReports::TfReports(TBook& book, QWidget* parent)
     : QDialog(parent), book_(book), ui(std::make_unique<Ui::TfReports>()) {
@@ -69,9 +109,10 @@ void TfReports::showEvent(QShowEvent* event) {
 
 void TfReports::FormShow() {
     guarded(this, [this]() {
-        const QDate today = currentDateTime().date();
-        ui->dt_from->setDate(today);
-        ui->dt_to->setDate(today);
+        // the current year, as a return is made
+        const int year = currentDateTime().date().year();
+        ui->dt_from->setDate(QDate(year, 1, 1));
+        ui->dt_to->setDate(QDate(year, 12, 31));
     });
 }
 
@@ -117,7 +158,7 @@ void TfReports::screenClick() {
     });
 }
 
-// The report goes beside the program or into the data folder: the window says which.
+// The report goes into the data folder: the window says where that is.
 void TfReports::showReportPath(const QString& path) {
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     ui->lblReportPath->setText(ui->lblReportPath->fontMetrics().elidedText(

@@ -14,9 +14,9 @@ namespace Ui {
 class TfReports;
 }
 
-// The report window: the period, the parts of the report, and "Screen", which has the book
-// replay the movements and write "report.html" (defaultReportPath), says where, and opens it in
-// the browser.
+// The report window: the period (the current year to begin with), the parts of the report,
+// and "Screen", which has the book write "report.html" into the data folder (defaultReportPath),
+// says where, and opens it in the browser.
 class TfReports final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfReports)
@@ -27,9 +27,12 @@ public:
     // The report the controls ask for.
     TReportOptions options() const;
 
-    // Opens a file with the desktop's default program (QDesktopServices::openUrl); tests put
-    // a recorder here so that no browser starts.
+    // Opens a file with the desktop's default program (openWithDesktop); tests put a recorder
+    // here so that no browser starts.
     static std::function<bool(const QUrl&)> openUrl;
+    // The desktop's browser, through xdg-open where there is one: false when nothing could be
+    // started; a failure xdg-open reports later is shown in a message box.
+    static bool openWithDesktop(const QUrl& url);
 
 protected:
     void showEvent(QShowEvent* event) override;
