@@ -29,7 +29,7 @@ bool TfReports::openWithDesktop(const QUrl& url) {
     if (!opener.isEmpty()) {
         auto* process = new QProcess(qApp);
         const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-        const auto fail = [process, path](const QString& why) {
+        const auto fail = [path](const QString& why) {
             showError(nullptr, QStringLiteral("The report was written to \"%1\", but the browser could not "
                                               "open it: %2")
                                    .arg(path, why));
