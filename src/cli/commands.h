@@ -9,7 +9,8 @@ class TBook;
 // A usage error throws TCliUsageError (options.h), which main() prints with the command's
 // usage text (status 2). Every command works on ONE book: the commands that read their options
 // first open it themselves once those are right, from the database file named by --db
-// (default "myfile.sql3" in the current directory); the others are given it open.
+// (default "myfile.sql3" in the current directory); the others are given it open. File names
+// typed on the line reach a command through typedPath (options.h).
 
 // Replaces coins, wallets and movements by the export files of PREFIX, then replays.
 int importCommand(TBook& book, const QString& prefix);
@@ -18,10 +19,11 @@ int recomputeCommand(TBook& book);
 int balancesCommand(TBook& book);
 // Reads its own options, --db among them.
 int reportCommand(const QStringList& arguments);
-int pricesCommand(TBook& book, const QStringList& arguments);
+int pricesCommand(const QString& database, const QStringList& arguments);
 // The Spanish tax view of one year.
 int taxCommand(const QString& database, const QStringList& arguments);
-// Stores a purchase, sale or transfer with the checks of its window and prints its id.
+// Stores a movement with the checks of its window and prints its id, or adds a coin or a
+// wallet with the checks of theirs and prints the coin's id or the wallet's key.
 int addCommand(const QString& database, const QStringList& arguments);
 // Removes a movement by its id.
 int removeCommand(const QString& database, const QStringList& arguments);

@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 #include "importers/importer.h"
+#include "storage/connector.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -127,7 +128,7 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
         } else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) {
             throw TCliUsageError(QStringLiteral("unknown option \"%1\"").arg(a), commandUsage);
         } else {
-            files << a;
+            files << typedPath(a);
         }
     }
     if (files.isEmpty()) {
@@ -170,7 +171,7 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
         std::fprintf(stderr, "stored %d movements of %d rows; %d wallets and %d coins added\n",
                      result.movements, result.rows, result.wallets, result.coins);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "import-csv: %s\n", e.what());
+        std::fprintf(stderr, "import-csv: %s\n", qPrintable(databaseFailureText(database, e)));
         return 1;
     }
     return 0;

@@ -14,6 +14,18 @@
 
 namespace {
 
+const char* const undoUsage = "Usage: tallvex-cli [--db FILE] undo [N]\n"
+                              "Takes back the latest N changes (1 by default) and prints them.\n";
+const char* const redoUsage = "Usage: tallvex-cli [--db FILE] redo [N]\n"
+                              "Brings back the N changes undone last (1 by default) and prints them.\n";
+const char* const journalUsage =
+    "Usage: tallvex-cli [--db FILE] journal [--since YYYY-MM-DD]\n"
+    "Every change, from the day given on: id, time, kind, description, state (tab-separated).\n";
+const char* const restoreUsage =
+    "Usage: tallvex-cli [--db FILE] restore FILE\n"
+    "Replaces the data by that of the backup FILE (the folder \"backups\" beside the database holds\n"
+    "them), after a backup of the current state; the restore is a change that undo takes back.\n";
+
 // An optional count of changes, 1 when not given.
 int countArgument(const QStringList& arguments) {
     if (arguments.isEmpty()) {
@@ -41,6 +53,9 @@ void printDone(const char* verb, const char* done, const QStringList& descriptio
 } // namespace
 
 int undoCommand(const QString& database, const QStringList& arguments) {
+    if (printsHelp(arguments, undoUsage)) {
+        return 0;
+    }
     const int count = countArgument(arguments);
     TBook book(database, TOpenMode::MustExist);
     printDone("undo", "undone", book.undo(count));
@@ -48,6 +63,9 @@ int undoCommand(const QString& database, const QStringList& arguments) {
 }
 
 int redoCommand(const QString& database, const QStringList& arguments) {
+    if (printsHelp(arguments, redoUsage)) {
+        return 0;
+    }
     const int count = countArgument(arguments);
     TBook book(database, TOpenMode::MustExist);
     printDone("redo", "redone", book.redo(count));
@@ -55,6 +73,9 @@ int redoCommand(const QString& database, const QStringList& arguments) {
 }
 
 int journalCommand(const QString& database, QStringList arguments) {
+    if (printsHelp(arguments, journalUsage)) {
+        return 0;
+    }
     const QString since = takeValueOption(arguments, QStringLiteral("--since"), "a date (YYYY-MM-DD)");
     if (!arguments.isEmpty()) {
         throw TCliUsageError(QStringLiteral("unexpected argument: ") + valueForMessage(arguments[0]));
@@ -82,12 +103,16 @@ int journalCommand(const QString& database, QStringList arguments) {
 }
 
 int restoreCommand(const QString& database, const QStringList& arguments) {
+    if (printsHelp(arguments, restoreUsage)) {
+        return 0;
+    }
     if (arguments.size() != 1 || arguments[0].startsWith(QLatin1Char('-'))) {
         throw TCliUsageError(QStringLiteral("expected exactly one backup FILE"));
     }
+    const QString file = typedPath(arguments[0]);
     TBook book(database, TOpenMode::MustExist);
-    book.restoreBackup(arguments[0]);
-    std::printf("restored %s (the state before is in the journal and in %s)\n", qPrintable(arguments[0]),
+    book.restoreBackup(file);
+    std::printf("restored %s (the state before is in the journal and in %s)\n", qPrintable(file),
                 qPrintable(backupFolder(book.db().fileName())));
     return 0;
 }

@@ -3,10 +3,11 @@
 #include "options.h"
 
 #include "app/book.h"
-#include "app/datafolder.h"
+#include "app/errors.h"
 #include "app/events.h"
 #include "app/format.h"
 #include "engine/walletsummary.h"
+#include "storage/connector.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,7 +22,9 @@ const char* usageText =
     "Usage: tallvex-cli [--data-dir DIR] [--db FILE] COMMAND [ARGUMENTS]\n"
     "\n"
     "Works on \"myfile.sql3\" in the current directory unless --db names another file.\n"
-    "With --data-dir the data folder DIR takes the current directory's place.\n"
+    "With --data-dir the data folder DIR takes the current directory's place for the database\n"
+    "and the configuration; file names given on the line are still taken from the current\n"
+    "directory. 'tallvex-cli COMMAND --help' tells what a command takes.\n"
     "\n"
     "Commands:\n"
     "  import PREFIX   replace coins, wallets and movements by PREFIX_cryp.exp,\n"
@@ -36,6 +39,10 @@ const char* usageText =
     "  tax             the Spanish tax view of a year (tab-separated); 'tallvex-cli tax --help'\n"
     "  add buy|sell|transfer|income|payment|swap OPTIONS  store a movement and print\n"
     "                  its id; 'tallvex-cli add --help' for the options\n"
+    "  add coin NAME SYMBOL  add a coin to the catalog and print its id (creates the\n"
+    "                  database when it is missing)\n"
+    "  add wallet KEY --name NAME --coin SYMBOL  register a wallet of a coin of the\n"
+    "                  catalog and print its key (creates the database when it is missing)\n"
     "  remove ID       remove a movement (a transfer with its fee)\n"
     "  import-csv FILE...  bring in the history files of exchanges (Kraken, Binance,\n"
     "                  Coinbase, Bitpanda, generic); 'tallvex-cli import-csv --help'\n"
@@ -99,6 +106,24 @@ void noArguments(const QStringList& arguments) {
     }
 }
 
+const char* const importUsage =
+    "Usage: tallvex-cli [--db FILE] import PREFIX\n"
+    "Replaces coins, wallets and movements by PREFIX_cryp.exp, PREFIX_wall.exp and PREFIX_movs.exp\n"
+    "(all or nothing, after a backup of the database) and replays. Creates the database when it is\n"
+    "missing.\n";
+const char* const exportUsage = "Usage: tallvex-cli [--db FILE] export PREFIX\n"
+                                "Writes the coins, wallets and movements to PREFIX_cryp.exp, "
+                                "PREFIX_wall.exp and PREFIX_movs.exp.\n";
+const char* const recomputeUsage = "Usage: tallvex-cli [--db FILE] recompute\n"
+                                   "Replays every movement in date order: lots, history lines and "
+                                   "profits.\n";
+const char* const balancesUsage =
+    "Usage: tallvex-cli [--db FILE] balances\n"
+    "One line per wallet: key, name, coin, balance, book value (tab-separated, as the last replay\n"
+    "left them).\n";
+
+int runCommand(const QString& command, const QStringList& arguments, const QString& database);
+
 int run(QStringList arguments) {
     const QString dataDir = takeValueOption(arguments, QStringLiteral("--data-dir"), "a folder");
     if (arguments.isEmpty()) {
@@ -113,16 +138,16 @@ int run(QStringList arguments) {
         std::printf("tallvex-cli %s\n", TALLVEX_VERSION);
         return 0;
     }
-    // The data folder takes the current directory's place: the database, the configuration
-    // and relative file names are found there.
+    // The data folder takes the current directory's place: the database and the configuration
+    // are found there. File names typed on the line are still the shell's (typedPath).
     if (!dataDir.isNull()) {
-        enterDataFolder(dataDir);
+        enterDataFolderFromShell(dataDir);
     }
     // the report reads its own options, --db among them
     if (first == QLatin1String("report")) {
         return reportCommand(arguments.mid(1));
     }
-    QString database = takeValueOption(arguments, QStringLiteral("--db"), "a file name");
+    QString database = typedPath(takeValueOption(arguments, QStringLiteral("--db"), "a file name"));
     if (database.isNull()) {
         database = QStringLiteral("myfile.sql3");
     }
@@ -130,14 +155,34 @@ int run(QStringList arguments) {
         throw TCliUsageError(QStringLiteral("no command given"));
     }
     const QString command = arguments.takeFirst();
-    // Only an import may create the file: for every other command a missing one is an error.
+    try {
+        return runCommand(command, arguments, database);
+    } catch (const TError&) {
+        throw;
+    } catch (const TCliUsageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // what SQLite raised past the connector, in the words the connector gives it
+        throw TDatabaseError(databaseFailureText(database, e));
+    }
+}
+
+int runCommand(const QString& command, const QStringList& arguments, const QString& database) {
+    // Only an import and the addition of a coin or a wallet may create the file: for every other
+    // command a missing one is an error.
     if (command == QLatin1String("import")) {
-        const QString prefix = singleArgument(arguments, "PREFIX");
+        if (printsHelp(arguments, importUsage)) {
+            return 0;
+        }
+        const QString prefix = typedPath(singleArgument(arguments, "PREFIX"));
         TBook book(database, TOpenMode::CreateIfMissing);
         return importCommand(book, prefix);
     }
     if (command == QLatin1String("export")) {
-        const QString prefix = singleArgument(arguments, "PREFIX");
+        if (printsHelp(arguments, exportUsage)) {
+            return 0;
+        }
+        const QString prefix = typedPath(singleArgument(arguments, "PREFIX"));
         TBook book(database, TOpenMode::MustExist);
         return exportCommand(book, prefix);
     }
@@ -145,18 +190,23 @@ int run(QStringList arguments) {
         return importCsvCommand(arguments, database);
     }
     if (command == QLatin1String("recompute")) {
+        if (printsHelp(arguments, recomputeUsage)) {
+            return 0;
+        }
         noArguments(arguments);
         TBook book(database, TOpenMode::MustExist);
         return recomputeCommand(book);
     }
     if (command == QLatin1String("balances")) {
+        if (printsHelp(arguments, balancesUsage)) {
+            return 0;
+        }
         noArguments(arguments);
         TBook book(database, TOpenMode::MustExist);
         return balancesCommand(book);
     }
     if (command == QLatin1String("prices")) {
-        TBook book(database, TOpenMode::MustExist);
-        return pricesCommand(book, arguments);
+        return pricesCommand(database, arguments);
     }
     if (command == QLatin1String("tax")) {
         return taxCommand(database, arguments);

@@ -45,7 +45,16 @@ const char* const addUsage =
     "                 that day; without one the income is refused), what a payment bought, a swap\n"
     "  --kind K       the kind of income: staking, lending and interest (default) count in the savings\n"
     "                 base, airdrop and other in the general base\n"
-    "  --received R   coins a swap brings into the --to wallet\n";
+    "  --received R   coins a swap brings into the --to wallet\n"
+    "\n"
+    "       tallvex-cli [--db FILE] add coin NAME SYMBOL\n"
+    "       tallvex-cli [--db FILE] add wallet KEY --name NAME --coin SYMBOL\n"
+    "Adds a coin to the catalog and prints its id, or registers the wallet of public key KEY and\n"
+    "prints the key, with the checks of their windows; the coin then takes market prices. Both\n"
+    "create the database when it is missing: a new one holds a catalog of well-known coins\n"
+    "(BTC, ETH, ...), so 'add wallet' can start a book of one of them.\n"
+    "  --name NAME    the wallet's name\n"
+    "  --coin SYMBOL  the coin of the catalog the wallet holds, by its symbol (BTC)\n";
 
 const char* const removeUsage =
     "Usage: tallvex-cli [--db FILE] remove ID\n"
@@ -164,45 +173,136 @@ TMovementEntry entryFrom(TBook& book, const QString& kind, const TCliOptions& op
     return buildTransfer(input);
 }
 
+// "add coin": the new coin's id on standard output.
+int addCoin(const QString& database, const QString& name, const QString& symbol) {
+    checkColumnBytes(name, kCryptoNameBytes, "the coin name");
+    checkColumnBytes(symbol, kCryptoShortBytes, "the coin symbol");
+    TCrypto crypto;
+    // stored exactly as typed, blanks included, as the window stores it
+    crypto.crypto_name = name;
+    crypto.crypto_short = symbol;
+    if (!crypto.IsValid()) {
+        throw TCliUsageError(QStringLiteral("add coin needs a NAME and a SYMBOL that are not blank"),
+                             addCommandUsage);
+    }
+    TBook book(database, TOpenMode::CreateIfMissing);
+    std::printf("%d\n", book.saveCrypto(crypto));
+    return 0;
+}
+
+// The coin of the catalog a typed symbol names: the one of exactly that symbol, else the only one
+// whose symbol differs from it in letter case or blanks around it.
+TCrypto coinOfSymbol(TBook& book, const QString& symbol) {
+    std::vector<TCrypto> alike;
+    for (const auto& coin : book.cryptos().List()) {
+        if (coin->crypto_short == symbol) {
+            return *coin;
+        }
+        if (coin->crypto_short.trimmed().compare(symbol.trimmed(), Qt::CaseInsensitive) == 0) {
+            alike.push_back(*coin);
+        }
+    }
+    if (alike.size() == 1) {
+        return alike.front();
+    }
+    QStringList names;
+    for (const TCrypto& coin : alike) {
+        names << QStringLiteral("\"%1\" (%2)")
+                     .arg(valueForMessage(coin.crypto_name), valueForMessage(coin.crypto_short));
+    }
+    throw TError(
+        alike.empty()
+            ? QStringLiteral("no coin of the catalog has the symbol \"%1\": add it with 'tallvex-cli add "
+                             "coin NAME SYMBOL'")
+                  .arg(valueForMessage(symbol))
+            : QStringLiteral("the symbol \"%1\" names several coins of the catalog: %2; give it as "
+                             "one of them writes it")
+                  .arg(valueForMessage(symbol), names.join(QStringLiteral(", "))));
+}
+
+// "add wallet": the wallet's key on standard output.
+int addWallet(const QString& database, const QString& key, const TCliOptions& options) {
+    TWallet wallet;
+    // stored exactly as typed, blanks included, as the window stores it
+    wallet.wallet_pk = key;
+    wallet.wallet_name = options.required("name");
+    const QString symbol = options.required("coin");
+    checkColumnBytes(wallet.wallet_pk, kWalletKeyBytes, "the wallet key");
+    checkColumnBytes(wallet.wallet_name, kWalletNameBytes, "the wallet name");
+    TBook book(database, TOpenMode::CreateIfMissing);
+    wallet.wallet_crypto = coinOfSymbol(book, symbol).crypto_id;
+    if (!wallet.IsComplete()) {
+        throw TError(QStringLiteral("a wallet needs a key and a name that are not blank"));
+    }
+    book.saveWallet(wallet);
+    std::printf("%s\n", wallet.wallet_pk.toUtf8().constData());
+    return 0;
+}
+
 } // namespace
 
 int addCommand(const QString& database, const QStringList& arguments) {
     TCliOptions options("add", addCommandUsage);
-    static const std::vector<const char*> all = {"wallet",  "from",  "to",         "date",
-                                                 "coins",   "money", "commission", "fee",
-                                                 "concept", "value", "kind",       "received"};
+    static const std::vector<const char*> all = {"wallet", "from",       "to",   "date",    "coins",
+                                                 "money",  "commission", "fee",  "concept", "value",
+                                                 "kind",   "received",   "name", "coin"};
     options.addValueOptions(all);
     if (!options.parse(arguments)) {
         return 0;
     }
-    // the options each kind takes besides --date, --coins and --concept
-    static const std::map<QString, QStringList> taken = {
-        {QStringLiteral("buy"),
-         {QStringLiteral("wallet"), QStringLiteral("money"), QStringLiteral("commission")}},
-        {QStringLiteral("sell"),
-         {QStringLiteral("wallet"), QStringLiteral("money"), QStringLiteral("commission")}},
-        {QStringLiteral("transfer"), {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("fee")}},
-        {QStringLiteral("income"),
-         {QStringLiteral("wallet"), QStringLiteral("value"), QStringLiteral("kind")}},
-        {QStringLiteral("payment"), {QStringLiteral("wallet"), QStringLiteral("value")}},
-        {QStringLiteral("swap"),
-         {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("received"), QStringLiteral("value"),
-          QStringLiteral("commission")}},
+    // the words each kind takes after its name, and its options
+    struct TKind {
+        qsizetype words;
+        QStringList options;
     };
-    const QStringList kinds = options.positionalArguments();
-    const auto kind = kinds.size() == 1 ? taken.find(kinds[0]) : taken.end();
+    static const QStringList movement = {QStringLiteral("date"), QStringLiteral("coins"),
+                                         QStringLiteral("concept")};
+    static const std::map<QString, TKind> taken = {
+        {QStringLiteral("buy"),
+         {0, movement + QStringList{QStringLiteral("wallet"), QStringLiteral("money"),
+                                    QStringLiteral("commission")}}},
+        {QStringLiteral("sell"),
+         {0, movement + QStringList{QStringLiteral("wallet"), QStringLiteral("money"),
+                                    QStringLiteral("commission")}}},
+        {QStringLiteral("transfer"),
+         {0, movement + QStringList{QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("fee")}}},
+        {QStringLiteral("income"),
+         {0,
+          movement + QStringList{QStringLiteral("wallet"), QStringLiteral("value"), QStringLiteral("kind")}}},
+        {QStringLiteral("payment"),
+         {0, movement + QStringList{QStringLiteral("wallet"), QStringLiteral("value")}}},
+        {QStringLiteral("swap"),
+         {0, movement + QStringList{QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("received"),
+                                    QStringLiteral("value"), QStringLiteral("commission")}}},
+        {QStringLiteral("coin"), {2, {}}},
+        {QStringLiteral("wallet"), {1, {QStringLiteral("name"), QStringLiteral("coin")}}},
+    };
+    const QStringList words = options.positionalArguments();
+    const auto kind = words.isEmpty() ? taken.end() : taken.find(words[0]);
     if (kind == taken.end()) {
-        options.fail(QStringLiteral("add takes one of buy, sell, transfer, income, payment or swap"));
+        options.fail(QStringLiteral(
+            "add takes one of buy, sell, transfer, income, payment or swap (a movement), coin or wallet"));
+    }
+    if (words.size() != kind->second.words + 1) {
+        options.fail(words[0] == QLatin1String("coin") ? QStringLiteral("add coin takes a NAME and a SYMBOL")
+                     : words[0] == QLatin1String("wallet")
+                         ? QStringLiteral("add wallet takes one KEY")
+                         : QStringLiteral("unexpected argument \"%1\"").arg(valueForMessage(words.value(1))));
     }
     for (const char* name : all) {
         const QString option = QLatin1String(name);
-        if (options.isSet(name) && !kind->second.contains(option) && option != QLatin1String("date") &&
-            option != QLatin1String("coins") && option != QLatin1String("concept")) {
-            options.fail(QStringLiteral("add %1 takes no --%2").arg(kinds[0], option));
+        if (options.isSet(name) && !kind->second.options.contains(option)) {
+            options.fail(QStringLiteral("add %1 takes no --%2").arg(words[0], option));
         }
     }
+    if (words[0] == QLatin1String("coin")) {
+        return addCoin(database, words[1], words[2]);
+    }
+    if (words[0] == QLatin1String("wallet")) {
+        return addWallet(database, words[1], options);
+    }
     TBook book(database, TOpenMode::MustExist);
-    const TMovementEntry entry = entryFrom(book, kinds[0], options);
+    const TMovementEntry entry = entryFrom(book, words[0], options);
     if (!entry.canSave()) {
         throw TError(entry.reason());
     }

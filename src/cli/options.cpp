@@ -1,6 +1,40 @@
 #include "options.h"
 
+#include "app/datafolder.h"
+
+#include <QDir>
+
 #include <cstdio>
+
+namespace {
+
+// Null while the program works in the folder it was started in.
+QString shellFolder;
+
+} // namespace
+
+void enterDataFolderFromShell(const QString& dir) {
+    const QString started = QDir::currentPath();
+    enterDataFolder(dir);
+    shellFolder = started;
+}
+
+QString typedPath(const QString& name) {
+    if (shellFolder.isNull() || name.isEmpty() || QDir::isAbsolutePath(name)) {
+        return name;
+    }
+    return QDir::cleanPath(QDir(shellFolder).filePath(name));
+}
+
+bool printsHelp(const QStringList& arguments, const char* usage) {
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+            std::fputs(usage, stdout);
+            return true;
+        }
+    }
+    return false;
+}
 
 int printUsageError(const TCliUsageError& error, const char* programUsage) {
     const TCliUsage& usage = error.usage();

@@ -32,6 +32,18 @@ private:
 // own, and returns 2, the exit status of a usage error.
 int printUsageError(const TCliUsageError& error, const char* programUsage);
 
+// Makes the data folder the working directory (enterDataFolder), remembering the folder the shell
+// was in: file names typed on the command line are still taken from there (typedPath).
+void enterDataFolderFromShell(const QString& dir);
+// A file name typed on the command line as the program opens it: a relative one is taken from
+// the folder the shell was in when the program started, not from the data folder it entered.
+// An empty name stays empty.
+QString typedPath(const QString& name);
+
+// True, after printing `usage` on standard output, when one of the arguments is -h or --help:
+// the command then ends with status 0 and opens no database.
+bool printsHelp(const QStringList& arguments, const char* usage);
+
 // Takes "NAME VALUE" or "NAME=VALUE" out of the arguments, from anywhere on the line (the last
 // one counts); a null text when the option is not there. A missing or empty value is a usage
 // error: "NAME needs <what>".

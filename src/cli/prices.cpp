@@ -54,7 +54,7 @@ bool refreshPrices(TBook& book) {
 
 } // namespace
 
-int pricesCommand(TBook& book, const QStringList& arguments) {
+int pricesCommand(const QString& database, const QStringList& arguments) {
     bool refresh = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--refresh")) {
@@ -67,6 +67,7 @@ int pricesCommand(TBook& book, const QStringList& arguments) {
                                  {usage, "prices"});
         }
     }
+    TBook book(database, TOpenMode::MustExist);
     const bool ok = !refresh || refreshPrices(book);
 
     const double now = nowDayCount();

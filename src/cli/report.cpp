@@ -6,6 +6,7 @@
 #include "app/datetime.h"
 #include "app/format.h"
 #include "reports/report.h"
+#include "storage/connector.h"
 
 #include <cstdio>
 #include <exception>
@@ -63,18 +64,18 @@ int reportCommand(const QStringList& arguments) {
     options.showAcountMoves = cli.isSet("moves");
     options.showAcountsCeroBalance = cli.isSet("zero-balances");
     options.showTaxes = cli.isSet("taxes");
-    const QString databaseFile = cli.isSet("db") ? cli.last("db") : QStringLiteral("myfile.sql3");
+    const QString databaseFile = cli.isSet("db") ? typedPath(cli.last("db")) : QStringLiteral("myfile.sql3");
     if (databaseFile.isEmpty()) {
         cli.fail(QStringLiteral("--db needs a file name"));
     }
-    const QString outputFile = cli.isSet("output") ? cli.last("output") : defaultReportPath();
+    const QString outputFile = cli.isSet("output") ? typedPath(cli.last("output")) : defaultReportPath();
 
     try {
         // A mistyped name must not create an empty database and report nothing from it.
         TBook book(databaseFile, TOpenMode::MustExist);
         book.produceReport(options, outputFile);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "report: %s\n", e.what());
+        std::fprintf(stderr, "report: %s\n", qPrintable(databaseFailureText(databaseFile, e)));
         return 1;
     }
     std::fprintf(stdout, "%s\n", qPrintable(outputFile));

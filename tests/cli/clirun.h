@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <unistd.h>
 
 // One run of tallvex-cli in a working directory: how it ended and what it printed.
 struct TCliRun {
@@ -13,11 +17,32 @@ struct TCliRun {
     QString outText() const { return QString::fromUtf8(out); }
 };
 
-inline TCliRun runCli(const QString& workDir, const QStringList& arguments) {
+inline TCliRun runProgram(const QString& workDir, const QString& program, const QStringList& arguments) {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(TALLVEX_CLI), arguments);
+    p.start(program, arguments);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+inline TCliRun runCli(const QString& workDir, const QStringList& arguments) {
+    return runProgram(workDir, QStringLiteral(TALLVEX_CLI), arguments);
+}
+
+// A run that the permissions of files and folders bind as they bind their owner: as root (CI),
+// under setpriv without the capabilities that pass over them. None when they cannot be dropped.
+inline std::optional<TCliRun> runCliWithoutOverride(const QString& workDir, const QStringList& arguments) {
+    if (::geteuid() != 0) {
+        return runCli(workDir, arguments);
+    }
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QStringList drop = {QStringLiteral("--inh-caps=-all"),
+                              QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                              QStringLiteral("--")};
+    if (setpriv.isEmpty() ||
+        runProgram(workDir, setpriv, drop + QStringList{QStringLiteral("true")}).exitCode != 0) {
+        return std::nullopt;
+    }
+    return runProgram(workDir, setpriv, drop + QStringList{QStringLiteral(TALLVEX_CLI)} + arguments);
 }

@@ -132,30 +132,201 @@ TEST_F(CliTest, FailedImportKeepsTheData) {
     EXPECT_EQ(run({QStringLiteral("balances")}).out.count(QLatin1Char('\n')), 2);
 }
 
-TEST_F(CliTest, DataFolderTakesTheCurrentDirectorysPlace) {
+// The data folder holds the database and the configuration; a file named on the line is the
+// shell's, whichever folder the program works in.
+TEST_F(CliTest, DataFolderHoldsTheDatabaseAndTypedNamesAreTheShells) {
     copyFixture(QStringLiteral("saved"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TALLVEX_TEST_DATA "/importers/generic.csv"),
+                            dir_.filePath(QStringLiteral("ledgers.csv"))));
     const QString books = QStringLiteral("data/books");
-    // A relative folder is taken from the current directory and created; relative names
-    // on the line are then found in it.
-    ASSERT_EQ(run({QStringLiteral("--data-dir"), books, QStringLiteral("import"),
-                   dir_.filePath(QStringLiteral("saved"))})
-                  .code,
-              0);
+    // A relative folder is taken from the current directory and created.
+    const Result first =
+        run({QStringLiteral("--data-dir"), books, QStringLiteral("import"), QStringLiteral("saved")});
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(QFile::exists(dir_.filePath(books + QStringLiteral("/myfile.sql3"))));
     EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("myfile.sql3"))));
-    EXPECT_EQ(run({QStringLiteral("recompute"), QStringLiteral("--data-dir=") + books}).code, 0);
+    ASSERT_TRUE(QFile::copy(dir_.filePath(books + QStringLiteral("/myfile.sql3")),
+                            dir_.filePath(QStringLiteral("kept.sql3"))));
+
+    struct Case {
+        QStringList arguments; // after --data-dir
+        const char* written;   // the file the command writes, in the shell's folder
+        const char* out;       // on standard output
+    };
+    const Case cases[] = {
+        {{QStringLiteral("import"), QStringLiteral("saved")}, "", ""},
+        {{QStringLiteral("export"), QStringLiteral("again")}, "again_movs.exp", ""},
+        {{QStringLiteral("report"), QStringLiteral("--output"), QStringLiteral("r.html")},
+         "r.html",
+         "r.html"},
+        {{QStringLiteral("--db"), QStringLiteral("other.sql3"), QStringLiteral("import"),
+          QStringLiteral("saved")},
+         "other.sql3",
+         ""},
+        {{QStringLiteral("report"), QStringLiteral("--db"), QStringLiteral("other.sql3"),
+          QStringLiteral("--output"), QStringLiteral("other.html")},
+         "other.html",
+         "other.html"},
+        {{QStringLiteral("import-csv"), QStringLiteral("ledgers.csv"), QStringLiteral("--dry-run")},
+         "",
+         "ledgers.csv"},
+        {{QStringLiteral("restore"), QStringLiteral("kept.sql3")}, "", "restored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const Result r = run(QStringList{QStringLiteral("--data-dir"), books} + c.arguments);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromLatin1(c.out))) << r.out.toStdString();
+        if (*c.written != '\0') {
+            EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromLatin1(c.written))));
+            EXPECT_FALSE(
+                QFile::exists(dir_.filePath(books + QLatin1Char('/') + QString::fromLatin1(c.written))));
+        }
+    }
+    EXPECT_EQ(read(QStringLiteral("again_movs.exp")), read(QStringLiteral("saved_movs.exp")));
+    // the database stays the data folder's, and so do its backups
     EXPECT_EQ(
         run({QStringLiteral("--data-dir"), books, QStringLiteral("balances")}).out.count(QLatin1Char('\n')),
         2);
-    EXPECT_EQ(
-        run({QStringLiteral("--data-dir"), books, QStringLiteral("export"), QStringLiteral("again")}).code,
+    EXPECT_TRUE(QDir(dir_.filePath(books + QStringLiteral("/backups"))).exists());
+}
+
+// Every command tells what it takes without a database, and creates none.
+TEST_F(CliTest, EveryCommandsHelpNeedsNoDatabase) {
+    const char* commands[] = {"import", "export",  "recompute",  "balances", "report",
+                              "prices", "tax",     "add",        "remove",   "undo",
+                              "redo",   "journal", "import-csv", "restore"};
+    for (const char* command : commands) {
+        for (const char* help : {"--help", "-h"}) {
+            for (const bool dataDir : {false, true}) {
+                QStringList arguments{QString::fromLatin1(command), QString::fromLatin1(help)};
+                if (dataDir) {
+                    arguments.prepend(QStringLiteral("--data-dir=books"));
+                }
+                SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+                const Result r = run(arguments);
+                EXPECT_EQ(r.code, 0);
+                EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: tallvex-cli"))) << r.out.toStdString();
+                EXPECT_TRUE(r.out.contains(QString::fromLatin1(command))) << r.out.toStdString();
+                EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("myfile.sql3"))));
+    EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("books/myfile.sql3"))));
+}
+
+// A file that is no database, or a database whose pages are damaged, is named in the message.
+TEST_F(CliTest, ADamagedDatabaseIsNamed) {
+    copyFixture(QStringLiteral("saved"));
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("saved")}).code, 0);
+    ASSERT_EQ(run({QStringLiteral("recompute")}).code, 0);
+    // damaged.sql3: the first page of the wallets' table and of its key's index overwritten
+    ASSERT_TRUE(QFile::copy(dir_.filePath(QStringLiteral("myfile.sql3")),
+                            dir_.filePath(QStringLiteral("damaged.sql3"))));
+    std::vector<qint64> offsets;
+    {
+        TDatabaseConnector db(dir_.filePath(QStringLiteral("damaged.sql3")), TOpenMode::MustExist);
+        const qint64 pageSize = db.openQuery(QStringLiteral("pragma page_size")).field(0).asInteger();
+        for (TResultSet rs = db.openQuery(QStringLiteral("select rootpage from sqlite_master where tbl_name "
+                                                         "= 'Wallets' collate nocase and rootpage > 1"));
+             !rs.eof(); rs.next()) {
+            offsets.push_back((rs.field(0).asInteger() - 1) * pageSize);
+        }
+    }
+    ASSERT_GE(offsets.size(), 2u);
+    QFile damaged(dir_.filePath(QStringLiteral("damaged.sql3")));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    for (const qint64 offset : offsets) {
+        ASSERT_TRUE(damaged.seek(offset));
+        damaged.write(QByteArray(64, '\0'));
+    }
+    damaged.close();
+    QFile text(dir_.filePath(QStringLiteral("notes.sql3")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("These are my notes, not a database. They are long enough for SQLite to read a header.\n");
+    text.close();
+
+    struct Case {
+        const char* file;
+        QStringList command;
+    };
+    const Case cases[] = {
+        {"notes.sql3", {QStringLiteral("balances")}},
+        {"notes.sql3",
+         {QStringLiteral("add"), QStringLiteral("coin"), QStringLiteral("Solana"), QStringLiteral("SOL")}},
+        {"notes.sql3", {QStringLiteral("report"), QStringLiteral("--output"), QStringLiteral("r.html")}},
+        {"damaged.sql3", {QStringLiteral("balances")}},
+        {"damaged.sql3", {QStringLiteral("recompute")}},
+        {"damaged.sql3",
+         {QStringLiteral("add"), QStringLiteral("buy"), QStringLiteral("--wallet"), QStringLiteral("A"),
+          QStringLiteral("--date"), QStringLiteral("2026-03-01 10:00:00"), QStringLiteral("--coins"),
+          QStringLiteral("1"), QStringLiteral("--money"), QStringLiteral("5")}},
+        {"damaged.sql3",
+         {QStringLiteral("add"), QStringLiteral("wallet"), QStringLiteral("C"), QStringLiteral("--name"),
+          QStringLiteral("Cold"), QStringLiteral("--coin"), QStringLiteral("BTC")}},
+        {"damaged.sql3", {QStringLiteral("report"), QStringLiteral("--output"), QStringLiteral("r.html")}},
+    };
+    for (const Case& c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        const QStringList arguments = c.command.first() == QLatin1String("report")
+                                          ? c.command + QStringList{QStringLiteral("--db"), file}
+                                          : QStringList{QStringLiteral("--db"), file} + c.command;
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Result r = run(arguments);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("The database \"%1\" is damaged, or is not a database").arg(file)))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+}
+
+// A database whose folder cannot be written names that folder as the reason a change fails.
+TEST_F(CliTest, AReadOnlyFolderIsNamedAsTheCause) {
+    copyFixture(QStringLiteral("saved"));
+    const QString locked = dir_.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_EQ(
+        run({QStringLiteral("--data-dir"), locked, QStringLiteral("import"), QStringLiteral("saved")}).code,
         0);
-    EXPECT_EQ(read(books + QStringLiteral("/again_movs.exp")), read(QStringLiteral("saved_movs.exp")));
-    const Result report = run({QStringLiteral("report"), QStringLiteral("--data-dir"), books,
-                               QStringLiteral("--output"), QStringLiteral("r.html")});
-    EXPECT_EQ(report.code, 0) << report.err.toStdString();
-    EXPECT_TRUE(QFile::exists(dir_.filePath(books + QStringLiteral("/r.html"))));
-    EXPECT_TRUE(report.out.contains(QStringLiteral("r.html")));
+    ASSERT_TRUE(QDir(locked + QStringLiteral("/backups")).removeRecursively());
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    struct Case {
+        QStringList arguments; // after --data-dir
+        const char* message;
+    };
+    const QString folder = QDir::toNativeSeparators(locked);
+    const Case cases[] = {
+        {{QStringLiteral("recompute")},
+         "The database \"myfile.sql3\" cannot be changed: its folder \"%1\" is read-only"},
+        {{QStringLiteral("add"), QStringLiteral("coin"), QStringLiteral("Solana"), QStringLiteral("SOL")},
+         "The database \"myfile.sql3\" cannot be changed: its folder \"%1\" is read-only"},
+        {{QStringLiteral("add"), QStringLiteral("buy"), QStringLiteral("--wallet"), QStringLiteral("A"),
+          QStringLiteral("--date"), QStringLiteral("2026-03-01 10:00:00"), QStringLiteral("--coins"),
+          QStringLiteral("1"), QStringLiteral("--money"), QStringLiteral("5")},
+         "The database \"myfile.sql3\" cannot be changed: its folder \"%1\" is read-only"},
+        {{QStringLiteral("undo")}, "its folder \"%1\" is read-only"},
+        {{QStringLiteral("--db"), QStringLiteral("locked/new.sql3"), QStringLiteral("add"),
+          QStringLiteral("coin"), QStringLiteral("Solana"), QStringLiteral("SOL")},
+         "cannot be created: its folder \"%1\" is read-only"},
+        // the copy made before an import
+        {{QStringLiteral("import"), QStringLiteral("saved")}, "the folder \"%1\" is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const std::optional<TCliRun> r = runCliWithoutOverride(
+            dir_.path(), QStringList{QStringLiteral("--data-dir"), locked} + c.arguments);
+        if (!r) {
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            GTEST_SKIP() << "root cannot be kept from writing here";
+        }
+        EXPECT_EQ(r->exitCode, 1);
+        EXPECT_TRUE(r->err.contains(QString::fromLatin1(c.message).arg(folder))) << r->err.toStdString();
+    }
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // what only reads works as before
+    EXPECT_EQ(run({QStringLiteral("--data-dir"), locked, QStringLiteral("balances")}).code, 0);
 }
 
 // Only the import may create the database: a mistyped name must not give a fresh one (nor

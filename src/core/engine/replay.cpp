@@ -98,7 +98,7 @@ void TReplay::RecomputeBalances() {
     try {
         runFull();
     } catch (const SQLite::Exception& e) {
-        throw TDatabaseError(QString::fromUtf8(e.what()));
+        throw stores_.connector.failure(e);
     }
 }
 
@@ -153,6 +153,6 @@ TBalanceUpdate TReplay::UpdateBalances() {
         runFull();
         return TBalanceUpdate{true, {}};
     } catch (const SQLite::Exception& e) {
-        throw TDatabaseError(QString::fromUtf8(e.what()));
+        throw stores_.connector.failure(e);
     }
 }

@@ -103,7 +103,7 @@ TImportResult storeRows(TStores& stores, const TImportPreview& preview) {
                 record.bind(4, now);
                 record.exec();
             } catch (const SQLite::Exception& e) {
-                throw TDatabaseError(QString::fromUtf8(e.what()));
+                throw db.failure(e);
             }
         }
         ++result.rows;

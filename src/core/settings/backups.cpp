@@ -55,7 +55,12 @@ bool backedUpToday(const QString& databaseFile) {
 QString backupDatabase(TDatabaseConnector& db, const QString& databaseFile, const QString& reason, int kept) {
     const QString folder = backupFolder(databaseFile);
     if (!QDir().mkpath(folder)) {
-        throw TFileError(QStringLiteral("Cannot make the backups folder \"%1\".").arg(folder));
+        const QString parent = QFileInfo(folder).absolutePath();
+        throw TFileError(QFileInfo(parent).isWritable()
+                             ? QStringLiteral("Cannot make the backups folder \"%1\".").arg(folder)
+                             : QStringLiteral("Cannot make the backups folder \"%1\": the folder \"%2\" is "
+                                              "read-only.")
+                                   .arg(folder, QDir::toNativeSeparators(parent)));
     }
     // to the millisecond, so that the names sort as the copies were made
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz"));

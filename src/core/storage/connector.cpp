@@ -5,7 +5,9 @@
 #include "columns.h"
 #include "migrations.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
@@ -46,11 +48,50 @@ TReadRule ruleFor(const char* declared) {
     return rule;
 }
 
-TDatabaseError databaseError(const std::exception& e) {
-    return TDatabaseError(QString::fromUtf8(e.what()));
+} // namespace
+
+QString databaseFailureText(const QString& fileName, int code, const QString& message) {
+    const QFileInfo file(fileName);
+    const QFileInfo folder(file.absolutePath());
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("The database \"%1\" is damaged, or is not a database (%2).")
+            .arg(fileName, message);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        if (!folder.isDir()) {
+            return QStringLiteral("The folder \"%1\" of the database \"%2\" does not exist (%3).")
+                .arg(QDir::toNativeSeparators(folder.filePath()), fileName, message);
+        }
+        if (!folder.isWritable()) {
+            return QStringLiteral("The database \"%1\" cannot be %2: its folder \"%3\" is read-only, and "
+                                  "SQLite writes beside the file (%4).")
+                .arg(fileName, file.exists() ? QStringLiteral("changed") : QStringLiteral("created"),
+                     QDir::toNativeSeparators(folder.filePath()), message);
+        }
+        if (file.exists() && !file.isWritable()) {
+            return QStringLiteral("The database \"%1\" cannot be changed: the file is read-only (%2).")
+                .arg(fileName, message);
+        }
+        break;
+    default:
+        break;
+    }
+    return message;
 }
 
-} // namespace
+QString databaseFailureText(const QString& fileName, const std::exception& e) {
+    if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e)) {
+        return databaseFailureText(fileName, sqlite->getExtendedErrorCode(), QString::fromUtf8(e.what()));
+    }
+    return QString::fromUtf8(e.what());
+}
+
+TDatabaseError TDatabaseConnector::failure(const std::exception& e) const {
+    return TDatabaseError(databaseFailureText(databaseName_, e));
+}
 
 TField TField::integer(qint64 v) {
     TField f;
@@ -186,7 +227,7 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName, TOpenMode mode)
     } catch (const TError&) {
         throw;
     } catch (const std::exception& e) {
-        throw databaseError(e);
+        throw failure(e);
     }
     if (!exists) {
         build();
@@ -196,7 +237,7 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName, TOpenMode mode)
         SQLite::Statement version(*db_, "select max(version) from dbversion ");
         version.executeStep();
     } catch (const std::exception& e) {
-        throw databaseError(e);
+        throw failure(e);
     }
     migrateSchema(*db_, databaseName_);
 }
@@ -216,10 +257,10 @@ void TDatabaseConnector::build() {
         }
         tx.commit();
     } catch (const std::exception& e) {
-        const QString message = QString::fromUtf8(e.what());
+        const TDatabaseError error = failure(e);
         db_.reset();
         QFile::remove(databaseName_);
-        throw TDatabaseError(message);
+        throw error;
     }
 }
 
@@ -247,7 +288,7 @@ SQLite::Statement TDatabaseConnector::statement(const std::string& sql) {
     try {
         return SQLite::Statement(*db_, sql);
     } catch (const std::exception& e) {
-        throw databaseError(e);
+        throw failure(e);
     }
 }
 
@@ -259,14 +300,14 @@ void TDatabaseConnector::forEachRow(const std::string& sql, const QVariantList& 
         bindAll(st, params);
         more = st.executeStep();
     } catch (const std::exception& e) {
-        throw databaseError(e);
+        throw failure(e);
     }
     while (more) {
         row(st);
         try {
             more = st.executeStep();
         } catch (const std::exception& e) {
-            throw databaseError(e);
+            throw failure(e);
         }
     }
 }
@@ -318,7 +359,7 @@ void TDatabaseConnector::execSQL(const QString& sql, const QVariantList& params)
         st.tryReset();
     } catch (const std::exception& e) {
         st.tryReset();
-        throw databaseError(e);
+        throw failure(e);
     }
 }
 
@@ -381,7 +422,7 @@ TResultSet TDatabaseConnector::openQuery(const QString& sql, const QVariantList&
         throw;
     } catch (const std::exception& e) {
         st.tryReset();
-        throw databaseError(e);
+        throw failure(e);
     }
     return rs;
 }

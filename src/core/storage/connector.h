@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/errors.h"
+
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -83,6 +86,14 @@ enum class TOpenMode {
     MustExist,       // a missing file is an error and nothing is created
 };
 
+// What a failure of SQLite on the database file means to the user: SQLite's words (`message`),
+// with the file named as the cause when it is damaged or is no database, and its folder when the
+// folder cannot be written (SQLite writes its journal beside the file) or does not exist. `code`
+// is SQLite's result code, extended or not.
+QString databaseFailureText(const QString& fileName, int code, const QString& message);
+// The same for what SQLite threw; any other exception's own words.
+QString databaseFailureText(const QString& fileName, const std::exception& e);
+
 // The program's one door to its SQLite file. Each execSQL commits on its own unless a
 // TTransaction is open on the connector.
 class TDatabaseConnector {
@@ -124,6 +135,9 @@ public:
     // The largest key that maxQuery ("select max(id) from table") gives, plus one; 1 for an
     // empty table. Throws TError when no 32-bit id follows it; `what` names the id's kind.
     int nextId(const QString& maxQuery, const char* what);
+
+    // What SQLite threw on this file as the core's error, in the words of databaseFailureText.
+    TDatabaseError failure(const std::exception& e) const;
 
     // The statements that build a new database, in order.
     static const std::vector<QString>& schemaStatements();

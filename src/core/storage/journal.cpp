@@ -216,9 +216,11 @@ QStringList TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
                                    "Nothing was changed.")
                         .arg(what, entry.description, conflict.table));
             }
+            // the connection's own message may be gone by now ("not an error"): the code's stays
             throw TDatabaseError(
                 QStringLiteral("Cannot %1 \"%2\": %3")
-                    .arg(what, entry.description, QString::fromUtf8(sqlite3_errmsg(db_.handle()))));
+                    .arg(what, entry.description,
+                         databaseFailureText(db_.fileName(), rc, QString::fromUtf8(sqlite3_errstr(rc)))));
         }
     }
     db_.execSQL(QStringLiteral("update journal set journal_undone = ? where journal_id = ?"),

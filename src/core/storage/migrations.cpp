@@ -1,6 +1,7 @@
 #include "migrations.h"
 
 #include "app/errors.h"
+#include "connector.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -114,7 +115,7 @@ void migrateSchema(SQLite::Database& db, const QString& fileName, int target) {
     } catch (const TError&) {
         throw;
     } catch (const std::exception& e) {
-        throw TDatabaseError(
-            QStringLiteral("Cannot bring \"%1\" up to date: %2").arg(fileName, QString::fromUtf8(e.what())));
+        throw TDatabaseError(QStringLiteral("Cannot bring \"%1\" up to date: %2")
+                                 .arg(fileName, databaseFailureText(fileName, e)));
     }
 }

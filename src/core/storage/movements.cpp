@@ -177,7 +177,7 @@ std::optional<TMovement> TMovementsController::Find(int id) {
         st.tryReset();
     } catch (const SQLite::Exception& e) {
         st.tryReset();
-        throw TDatabaseError(QString::fromUtf8(e.what()));
+        throw connector_.failure(e);
     }
     return found;
 }

@@ -147,7 +147,7 @@ std::unordered_map<QString, double> walletBalancesAt(TDatabaseConnector& db, int
         }
     } catch (const SQLite::Exception& e) {
         st.tryReset();
-        throw TDatabaseError(QString::fromUtf8(e.what()));
+        throw db.failure(e);
     }
     st.tryReset();
     std::unordered_map<QString, double> balances;
