@@ -367,6 +367,10 @@ TEST_F(PriceTest, FailedRefreshKeepsTheLastGoodPricesAndRecordsTheAttempt) {
         {"pair missing", ticker({{"XXBTZUSD", "1"}}), "BTC-EUR: missing from Kraken's answer"},
         {"negative price", ticker({{"XXBTZEUR", "-61234.5"}, {"XXBTZUSD", "-1"}}),
          "BTC-EUR: no acceptable price in Kraken's answer"},
+        {"zero price", ticker({{"XXBTZEUR", "0"}, {"XXBTZUSD", "0.00000"}}),
+         "BTC-EUR: no acceptable price in Kraken's answer"},
+        {"price above 10^12", ticker({{"XXBTZEUR", "1e13"}, {"XXBTZUSD", "10000000000000"}}),
+         "BTC-EUR: no acceptable price in Kraken's answer"},
         {"not a number", ticker({{"XXBTZEUR", "nan"}, {"XXBTZUSD", "inf"}}),
          "BTC-EUR: no acceptable price in Kraken's answer"},
     };
@@ -483,18 +487,26 @@ TEST_F(PriceTest, CoinbaseAndCustomServices) {
         EXPECT_EQ(StoredPrice(db(), QStringLiteral("BTC"), euro)->source, c.source);
     }
 
-    // Negative prices are refused from every service.
-    service_.answer("/v2/prices/BTC-EUR/spot",
-                    ok(R"({"data":{"base":"BTC","currency":"EUR","amount":"-3"}})"));
-    service_.answer("/markets/kraken/btceur/price", ok(R"({"result":{"price":-3}})"));
-    for (const char* config : {"marketDataProvider=coinbase\n", "marketDataProvider=custom\n"}) {
-        SCOPED_TRACE(config);
-        configure(config);
-        TPriceService prices(stores());
-        const auto outcome = refreshed(prices, true);
-        ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->received, 0);
-        EXPECT_TRUE(outcome->failures.join(QLatin1Char('|')).contains(QLatin1String("no acceptable price")));
+    // Prices of 0, below it or above 10^12 are refused from every service, and the price stored
+    // stays.
+    for (const char* price : {"-3", "0", "1e13"}) {
+        service_.answer(
+            "/v2/prices/BTC-EUR/spot",
+            ok(QByteArray(R"({"data":{"base":"BTC","currency":"EUR","amount":")") + price + "\"}}"));
+        service_.answer("/markets/kraken/btceur/price",
+                        ok(QByteArray(R"({"result":{"price":)") + price + "}}"));
+        for (const char* config : {"marketDataProvider=coinbase\n", "marketDataProvider=custom\n"}) {
+            SCOPED_TRACE(std::string(config) + price);
+            configure(config);
+            const double before = StoredPrice(db(), QStringLiteral("BTC"), euro)->price;
+            TPriceService prices(stores());
+            const auto outcome = refreshed(prices, true);
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->received, 0);
+            EXPECT_TRUE(
+                outcome->failures.join(QLatin1Char('|')).contains(QLatin1String("no acceptable price")));
+            EXPECT_EQ(StoredPrice(db(), QStringLiteral("BTC"), euro)->price, before);
+        }
     }
 
     // The custom service has no address of its own.
@@ -596,6 +608,61 @@ TEST_F(PriceTest, SavingAWalletTurnsOnThePricesOfItsCoin) {
     wallet.wallet_crypto = 2; // moved to another coin: that one takes prices too
     stores().wallets.Save(wallet);
     EXPECT_TRUE(stores().cryptos.Load(2).crypto_usesync);
+}
+
+// What is taken as a price of one coin: above 0, finite, at most 10^12.
+TEST(AcceptablePrice, RefusesZeroNegativeNonFiniteAndHuge) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double price;
+        bool taken;
+    } cases[] = {
+        {61234.5, true},       {0.000000000001, true},    {1e12, true},  {0, false},   {-0.0, false},
+        {-61234.5, false},     {1e12 * 1.0000001, false}, {1e13, false}, {inf, false}, {-inf, false},
+        {std::nan(""), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        EXPECT_EQ(acceptablePrice(c.price).has_value(), c.taken);
+    }
+}
+
+// However a price reaches the store (a service's answer, the book's operation, a close of a
+// day), one that is refused never replaces the good one stored.
+TEST_F(PriceTest, ARefusedPriceNeverReplacesTheStoredOne) {
+    const TPair btceur{QStringLiteral("BTC"), euro};
+    const QDate day(2024, 2, 27);
+    StorePrice(db(), btceur, 61234.5, now() - 1, QStringLiteral("kraken"));
+    StoreDailyCloses(db(), {btceur, {{day, 51900.0}}, {}, false}, QStringLiteral("kraken"), now(),
+                     now_.date());
+    const double refused[] = {0, -61234.5, 1e13, std::numeric_limits<double>::infinity(), std::nan("")};
+    for (const double price : refused) {
+        SCOPED_TRACE(price);
+        EXPECT_THROW(StorePrice(db(), btceur, price, now(), QStringLiteral("kraken")), TError);
+        // with a good price beside it: nothing of the batch is stored
+        EXPECT_THROW(
+            book().storePrices({{{QStringLiteral("BTC"), dollar}, 66500.1, now(), QStringLiteral("kraken")},
+                                {btceur, price, now(), QStringLiteral("kraken")}}),
+            TError);
+        EXPECT_THROW(StoreDailyCloses(db(), {btceur, {{day, price}}, {}, false}, QStringLiteral("kraken"),
+                                      now(), now_.date()),
+                     TError);
+        const auto stored = StoredPrice(db(), QStringLiteral("BTC"), euro);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->price, 61234.5);
+        EXPECT_NEAR(stored->pricedate, now() - 1, 1e-9);
+        EXPECT_FALSE(StoredPrice(db(), QStringLiteral("BTC"), dollar));
+        EXPECT_EQ(DailyClose(db(), QStringLiteral("BTC"), euro, day), 51900.0);
+    }
+    try {
+        StorePrice(db(), btceur, 0, now(), QStringLiteral("kraken"));
+        ADD_FAILURE() << "a price of 0 was stored";
+    } catch (const TError& e) {
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral(
+                "The price 0 of BTC-EUR is refused: a price is above 0 and at most 1000000000000 (10^12)."));
+    }
 }
 
 TEST_F(PriceTest, MarketPriceIsTheStoredPriceOfTheConfiguredCurrency) {

@@ -89,3 +89,87 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
 
     EXPECT_TRUE(ValueOverTime(stores(), QStringLiteral("no such wallet"), euro, today).points.empty());
 }
+
+// A coin without any close of the days it was held (none came, or none was asked for) is valued
+// at its stored price on every day, and the history says so; a coin with some closes leaves the
+// days it lacks without a market value.
+TEST_F(ValueHistoryTest, ACoinWithoutClosesIsValuedAtItsStoredPrice) {
+    for (const auto& [pk, coin] : {std::pair{"btc-wallet", 1}, std::pair{"eth-wallet", 3}}) {
+        TWallet w;
+        w.wallet_pk = QLatin1String(pk);
+        w.wallet_name = QLatin1String(pk);
+        w.wallet_crypto = coin;
+        stores().wallets.Save(w);
+    }
+    const QDate d26(2024, 2, 26);
+    const QDate today(2024, 3, 1);
+    move(stores(), TMovement::Buy, "btc-wallet", d26, 2, 80000);
+    move(stores(), TMovement::Buy, "eth-wallet", d26.addDays(1), 10, 20000);
+    book().replay().RecomputeBalances();
+    StorePrice(db(), {QStringLiteral("BTC"), euro}, 61234.5, 0, QStringLiteral("kraken"));
+    StorePrice(db(), {QStringLiteral("ETH"), euro}, 3000, 0, QStringLiteral("kraken"));
+
+    struct TCase {
+        const char* name;
+        std::map<QDate, std::optional<double>> ethCloses; // Bitcoin never has one
+        std::vector<std::optional<double>> btcMarket;     // 26 February to today
+        std::vector<std::optional<double>> allMarket;     // from the 26th: Ethereum from the 27th
+        QStringList standIns;
+    };
+    const double btc = 2 * 61234.5;
+    const TCase cases[] = {
+        {"no closes at all",
+         {},
+         {btc, btc, btc, btc, btc},
+         {btc, btc + 30000, btc + 30000, btc + 30000, btc + 30000},
+         {QStringLiteral("BTC"), QStringLiteral("ETH")}},
+        {"days recorded without a market only", // what the services said: still no close
+         {{d26.addDays(1), std::nullopt}, {d26.addDays(2), std::nullopt}},
+         {btc, btc, btc, btc, btc},
+         {btc, btc + 30000, btc + 30000, btc + 30000, btc + 30000},
+         {QStringLiteral("BTC"), QStringLiteral("ETH")}},
+        {"some closes of Ethereum",
+         {{d26.addDays(1), 2000}, {d26.addDays(3), 2200}},
+         {btc, btc, btc, btc, btc},
+         {btc, btc + 20000, std::nullopt, btc + 22000, btc + 30000},
+         {QStringLiteral("BTC")}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execSQL(QStringLiteral("delete from dailycloses"));
+        if (!c.ethCloses.empty()) {
+            closes(db(), "ETH", c.ethCloses);
+        }
+        const TValueHistory single = ValueOverTime(stores(), QStringLiteral("btc-wallet"), euro, today);
+        ASSERT_EQ(single.points.size(), c.btcMarket.size());
+        for (size_t i = 0; i < c.btcMarket.size(); ++i) {
+            EXPECT_EQ(single.points[i].marketValue, c.btcMarket[i]) << i;
+            EXPECT_DOUBLE_EQ(single.points[i].bookValue, 80000);
+        }
+        ASSERT_EQ(single.atStoredPrice.size(), 1u);
+        EXPECT_EQ(single.atStoredPrice[0].pair.symbol, QStringLiteral("BTC"));
+        EXPECT_EQ(single.atStoredPrice[0].price, 61234.5);
+        // the closes are still asked for
+        ASSERT_EQ(single.needs.size(), 1u);
+
+        const TValueHistory all = ValueOverTime(stores(), QString(), euro, today);
+        ASSERT_EQ(all.points.size(), c.allMarket.size());
+        for (size_t i = 0; i < c.allMarket.size(); ++i) {
+            EXPECT_EQ(all.points[i].marketValue, c.allMarket[i]) << i;
+        }
+        QStringList standIns;
+        for (const TStoredPriceStandIn& s : all.atStoredPrice) {
+            standIns << s.pair.symbol;
+        }
+        EXPECT_EQ(standIns, c.standIns);
+    }
+
+    // Without a stored price there is nothing to stand in: the days stay without a market value.
+    db().execSQL(QStringLiteral("delete from marketprices"));
+    db().execSQL(QStringLiteral("delete from dailycloses"));
+    const TValueHistory none = ValueOverTime(stores(), QStringLiteral("btc-wallet"), euro, today);
+    EXPECT_TRUE(none.atStoredPrice.empty());
+    for (const TValuePoint& point : none.points) {
+        EXPECT_FALSE(point.marketValue);
+    }
+}

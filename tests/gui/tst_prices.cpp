@@ -297,6 +297,38 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Value over time"));
         QCOMPARE(shown, QStringLiteral("All wallets"));
     }
+
+    // No daily close comes (Kraken refuses, Coinbase is busy): every day is valued at the stored
+    // price, and the chart says so instead of counting days without market data.
+    void valueChartFallsBackToTheStoredPriceWhenNoCloseCame() {
+        TGuiTestDir dir(config());
+        setClock([] { return QDateTime(QDate(2024, 3, 1), QTime(12, 0)); });
+        bitcoinWallet(dir.book(), QDate(2024, 2, 26));
+        StorePrice(dir.book().db(), {QStringLiteral("BTC"), euro}, 61234.5, nowDayCount() - 0.5,
+                   QStringLiteral("kraken"));
+        server_->setHandler([](const QByteArray& target) -> std::optional<TTestPriceService::TAnswer> {
+            if (path(target) == "/0/public/OHLC") {
+                return ok(TTestPriceService::recorded("kraken_too_many_requests.json"), 100);
+            }
+            return TTestPriceService::TAnswer{500, "busy", {}, false, 0};
+        });
+        const std::unique_ptr<TPriceService> prices(dir.book().makePriceService(nullptr));
+        TfValueChart window(dir.book());
+        window.show();
+        auto* status = child<QLabel>(&window, "lblStatus");
+        QCOMPARE(status->text(), QStringLiteral("Fetching daily closes..."));
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("No daily closes: valued at the stored price of BTC (61.234,50 \u20AC)"));
+        const auto* market = static_cast<QLineSeries*>(window.chart()->series().at(0));
+        QCOMPARE(market->name(), QStringLiteral("Market value (stored price)"));
+        QCOMPARE(market->count(), 5);
+        for (int i = 0; i < market->count(); ++i) {
+            QCOMPARE(market->at(i).y(), 2 * 61234.5);
+        }
+        QCOMPARE(static_cast<QLineSeries*>(window.chart()->series().at(1))->at(0).y(), 80000.0);
+        // Kraken once, then Coinbase for each of the four days before today
+        QCOMPARE(server_->requests().size(), 5);
+    }
 };
 
 QTEST_MAIN(PricesTest)

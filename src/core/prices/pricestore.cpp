@@ -1,9 +1,11 @@
 #include "pricestore.h"
 
 #include "app/datetime.h"
+#include "app/errors.h"
 #include "app/format.h"
-#include "storage/connector.h"
+#include "importers/values.h"
 #include "settings/config.h"
+#include "storage/connector.h"
 
 #include <QSet>
 
@@ -13,6 +15,15 @@ TStoredPrice storedFrom(const TResultSet& rs) {
     return {rs.fieldByName(QStringLiteral("price_value")).asFloat(),
             rs.fieldByName(QStringLiteral("price_date")).asFloat(),
             rs.fieldByName(QStringLiteral("price_source")).asString()};
+}
+
+// A price that acceptablePrice refuses never reaches the tables: it would replace a good one.
+void checkPrice(const TPair& pair, double price) {
+    if (!acceptablePrice(price)) {
+        throw TError(
+            QStringLiteral("The price %1 of %2 is refused: a price is above 0 and at most %3 (10^12).")
+                .arg(numberForMessage(price), pair.text(), QString::number(maxAcceptablePrice, 'f', 0)));
+    }
 }
 
 } // namespace
@@ -42,6 +53,7 @@ std::optional<TStoredPrice> StoredPrice(TDatabaseConnector& db, const QString& s
 }
 
 void StorePrice(TDatabaseConnector& db, const TPair& pair, double price, double pricedate, const QString& source) {
+    checkPrice(pair, price);
     db.execSQL(QStringLiteral("insert or replace into marketprices (price_symbol, price_currency, "
                                        "price_value, price_date, price_source) values (?, ?, ?, ?, ?)"),
                         {pair.symbol, pair.currency, price, pricedate, source});
@@ -91,6 +103,9 @@ void StoreDailyCloses(TDatabaseConnector& db, const TCloseAnswer& answer, const 
     for (const auto& [day, close] : answer.days) {
         if (day >= before) {
             continue;
+        }
+        if (close) {
+            checkPrice(answer.pair, *close);
         }
         const QVariantList values = {answer.pair.symbol,
                                      answer.pair.currency,

@@ -34,6 +34,8 @@ struct TStoredPrice {
 };
 
 std::optional<TStoredPrice> StoredPrice(TDatabaseConnector& db, const QString& symbol, const QString& currency);
+// Stores the pair's last good price. A price that acceptablePrice refuses (0, negative, not a
+// number, above maxAcceptablePrice) throws TError and the stored one stays.
 void StorePrice(TDatabaseConnector& db, const TPair& pair, double price, double pricedate, const QString& source);
 
 // A price as a service gave it.
@@ -43,7 +45,7 @@ struct TReceivedPrice {
     double when = 0; // day count it was received
     QString source;
 };
-// Stores the prices in one transaction.
+// Stores the prices in one transaction; one that is refused throws TError and none is stored.
 void StorePrices(TDatabaseConnector& db, const std::vector<TReceivedPrice>& prices);
 
 // Day numbers: the whole day count of the date's midnight (1899-12-30 is 0).
@@ -55,7 +57,8 @@ std::optional<double> DailyClose(TDatabaseConnector& db, const QString& symbol, 
 // The known closes of the pair over the days [from, to].
 std::map<QDate, double> DailyCloses(TDatabaseConnector& db, const TPair& pair, QDate from, QDate to);
 // Stores the days of an answer before `before`: their closes, and the days without a
-// market as such (a known close is never replaced by "no market").
+// market as such (a known close is never replaced by "no market"). A close that acceptablePrice
+// refuses throws TError and nothing of the answer is stored.
 void StoreDailyCloses(TDatabaseConnector& db, const TCloseAnswer& answer, const QString& source, double fetched, QDate before);
 // The days of [from, to] to ask for: those without a row, and those recorded without a
 // market more than a day before `now`.

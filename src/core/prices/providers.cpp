@@ -122,7 +122,7 @@ qint64 dayStartUtc(QDate day) {
 } // namespace
 
 std::optional<double> acceptablePrice(double price) {
-    if (!std::isfinite(price) || price < 0) {
+    if (!std::isfinite(price) || price <= 0 || price > maxAcceptablePrice) {
         return std::nullopt;
     }
     return price;

@@ -69,7 +69,11 @@ protected:
     QString base_;
 };
 
-// A finite price that is not negative; anything else is refused.
+// The largest price of one coin taken: above it (a trillion in money) a price is a mistake of
+// whoever gave it.
+inline constexpr double maxAcceptablePrice = 1e12;
+// A finite price above 0 and no more than maxAcceptablePrice; anything else is refused, so that
+// it never replaces a good price.
 std::optional<double> acceptablePrice(double price);
 
 // Kraken's public REST service (no key). Current prices of all pairs in one Ticker request;

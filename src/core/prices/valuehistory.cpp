@@ -6,6 +6,7 @@
 #include "pricestore.h"
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -63,6 +64,7 @@ TValueHistory ValueOverTime(TStores& stores, const QString& walletPk, const QStr
             }
         }
     }
+    std::set<TPair> atStoredPrice;
     for (const auto& [pair, range] : held) {
         closes[pair] = DailyCloses(stores.connector, pair, range.first, std::min(range.second, yesterday));
         if (const auto stored = StoredPrice(stores.connector, pair.symbol, pair.currency)) {
@@ -70,6 +72,10 @@ TValueHistory ValueOverTime(TStores& stores, const QString& walletPk, const QStr
         }
         if (range.first <= yesterday) {
             history.needs.push_back({pair, range.first, std::min(range.second, yesterday)});
+            if (closes[pair].empty() && current[pair]) {
+                history.atStoredPrice.push_back({pair, *current[pair]});
+                atStoredPrice.insert(pair);
+            }
         }
     }
 
@@ -92,7 +98,7 @@ TValueHistory ValueOverTime(TStores& stores, const QString& walletPk, const QStr
                 continue;
             }
             std::optional<double> price;
-            if (day == today) {
+            if (day == today || atStoredPrice.count(wallets[i].pair) > 0) {
                 price = current[wallets[i].pair];
             } else if (const auto close = closes[wallets[i].pair].find(day);
                        close != closes[wallets[i].pair].end()) {

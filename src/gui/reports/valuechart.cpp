@@ -5,6 +5,7 @@
 #include "app/book.h"
 #include "app/colors.h"
 #include "app/datetime.h"
+#include "app/format.h"
 #include "app/guard.h"
 #include "prices/priceservice.h"
 #include "prices/pricestore.h"
@@ -78,7 +79,9 @@ void TfValueChart::redraw() {
     const TValueHistory history = ValueOverTime(book_.stores(), walletPk, configuredCurrency(), today);
 
     auto* market = new QLineSeries;
-    market->setName(QStringLiteral("Market value"));
+    // a coin without closes is valued at its stored price on every day, and the chart says so
+    market->setName(history.atStoredPrice.empty() ? QStringLiteral("Market value")
+                                                  : QStringLiteral("Market value (stored price)"));
     auto* book = new QLineSeries;
     book->setName(QStringLiteral("Book value"));
     int unknownDays = 0;
@@ -148,10 +151,22 @@ void TfValueChart::redraw() {
         ui->lblStatus->setText(QStringLiteral("No history yet"));
     } else if (fillsUnderWay_ > 0) {
         ui->lblStatus->setText(QStringLiteral("Fetching daily closes..."));
-    } else if (unknownDays > 0) {
-        ui->lblStatus->setText(QStringLiteral("%1 days without market data").arg(unknownDays));
     } else {
-        ui->lblStatus->clear();
+        QStringList notes;
+        if (!history.atStoredPrice.empty()) {
+            QStringList coins;
+            for (const TStoredPriceStandIn& standIn : history.atStoredPrice) {
+                coins << QStringLiteral("%1 (%2)").arg(
+                    standIn.pair.symbol,
+                    formatLocal(standIn.price, QStringLiteral("###,##0.00")) + currencySymbol());
+            }
+            notes << QStringLiteral("No daily closes: valued at the stored price of ") +
+                         coins.join(QStringLiteral(", "));
+        }
+        if (unknownDays > 0) {
+            notes << QStringLiteral("%1 days without market data").arg(unknownDays);
+        }
+        ui->lblStatus->setText(notes.join(QStringLiteral("; ")));
     }
 }
 
