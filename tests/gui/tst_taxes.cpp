@@ -480,6 +480,16 @@ private Q_SLOTS:
             const int needed = sales->fontMetrics().horizontalAdvance(cellText(sales, 1, c));
             QVERIFY2(header->sectionSize(c) >= needed, qPrintable(QStringLiteral("column %1").arg(c)));
         }
+        // and the legend below them shows whole, inside the window
+        auto* note = child<QLabel>(&form, "lblSalesNote");
+        QVERIFY(note->isVisible());
+        QVERIFY(note->height() >= note->heightForWidth(note->width()));
+        const QRect shown(note->mapTo(&form, QPoint(0, 0)), note->size());
+        QVERIFY2(form.rect().contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                             .arg(shown.x())
+                                                             .arg(shown.y())
+                                                             .arg(shown.width())
+                                                             .arg(shown.height())));
     }
 
     void copiesExactlyWhatTheCommandLinePrints() {
@@ -604,7 +614,7 @@ private Q_SLOTS:
     }
 
     void reportTaxesBoxAddsTheSection() {
-        const QString path = getAppFolder() + QStringLiteral("report.html");
+        const QString path = QStringLiteral("report.html"); // in the data folder
         TfReports::openUrl = [](const QUrl&) { return true; };
         TfReports form(book());
         form.show();

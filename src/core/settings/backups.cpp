@@ -13,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,7 +58,10 @@ QString backupDatabase(TDatabaseConnector& db, const QString& databaseFile, cons
     const QString folder = backupFolder(databaseFile);
     if (!QDir().mkpath(folder)) {
         const QString parent = QFileInfo(folder).absolutePath();
-        throw TFileError(QFileInfo(parent).isWritable()
+        // the system's own answer: a check of the folder's rights tells root nothing
+        const bool refused = ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 &&
+                             (errno == EACCES || errno == EPERM || errno == EROFS);
+        throw TFileError(!refused
                              ? QStringLiteral("Cannot make the backups folder \"%1\".").arg(folder)
                              : QStringLiteral("Cannot make the backups folder \"%1\": the folder \"%2\" is "
                                               "read-only.")

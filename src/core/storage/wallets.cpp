@@ -53,10 +53,14 @@ void TWalletController::Save(const TWallet& w) {
                 : QStringLiteral("The wallet \"%1\" needs a coin.").arg(valueForMessage(wallet->wallet_pk)));
     }
     if (Exists(wallet->wallet_pk)) {
+        const int before = Load(wallet->wallet_pk).wallet_crypto;
         connector_.execSQL(
             QStringLiteral(
                 "update Wallets set wallet_crypto = ?, wallet_name = ?, wallet_user = ? where wallet_pk = ?"),
             {wallet->wallet_crypto, wallet->wallet_name, wallet->wallet_user, wallet->wallet_pk});
+        if (before != wallet->wallet_crypto) {
+            stopPricesOfUnheld(before);
+        }
     } else {
         connector_.execSQL(
             QStringLiteral("insert into Wallets (wallet_pk, wallet_name, wallet_crypto, wallet_user) "
@@ -77,7 +81,16 @@ void TWalletController::Delete(const QString& pk) {
     if (pk.isEmpty()) {
         return;
     }
+    const int coin = Load(pk).wallet_crypto;
     connector_.execSQL(QStringLiteral("delete from Wallets where wallet_pk = ?"), {pk});
+    stopPricesOfUnheld(coin);
+}
+
+void TWalletController::stopPricesOfUnheld(int coin) {
+    // A coin nobody holds any more is no longer asked for market prices.
+    connector_.execSQL(QStringLiteral("update cryptocurrency set crypto_usesync = 0 where crypto_id = ? and "
+                                      "not exists (select 1 from Wallets where wallet_crypto = ?)"),
+                       {coin, coin});
 }
 
 TWallet TWalletController::Load(const QString& pk) {

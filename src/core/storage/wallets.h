@@ -48,17 +48,21 @@ public:
     explicit TWalletController(TDatabaseConnector& connector) : connector_(connector) {}
 
     void DeleteAll();
-    // Inserts or updates the wallet's row and turns on the market prices of its coin. A
-    // wallet that is not valid throws TError and nothing is stored.
+    // Inserts or updates the wallet's row and turns on the market prices of its coin; a coin
+    // it no longer holds, held by no other wallet, stops taking them. A wallet that is not valid
+    // throws TError and nothing is stored.
     void Save(const TWallet& wallet);
     // True when a wallet is registered under exactly this key.
     bool Exists(const QString& pk);
-    // Removes the wallet row only; its movements, history and lots stay.
+    // Removes the wallet row only; its movements, history and lots stay. Its coin, held by no
+    // other wallet, stops taking market prices.
     void Delete(const QString& pk);
     TWallet Load(const QString& pk);
     // Every wallet, in byte-wise key order.
     TWalletList List();
 
 private:
+    void stopPricesOfUnheld(int coin);
+
     TDatabaseConnector& connector_;
 };

@@ -36,7 +36,8 @@ bool TfReports::openWithDesktop(const QUrl& url) {
         };
         QObject::connect(
             process, &QProcess::finished, process, [process, fail](int code, QProcess::ExitStatus status) {
-                if (status != QProcess::NormalExit || code != 0) {
+                // ended by a signal, as at the program's exit, it has said nothing
+                if (status == QProcess::NormalExit && code != 0 && !QCoreApplication::closingDown()) {
                     const QStringList said = QString::fromLocal8Bit(process->readAllStandardError())
                                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                     fail(said.isEmpty() ? QStringLiteral("xdg-open ended with code %1.").arg(code)
