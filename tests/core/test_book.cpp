@@ -211,6 +211,32 @@ TEST_F(BookTest, EachOperationAnnouncesWhatItChanged) {
 }
 
 // The operations that replace or empty the whole book replay everything and say so.
+// A coin takes market prices while a wallet holds it: registering one turns them on, and the
+// last wallet's leaving it (to another coin, or removed) turns them off; other coins keep theirs.
+TEST_F(BookTest, ACoinTakesPricesWhileAWalletHoldsIt) {
+    TCrypto coin;
+    coin.crypto_name = QStringLiteral("Polkadot");
+    coin.crypto_short = QStringLiteral("DOT");
+    const int dot = book().saveCrypto(coin);
+    const auto takesPrices = [&](int id) { return stores().cryptos.Load(id).crypto_usesync; };
+    book().setCryptoUseSync(dot, false);
+    book().saveWallet(walletOf(QStringLiteral("P1"), dot));
+    book().saveWallet(walletOf(QStringLiteral("P2"), dot));
+    EXPECT_TRUE(takesPrices(dot));
+    // the wallets' coins edited: another wallet still holds DOT after the first edit
+    book().saveWallet(walletOf(QStringLiteral("P1"), 1), QStringLiteral("P1"));
+    EXPECT_TRUE(takesPrices(dot));
+    book().saveWallet(walletOf(QStringLiteral("P2"), 1), QStringLiteral("P2"));
+    EXPECT_FALSE(takesPrices(dot));
+    EXPECT_TRUE(takesPrices(1));
+    book().saveWallet(walletOf(QStringLiteral("P2"), dot), QStringLiteral("P2"));
+    EXPECT_TRUE(takesPrices(dot));
+    book().removeWallet(QStringLiteral("P2"));
+    EXPECT_FALSE(takesPrices(dot));
+    book().undo();
+    EXPECT_TRUE(takesPrices(dot));
+}
+
 TEST_F(BookTest, WholeBookOperationsAnnounceEverything) {
     TAnnouncements announced(book());
     book().exportFiles(QStringLiteral("saved"));
@@ -283,6 +309,11 @@ TEST_F(BookTest, AFailedOperationLeavesTheFileAndAnnouncesNothing) {
              b.saveCrypto(other);
          }},
         {"a wallet without a coin", false, [](TBook& b) { b.saveWallet(walletOf(QStringLiteral("Z"), 0)); }},
+        // adding never takes over a registered key, whatever the coin
+        {"a wallet added under a registered key", false,
+         [](TBook& b) { b.saveWallet(walletOf(QStringLiteral("A"), 3)); }},
+        {"a wallet edited to another's key", false,
+         [](TBook& b) { b.saveWallet(walletOf(QStringLiteral("A"), 1), QStringLiteral("B")); }},
         {"export files holding a wallet without a coin", false,
          [](TBook& b) { b.importFiles(QStringLiteral("bad")); }},
         {"a purchase whose replay fails", true,

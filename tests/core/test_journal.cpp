@@ -174,7 +174,9 @@ TEST_F(JournalTest, RandomOperationsUndoneAndRedoneLeaveTheBookExactly) {
                 book().saveCrypto(coin);
             } else if (what == 5) {
                 const TCryptoList coins = book().cryptos().List();
-                book().saveWallet(walletOf(key(), coins.Get(pick(rng) % coins.Count())->crypto_id));
+                // a wallet's coin edited
+                const TWallet w = walletOf(key(), coins.Get(pick(rng) % coins.Count())->crypto_id);
+                book().saveWallet(w, w.wallet_pk);
             } else if (what == 6) {
                 TTaxSettings settings = book().taxSettings();
                 settings.otherGains[2020 + pick(rng) % 5] += 12.5;

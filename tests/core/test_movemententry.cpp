@@ -32,51 +32,61 @@ TEST(MovementEntry, Purchases) {
         P problem;
         F field;
         std::optional<double> unitPrice;
+        std::optional<double> paid; // the commission on top
     };
     const Case cases[] = {
-        {"no wallet", std::nullopt, "20000", "10", "0.0001", "0.5", P::NoWallet, F::None, std::nullopt},
-        {"initial texts", key("a"), "0.00000", "0.00000", "0.00000", "0.00000", P::NotPositive,
-         F::CryptosEarned, std::nullopt},
-        {"coins only", key("a"), "0", "0", "0", "1", P::None, F::None, 0.0},
-        {"fee and commission", key("a"), "20000", "10", "0.0001", "0.5", P::None, F::None, 19990 / 0.5001},
-        {"comma as decimal point", key("a"), "20000", "10", "0,0001", "0,5", P::None, F::None,
-         19990 / 0.5001},
-        {"empty texts read 0", key("a"), "1234567.891", "", " ", "1", P::None, F::None, 1234567.891},
-        {"blanks around a number", key("a"), " 300 ", "0", "0", "\t2 ", P::None, F::None, 150.0},
-        {"commission above import", key("a"), "5", "10", "0", "1", P::None, F::None, -5.0},
-        {"no coins", key("a"), "100", "0", "0", "0.0", P::NotPositive, F::CryptosEarned, std::nullopt},
-        {"empty coins", key("a"), "100", "0", "0", "", P::NotPositive, F::CryptosEarned, std::nullopt},
-        {"negative coins", key("a"), "100", "0", "0", "-1", P::NotPositive, F::CryptosEarned, std::nullopt},
-        {"two decimal points in the coins", key("a"), "100", "0", "0", "1.2.3", P::NotANumber,
-         F::CryptosEarned, std::nullopt},
-        {"pasted letters", key("a"), "100", "0", "0", "abc", P::NotANumber, F::CryptosEarned, std::nullopt},
-        // A money text that is not a number is never stored as 0; the price reads it as 0.
-        {"grouped money", key("a"), "1.500.25", "0", "0", "1", P::NotANumber, F::CefiImport, 0.0},
-        {"bad commission", key("a"), "100", "1,,5", "0", "2", P::NotANumber, F::CefiComision, 50.0},
-        {"bad fee", key("a"), "100", "0", "0.0.1", "1", P::NotANumber, F::TransactionFee, 100.0},
-        {"the first bad amount is named", key("a"), "x", "y", "0", "1", P::NotANumber, F::CefiImport, 0.0},
-        // A fee, a commission or money paid below 0 would create coins or money from nothing.
-        {"a pasted negative fee", key("a"), "100", "0", "-1", "1", P::Negative, F::TransactionFee,
+        {"no wallet", std::nullopt, "20000", "10", "0.0001", "0.5", P::NoWallet, F::None, std::nullopt,
          std::nullopt},
-        {"a negative commission", key("a"), "100", "-0.5", "0", "1", P::Negative, F::CefiComision, 100.5},
-        {"negative money paid", key("a"), "-100", "0", "0", "1", P::Negative, F::CefiImport, -100.0},
-        {"money of 10^15", key("a"), "1000000000000000", "0", "0", "1", P::TooLarge, F::CefiImport, 1e15},
+        {"initial texts", key("a"), "0.00000", "0.00000", "0.00000", "0.00000", P::NotPositive,
+         F::CryptosEarned, std::nullopt, 0.0},
+        {"coins only", key("a"), "0", "0", "0", "1", P::None, F::None, 0.0, 0.0},
+        {"fee and commission", key("a"), "20000", "10", "0.0001", "0.5", P::None, F::None, 40000.0, 20010.0},
+        {"comma as decimal point", key("a"), "20000", "10", "0,0001", "0,5", P::None, F::None, 40000.0,
+         20010.0},
+        {"empty texts read 0", key("a"), "1234567.891", "", " ", "1", P::None, F::None, 1234567.891,
+         1234567.891},
+        {"blanks around a number", key("a"), " 300 ", "0", "0", "\t2 ", P::None, F::None, 150.0, 300.0},
+        {"commission above import", key("a"), "5", "10", "0", "1", P::None, F::None, 5.0, 15.0},
+        {"no coins", key("a"), "100", "0", "0", "0.0", P::NotPositive, F::CryptosEarned, std::nullopt, 100.0},
+        {"empty coins", key("a"), "100", "0", "0", "", P::NotPositive, F::CryptosEarned, std::nullopt, 100.0},
+        {"negative coins", key("a"), "100", "0", "0", "-1", P::NotPositive, F::CryptosEarned, std::nullopt,
+         100.0},
+        {"two decimal points in the coins", key("a"), "100", "0", "0", "1.2.3", P::NotANumber,
+         F::CryptosEarned, std::nullopt, 100.0},
+        {"pasted letters", key("a"), "100", "0", "0", "abc", P::NotANumber, F::CryptosEarned, std::nullopt,
+         100.0},
+        // A money text that is not a number is never stored as 0; the price reads it as 0.
+        {"grouped money", key("a"), "1.500.25", "0", "0", "1", P::NotANumber, F::CefiImport, 0.0, 0.0},
+        {"bad commission", key("a"), "100", "1,,5", "0", "2", P::NotANumber, F::CefiComision, 50.0, 100.0},
+        {"bad fee", key("a"), "100", "0", "0.0.1", "1", P::NotANumber, F::TransactionFee, 100.0, 100.0},
+        {"the first bad amount is named", key("a"), "x", "y", "0", "1", P::NotANumber, F::CefiImport, 0.0,
+         0.0},
+        // A fee, a commission or money paid below 0 would create coins or money from nothing.
+        {"a pasted negative fee", key("a"), "100", "0", "-1", "1", P::Negative, F::TransactionFee, 100.0,
+         100.0},
+        {"a negative commission", key("a"), "100", "-0.5", "0", "1", P::Negative, F::CefiComision, 100.0,
+         99.5},
+        {"negative money paid", key("a"), "-100", "0", "0", "1", P::Negative, F::CefiImport, -100.0, -100.0},
+        {"money of 10^15", key("a"), "1000000000000000", "0", "0", "1", P::TooLarge, F::CefiImport, 1e15,
+         1e15},
         {"money just below 10^15", key("a"), "999999999999999.9", "0", "0", "1", P::None, F::None,
-         999999999999999.9},
+         999999999999999.9, 999999999999999.9},
         {"a commission of 10^15", key("a"), "100", "1000000000000000", "0", "1", P::TooLarge, F::CefiComision,
-         100 - 1e15},
+         100.0, 100 + 1e15},
         {"coins of 10^15", key("a"), "100", "0", "0", "1000000000000000", P::TooLarge, F::CryptosEarned,
-         100 / 1e15},
+         100 / 1e15, 100.0},
         {"a fee of 10^15", key("a"), "100", "0", "1000000000000000", "1", P::TooLarge, F::TransactionFee,
-         100 / (1 + 1e15)},
+         100.0, 100.0},
         // Coins are stored to 12 decimals: fewer than that would be a purchase of no coins.
         {"coins stored as 0", key("a"), "1000", "0", "0", "0.0000000000004", P::TooSmall, F::CryptosEarned,
-         std::nullopt},
-        {"the smallest coins stored", key("a"), "1", "0", "0", "0.000000000001", P::None, F::None, 1e12},
-        {"an exponent is no number", key("a"), "1e308", "0", "0", "1", P::NotANumber, F::CefiImport, 0.0},
+         std::nullopt, 1000.0},
+        {"the smallest coins stored", key("a"), "1", "0", "0", "0.000000000001", P::None, F::None, 1e12, 1.0},
+        {"an exponent is no number", key("a"), "1e308", "0", "0", "1", P::NotANumber, F::CefiImport, 0.0,
+         0.0},
         {"309 digits are no number", key("a"), "1", "0", "0", nines.c_str(), P::NotANumber, F::CryptosEarned,
+         std::nullopt, 1.0},
+        {"the wallet comes first", std::nullopt, "x", "0", "0", "0", P::NoWallet, F::None, std::nullopt,
          std::nullopt},
-        {"the wallet comes first", std::nullopt, "x", "0", "0", "0", P::NoWallet, F::None, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c.name));
@@ -95,6 +105,10 @@ TEST(MovementEntry, Purchases) {
         ASSERT_EQ(entry.unitPrice.has_value(), c.unitPrice.has_value());
         if (c.unitPrice) {
             EXPECT_DOUBLE_EQ(*entry.unitPrice, *c.unitPrice);
+        }
+        ASSERT_EQ(entry.moneyTotal.has_value(), c.paid.has_value());
+        if (c.paid) {
+            EXPECT_DOUBLE_EQ(*entry.moneyTotal, *c.paid);
         }
         EXPECT_FALSE(entry.outputCryptos.has_value());
     }
@@ -166,24 +180,27 @@ TEST(MovementEntry, Sales) {
         P problem;
         F field;
         std::optional<double> unitPrice;
+        std::optional<double> received; // the commission taken off
     };
     const Case cases[] = {
-        {"no wallet", std::nullopt, "0.5", "5", "20000", P::NoWallet, F::None, std::nullopt},
-        {"half a coin", key("a"), "0.5", "5", "20000", P::None, F::None, 40010.0},
-        {"two coins", key("a"), "2", "10", "100", P::None, F::None, 55.0},
-        {"no commission", key("a"), "2", "0", "100", P::None, F::None, 50.0},
-        {"empty commission", key("a"), "2", "", "100", P::None, F::None, 50.0},
-        {"comma as decimal point", key("a"), "0,5", "5", "20000", P::None, F::None, 40010.0},
-        {"nothing sold", key("a"), "0", "10", "100", P::NotPositive, F::SoldCryptos, std::nullopt},
-        {"no money", key("a"), "2", "10", "0", P::NotPositive, F::TotalCefi, std::nullopt},
-        {"empty money", key("a"), "2", "10", "", P::NotPositive, F::TotalCefi, std::nullopt},
-        {"two decimal points", key("a"), "2..", "10", "100", P::NotANumber, F::SoldCryptos, std::nullopt},
-        {"bad commission", key("a"), "2", "1..0", "100", P::NotANumber, F::PaidComision, 50.0},
-        {"a negative commission", key("a"), "2", "-10", "100", P::Negative, F::PaidComision, 45.0},
-        {"money of 10^15", key("a"), "2", "0", "1000000000000000", P::TooLarge, F::TotalCefi, 5e14},
-        {"coins of 10^15", key("a"), "1000000000000000", "0", "100", P::TooLarge, F::SoldCryptos, 1e-13},
+        {"no wallet", std::nullopt, "0.5", "5", "20000", P::NoWallet, F::None, std::nullopt, std::nullopt},
+        {"half a coin", key("a"), "0.5", "5", "20000", P::None, F::None, 40000.0, 19995.0},
+        {"two coins", key("a"), "2", "10", "100", P::None, F::None, 50.0, 90.0},
+        {"no commission", key("a"), "2", "0", "100", P::None, F::None, 50.0, 100.0},
+        {"empty commission", key("a"), "2", "", "100", P::None, F::None, 50.0, 100.0},
+        {"comma as decimal point", key("a"), "0,5", "5", "20000", P::None, F::None, 40000.0, 19995.0},
+        {"nothing sold", key("a"), "0", "10", "100", P::NotPositive, F::SoldCryptos, std::nullopt, 90.0},
+        {"no money", key("a"), "2", "10", "0", P::NotPositive, F::TotalCefi, std::nullopt, -10.0},
+        {"empty money", key("a"), "2", "10", "", P::NotPositive, F::TotalCefi, std::nullopt, -10.0},
+        {"two decimal points", key("a"), "2..", "10", "100", P::NotANumber, F::SoldCryptos, std::nullopt,
+         90.0},
+        {"bad commission", key("a"), "2", "1..0", "100", P::NotANumber, F::PaidComision, 50.0, 100.0},
+        {"a negative commission", key("a"), "2", "-10", "100", P::Negative, F::PaidComision, 50.0, 110.0},
+        {"money of 10^15", key("a"), "2", "0", "1000000000000000", P::TooLarge, F::TotalCefi, 5e14, 1e15},
+        {"coins of 10^15", key("a"), "1000000000000000", "0", "100", P::TooLarge, F::SoldCryptos, 1e-13,
+         100.0},
         {"coins stored as 0", key("a"), "0.0000000000001", "0", "100", P::TooSmall, F::SoldCryptos,
-         std::nullopt},
+         std::nullopt, 100.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(caseName(c.name));
@@ -200,6 +217,10 @@ TEST(MovementEntry, Sales) {
         ASSERT_EQ(entry.unitPrice.has_value(), c.unitPrice.has_value());
         if (c.unitPrice) {
             EXPECT_DOUBLE_EQ(*entry.unitPrice, *c.unitPrice);
+        }
+        ASSERT_EQ(entry.moneyTotal.has_value(), c.received.has_value());
+        if (c.received) {
+            EXPECT_DOUBLE_EQ(*entry.moneyTotal, *c.received);
         }
     }
 }

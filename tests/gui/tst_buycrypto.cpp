@@ -70,6 +70,9 @@ private Q_SLOTS:
 
     // The rules are the core's (tests/core/test_movemententry.cpp); these rows check what the
     // dialog shows of them.
+    // What is stored, as the books and the tax view read it: "CEFI Import" is the money for the
+    // coins, the commission comes on top. So the price is money / coins and the total paid is
+    // money + commission.
     void saveNeedsAWalletAndPositiveCoins_data() {
         QTest::addColumn<int>("wallet");
         QTest::addColumn<QString>("import");
@@ -78,48 +81,66 @@ private Q_SLOTS:
         QTest::addColumn<QString>("earned");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("conversion");
+        QTest::addColumn<QString>("total");
 
         QTest::newRow("no wallet") << -1 << "20000"
                                    << "10"
                                    << "0.0001"
-                                   << "0.5" << false << "-";
+                                   << "0.5" << false << "-"
+                                   << "-";
         QTest::newRow("initial texts") << 0 << "0.00000"
                                        << "0.00000"
                                        << "0.00000"
-                                       << "0.00000" << false << "-";
+                                       << "0.00000" << false << "-"
+                                       << "Total paid: 0,00$/€";
         QTest::newRow("coins only") << 0 << "0"
                                     << "0"
                                     << "0"
-                                    << "1" << true << "1 BTC = 0,00$/€";
+                                    << "1" << true << "1 BTC = 0,00$/€"
+                                    << "Total paid: 0,00$/€";
+        QTest::newRow("a commission on top") << 0 << "30000"
+                                             << "30"
+                                             << "0"
+                                             << "1" << true << "1 BTC = 30.000,00$/€"
+                                             << "Total paid: 30.030,00$/€";
+        // The fee in coins is kept apart: the coins earned are those that arrived.
         QTest::newRow("purchase with fee and commission") << 0 << "20000"
                                                           << "10"
                                                           << "0.0001"
-                                                          << "0.5" << true << "1 BTC = 39.972,01$/€";
+                                                          << "0.5" << true << "1 BTC = 40.000,00$/€"
+                                                          << "Total paid: 20.010,00$/€";
         QTest::newRow("millions grouped") << 0 << "1234567.891"
                                           << ""
                                           << ""
-                                          << "1" << true << "1 BTC = 1.234.567,89$/€";
+                                          << "1" << true << "1 BTC = 1.234.567,89$/€"
+                                          << "Total paid: 1.234.567,89$/€";
         QTest::newRow("other coin") << 1 << "3000"
                                     << "0"
                                     << "0"
-                                    << "2" << true << "1 ETH = 1.500,00$/€";
+                                    << "2" << true << "1 ETH = 1.500,00$/€"
+                                    << "Total paid: 3.000,00$/€";
         QTest::newRow("commission above import") << 0 << "5"
                                                  << "10"
                                                  << "0"
-                                                 << "1" << true << "1 BTC = -5,00$/€";
+                                                 << "1" << true << "1 BTC = 5,00$/€"
+                                                 << "Total paid: 15,00$/€";
+        // The money and the commission are known before the coins.
         QTest::newRow("empty coins") << 0 << "100"
+                                     << "2.5"
                                      << "0"
-                                     << "0"
-                                     << "" << false << "-";
+                                     << "" << false << "-"
+                                     << "Total paid: 102,50$/€";
         QTest::newRow("two decimal points") << 0 << "100"
                                             << "0"
                                             << "0"
-                                            << "1.2.3" << false << "-";
-        // Not saved, but the price is shown with the bad text read as 0.
+                                            << "1.2.3" << false << "-"
+                                            << "Total paid: 100,00$/€";
+        // Not saved, but the figures are shown with the bad text read as 0.
         QTest::newRow("money that is not a number") << 0 << "1.500.25"
+                                                    << "3"
                                                     << "0"
-                                                    << "0"
-                                                    << "1" << false << "1 BTC = 0,00$/€";
+                                                    << "1" << false << "1 BTC = 0,00$/€"
+                                                    << "Total paid: 3,00$/€";
     }
     void saveNeedsAWalletAndPositiveCoins() {
         QFETCH(int, wallet);
@@ -140,10 +161,11 @@ private Q_SLOTS:
         }
         QFETCH(bool, enabled);
         QFETCH(QString, conversion);
+        QFETCH(QString, total);
         QCOMPARE(child<QPushButton>(&dialog, "btnOk")->isEnabled(), enabled);
         QCOMPARE(child<QLabel>(&dialog, "lbConversion")->text(), conversion);
         QCOMPARE(child<QLineEdit>(&dialog, "editCryptoEarned")->isEnabled(), wallet >= 0);
-        QCOMPARE(child<QLabel>(&dialog, "lbContableValue")->text(), QStringLiteral("-"));
+        QCOMPARE(child<QLabel>(&dialog, "lbContableValue")->text(), total);
         if (wallet >= 0) {
             QCOMPARE(child<QLabel>(&dialog, "_short2")->text(),
                      wallet == 1 ? QStringLiteral("ETH") : QStringLiteral("BTC"));
@@ -188,7 +210,9 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&dialog, "editCefiComision")->text(), QStringLiteral("10.00"));
         QCOMPARE(child<QLineEdit>(&dialog, "editTransactionFee")->text(), QStringLiteral("0.0001"));
         QCOMPARE(child<QLineEdit>(&dialog, "editCryptoEarned")->text(), QStringLiteral("0.50"));
-        QCOMPARE(child<QLabel>(&dialog, "lbConversion")->text(), QStringLiteral("1 BTC = 39.972,01$/€"));
+        QCOMPARE(child<QLabel>(&dialog, "lbConversion")->text(), QStringLiteral("1 BTC = 40.000,00$/€"));
+        QCOMPARE(child<QLabel>(&dialog, "lbContableValue")->text(),
+                 QStringLiteral("Total paid: 20.010,00$/€"));
         QVERIFY(child<QPushButton>(&dialog, "btnOk")->isEnabled());
 
         const QString before = storedMovementLine(book(), 5);
@@ -238,7 +262,7 @@ private Q_SLOTS:
             QTest::keyClick(field, Qt::Key_Backspace);
             QCOMPARE(field->text(), QStringLiteral("15."));
         }
-        QCOMPARE(child<QLabel>(&dialog, "lbConversion")->text(), QStringLiteral("1 BTC = 0,00$/€"));
+        QCOMPARE(child<QLabel>(&dialog, "lbConversion")->text(), QStringLiteral("1 BTC = 1,00$/€"));
         // The concept is free text.
         QTest::keyClicks(child<QLineEdit>(&dialog, "editConcept"), QStringLiteral("a, b-c"));
         QCOMPARE(child<QLineEdit>(&dialog, "editConcept")->text(), QStringLiteral("a, b-c"));

@@ -253,53 +253,62 @@ private Q_SLOTS:
         QCOMPARE(book().cryptos().Load(2).crypto_name, QStringLiteral("Aeternity"));
     }
 
+    // Like the movement dialogs, a line says why "Save" is disabled, from the top down.
     void saveIsEnabledWithCoinKeyAndName_data() {
         QTest::addColumn<QString>("coin");
         QTest::addColumn<QString>("pk");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("hint"); // empty: Save is enabled
+        const QString noCoin = QStringLiteral("Choose the wallet's coin.");
+        const QString noKey = QStringLiteral("Type the wallet's public key.");
+        const QString noName = QStringLiteral("Type a name for the wallet.");
         QTest::newRow("nothing") << ""
                                  << ""
-                                 << "" << false;
+                                 << "" << noCoin;
         QTest::newRow("no coin") << ""
                                  << "1abc"
-                                 << "Savings" << false;
+                                 << "Savings" << noCoin;
         QTest::newRow("no key") << "Bitcoin"
                                 << ""
-                                << "Savings" << false;
+                                << "Savings" << noKey;
         QTest::newRow("blank key") << "Bitcoin"
                                    << "  \t "
-                                   << "Savings" << false;
+                                   << "Savings" << noKey;
         QTest::newRow("no name") << "Bitcoin"
                                  << "1abc"
-                                 << "" << false;
+                                 << "" << noName;
         QTest::newRow("blank name") << "Bitcoin"
                                     << "1abc"
-                                    << "   " << false;
+                                    << "   " << noName;
         QTest::newRow("all given") << "Bitcoin"
                                    << "1abc"
-                                   << "Savings" << true;
+                                   << "Savings"
+                                   << "";
         QTest::newRow("blanks around") << "Ethereum"
                                        << " 0xab "
-                                       << " Hot " << true;
+                                       << " Hot "
+                                       << "";
     }
     void saveIsEnabledWithCoinKeyAndName() {
         QFETCH(QString, coin);
         QFETCH(QString, pk);
         QFETCH(QString, name);
-        QFETCH(bool, enabled);
+        QFETCH(QString, hint);
         TfnewWallet dialog(book());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("New Wallet"));
         auto* coins = child<QComboBox>(&dialog, "coins");
         auto* save = child<QPushButton>(&dialog, "btnok");
+        auto* why = child<QLabel>(&dialog, "lblSaveHint");
         QCOMPARE(coins->currentIndex(), -1);
         QCOMPARE(coins->count(), 24);
         QVERIFY(!save->isEnabled());
+        QCOMPARE(why->text(), QStringLiteral("Choose the wallet's coin."));
         coins->setCurrentIndex(coins->findText(coin));
         child<QLineEdit>(&dialog, "editPk")->setText(pk);
         child<QLineEdit>(&dialog, "editName")->setText(name);
-        QCOMPARE(save->isEnabled(), enabled);
+        QCOMPARE(save->isEnabled(), hint.isEmpty());
+        QCOMPARE(why->text(), hint);
     }
 
     // A symbol keeps 10 bytes, a name 100: the euro sign takes 3 of them.
@@ -474,15 +483,134 @@ private Q_SLOTS:
         QCOMPARE(book().wallets().Load(QStringLiteral("k1")).wallet_name, QStringLiteral("Renamed"));
         QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Renamed"));
         QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_crypto, 5);
-
-        // Adding under an existing key overwrites its name and coin.
-        answerWallet(QStringLiteral("Aave"), QStringLiteral("k3"), QStringLiteral("Third"));
-        add->click();
-        QCOMPARE(book().wallets().List().Count(), 3);
-        QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_name, QStringLiteral("Third"));
-        QCOMPARE(book().wallets().Load(QStringLiteral("k3")).wallet_crypto, 10);
         QCOMPARE(column(grid, 0),
                  QStringList({QStringLiteral(" k2 "), QStringLiteral("k1"), QStringLiteral("k3")}));
+    }
+
+    // A key that is registered is never taken over by another wallet, added or edited into it:
+    // the book refuses, the dialog says so and stays open with what was typed, nothing changes.
+    void aRegisteredKeyIsRefusedToAnotherWallet_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("selected"); // the wallet selected before the click
+        QTest::newRow("Add wallet") << "MetroButton3"
+                                    << "";
+        QTest::newRow("Edit wallet, the key changed to another's") << "btn_editwallet"
+                                                                   << "k2";
+    }
+    void aRegisteredKeyIsRefusedToAnotherWallet() {
+        QFETCH(QString, button);
+        QFETCH(QString, selected);
+        addWallet(book(), QStringLiteral("k1"), QStringLiteral("Ledger"), 1);
+        addWallet(book(), QStringLiteral("k2"), QStringLiteral("Trezor"), 3);
+        const size_t journal = book().journal().size();
+        Tfwalletmanager manager(book());
+        manager.show();
+        auto* grid = child<QTableWidget>(&manager, "walletlist");
+        if (!selected.isEmpty()) {
+            grid->setCurrentCell(rowOf(grid, selected), 0);
+        }
+        bool stillOpen = false;
+        QString keptName;
+        answerNextModal([&](QWidget* w) {
+            auto* coins = child<QComboBox>(w, "coins");
+            coins->setCurrentIndex(coins->findText(QStringLiteral("Litecoin")));
+            child<QLineEdit>(w, "editPk")->setText(QStringLiteral("k1"));
+            child<QLineEdit>(w, "editName")->setText(QStringLiteral("Other"));
+            child<QPushButton>(w, "btnok")->click();
+            stillOpen = w->isVisible();
+            keptName = child<QLineEdit>(w, "editName")->text();
+        });
+        child<TMetroButton>(&manager, button.toLatin1().constData())->click();
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(errors_->errors(),
+                 QStringList{
+                     QStringLiteral("The key \"k1\" is already registered as Ledger BTC. Edit that wallet to "
+                                    "change its name or coin, or give this one another key.")});
+        errors_->clear();
+        QVERIFY(stillOpen);
+        QCOMPARE(keptName, QStringLiteral("Other"));
+        const TWallet k1 = book().wallets().Load(QStringLiteral("k1"));
+        QCOMPARE(k1.wallet_name, QStringLiteral("Ledger"));
+        QCOMPARE(k1.wallet_crypto, 1);
+        QCOMPARE(book().wallets().Load(QStringLiteral("k2")).wallet_name, QStringLiteral("Trezor"));
+        QCOMPARE(book().wallets().List().Count(), 2);
+        QCOMPARE(book().journal().size(), journal);
+        QCOMPARE(column(grid, 1), QStringList({QStringLiteral("Ledger"), QStringLiteral("Trezor")}));
+    }
+
+    // A wallet's coin is what its movements are booked in: changing it when it has movements is
+    // asked first (default No), saying how many and what happens to them.
+    void changingTheCoinOfAWalletWithMovementsAsksFirst_data() {
+        QTest::addColumn<int>("movements"); // of k1: a purchase, then a transfer out
+        QTest::addColumn<QString>("coin");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question"); // empty: none is asked
+        QTest::addColumn<int>("storedCoin");
+        QTest::newRow("no movements") << 0 << "Ethereum" << int(QMessageBox::No) << "" << 3;
+        QTest::newRow("renamed, same coin") << 2 << "Bitcoin" << int(QMessageBox::No) << "" << 1;
+        QTest::newRow("two movements, No")
+            << 2 << "Ethereum" << int(QMessageBox::No)
+            << "The wallet \"Ledger\" has 2 movements. Changing its coin from Bitcoin to Ethereum books them "
+               "in "
+               "Ethereum: their lots and history are recomputed in the new coin.\n\nChange the coin?"
+            << 1;
+        QTest::newRow("one movement, Yes")
+            << 1 << "Ethereum" << int(QMessageBox::Yes)
+            << "The wallet \"Ledger\" has 1 movement. Changing its coin from Bitcoin to Ethereum books it in "
+               "Ethereum: its lots and history are recomputed in the new coin.\n\nChange the coin?"
+            << 3;
+    }
+    void changingTheCoinOfAWalletWithMovementsAsksFirst() {
+        QFETCH(int, movements);
+        QFETCH(QString, coin);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(int, storedCoin);
+        addWallet(book(), QStringLiteral("k1"), QStringLiteral("Ledger"), 1);
+        addWallet(book(), QStringLiteral("k2"), QStringLiteral("Trezor"), 1);
+        TMovement other; // another wallet's movement does not count
+        other.move_wallet_input = QStringLiteral("k2");
+        other.move_input_cryptos = 1;
+        book().saveMovement(other);
+        for (int i = 0; i < movements; ++i) {
+            TMovement m;
+            m.move_datetime = 45000 + i;
+            m.move_input_cryptos = 1;
+            m.move_wallet_input = i == 0 ? QStringLiteral("k1") : QStringLiteral("k2");
+            if (i > 0) {
+                m.SetTypeCode(TMovement::Transfer);
+                m.move_wallet_output = QStringLiteral("k1");
+                m.move_output_cryptos = 1;
+            }
+            book().saveMovement(m);
+        }
+        errors_->answerWith(QMessageBox::StandardButton(answer));
+        Tfwalletmanager manager(book());
+        manager.show();
+        auto* grid = child<QTableWidget>(&manager, "walletlist");
+        grid->setCurrentCell(rowOf(grid, QStringLiteral("k1")), 0);
+        bool stillOpen = false;
+        answerNextModal([&](QWidget* w) {
+            auto* coins = child<QComboBox>(w, "coins");
+            coins->setCurrentIndex(coins->findText(coin));
+            child<QLineEdit>(w, "editName")->setText(QStringLiteral("Ledger renamed"));
+            child<QPushButton>(w, "btnok")->click();
+            stillOpen = w->isVisible();
+        });
+        child<TMetroButton>(&manager, "btn_editwallet")->click();
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(errors_->texts(), question.isEmpty() ? QStringList() : QStringList{question});
+        if (!question.isEmpty()) {
+            QCOMPARE(errors_->questions().first().defaultButton, QMessageBox::No);
+            QCOMPARE(errors_->questions().first().title, QStringLiteral("Edit Wallet"));
+        }
+        // Answered No, nothing is stored and the dialog stays open to choose again.
+        const bool saved = question.isEmpty() || answer == QMessageBox::Yes;
+        QCOMPARE(stillOpen, !saved);
+        const TWallet k1 = book().wallets().Load(QStringLiteral("k1"));
+        QCOMPARE(k1.wallet_crypto, storedCoin);
+        QCOMPARE(k1.wallet_name, saved ? QStringLiteral("Ledger renamed") : QStringLiteral("Ledger"));
+        QCOMPARE(book().movements().List().Count(), movements + 1);
     }
 
     void editingAWalletWhoseCoinIsGone() {

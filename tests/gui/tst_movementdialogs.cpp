@@ -8,6 +8,7 @@
 #include "dialogs/transfercrytos.h"
 #include "helpers/guitest.h"
 #include "helpers/movementfixture.h"
+#include "tax/taxview.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -334,6 +335,11 @@ private Q_SLOTS:
     void focusStartsOnTheFirstAmountNeverInThePicker();
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
+    void theStartingFocusIsDrawn_data();
+    void theStartingFocusIsDrawn();
+    void aClickInTheDateSelectsTheSectionThatTypingReplaces_data();
+    void aClickInTheDateSelectsTheSectionThatTypingReplaces();
+    void whatPurchaseAndSaleShowIsWhatTheTaxViewCounts();
     void enterSavesAndEscapeCancels_data();
     void enterSavesAndEscapeCancels();
     void textsStopAtWhatTheirColumnKeeps_data();
@@ -552,11 +558,10 @@ void MovementDialogsTest::tabFollowsTheReadingOrder_data() {
     QTest::newRow("transfer") << "transfer"
                               << names("walletorigin dt_dateTime walletdestiny editWalletDestiny editConcept "
                                        "editTransactionFee editCryptoEarned btnCancel btnOk");
-    QTest::newRow("sell")
-        << "sell"
-        << names(
-               "dt_dateTime walletorigin chkSwap editCrypto editComision editTotalCefi editConcept btnCancel "
-               "btnOk");
+    // The wallet first, then the date, as in the purchase; then down the dialog.
+    QTest::newRow("sell") << "sell"
+                          << names("walletorigin dt_dateTime chkSwap editCrypto editTotalCefi editComision "
+                                   "editConcept btnCancel btnOk");
 }
 
 void MovementDialogsTest::tabFollowsTheReadingOrder() {
@@ -578,6 +583,123 @@ void MovementDialogsTest::tabFollowsTheReadingOrder() {
         }
     }
     QCOMPARE(visited, order + QStringList{order.first()});
+}
+
+void MovementDialogsTest::theStartingFocusIsDrawn_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("buy") << "buy"
+                         << "walletlist";
+    QTest::newRow("transfer") << "transfer"
+                              << "walletorigin";
+    QTest::newRow("sell") << "sell"
+                          << "walletorigin";
+}
+
+// A wallet list with the starting focus looks other than without it: the user sees where typing
+// goes.
+void MovementDialogsTest::theStartingFocusIsDrawn() {
+    QFETCH(QString, kind);
+    QFETCH(QString, list);
+    const auto dialog = newDialog(book(), kind);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto* wallets = child<QComboBox>(dialog.get(), list.toLatin1().constData());
+    QCOMPARE(focusName(), list);
+    const QImage focused = wallets->grab().toImage();
+    child<QWidget>(dialog.get(), "editConcept")->setFocus(Qt::OtherFocusReason);
+    QVERIFY(!wallets->hasFocus());
+    QVERIFY(wallets->grab().toImage() != focused);
+}
+
+void MovementDialogsTest::aClickInTheDateSelectsTheSectionThatTypingReplaces_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("wallet"); // the list whose first wallet is chosen; empty: none
+    QTest::addColumn<int>("section");    // where the section begins in "15/03/2024 10:20:30"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDateTime>("when");
+    const QDate day = movementTestNow().date();
+    QTest::newRow("sell, the day, no wallet yet")
+        << "sell"
+        << "" << 0 << "20" << QDateTime(QDate(2024, 3, 20), movementTestNow().time());
+    QTest::newRow("sell, the hour") << "sell"
+                                    << "walletorigin" << 11 << "08" << QDateTime(day, QTime(8, 20, 30));
+    QTest::newRow("buy, the month") << "buy"
+                                    << "walletlist" << 3 << "07"
+                                    << QDateTime(QDate(2024, 7, 15), movementTestNow().time());
+    QTest::newRow("transfer, the seconds")
+        << "transfer"
+        << "walletorigin" << 17 << "05" << QDateTime(day, QTime(10, 20, 5));
+}
+
+// A click places the cursor inside a section that is full, where digits would be refused: the
+// section is selected instead, and what is typed replaces it.
+void MovementDialogsTest::aClickInTheDateSelectsTheSectionThatTypingReplaces() {
+    QFETCH(QString, kind);
+    QFETCH(QString, wallet);
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(QDateTime, when);
+    const auto dialog = newDialog(book(), kind);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    if (!wallet.isEmpty()) {
+        child<QComboBox>(dialog.get(), wallet.toLatin1().constData())->setCurrentIndex(0);
+    }
+    auto* picker = child<QDateTimeEdit>(dialog.get(), "dt_dateTime");
+    auto* text = picker->findChild<QLineEdit*>();
+    QVERIFY(text != nullptr);
+    const QString shown = text->text();
+    QCOMPARE(shown, QStringLiteral("15/03/2024 10:20:30"));
+    // the middle of the section's two digits, after the frame's margin
+    const QFontMetrics metrics(text->font());
+    const int x = 2 + metrics.horizontalAdvance(shown.left(section)) +
+                  metrics.horizontalAdvance(shown.mid(section, 2)) / 2;
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    QCOMPARE(text->selectedText(), shown.mid(section, 2));
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QCOMPARE(picker->dateTime(), when);
+    // A selection made by hand is left as it is.
+    text->setSelection(0, 5);
+    QTest::mouseRelease(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    QCOMPARE(text->selectedText(), text->text().left(5));
+}
+
+// The dialogs read the money as the books and the tax view take it: a purchase's money is the
+// coins' price and its commission comes on top (the acquisition value); a sale's commission is
+// taken off its money (the transmission value).
+void MovementDialogsTest::whatPurchaseAndSaleShowIsWhatTheTaxViewCounts() {
+    TMessageBoxSpy boxes(QMessageBox::No); // nothing to confirm: the sale takes what was bought
+    Tfbuycrypto buy(book());
+    buy.show();
+    child<QComboBox>(&buy, "walletlist")->setCurrentIndex(0);
+    child<QDateTimeEdit>(&buy, "dt_dateTime")->setDateTime(QDateTime(QDate(2024, 1, 10), QTime(10, 0)));
+    setText(&buy, "editCefiImport", QStringLiteral("30000"));
+    setText(&buy, "editCefiComision", QStringLiteral("30"));
+    setText(&buy, "editCryptoEarned", QStringLiteral("1"));
+    QCOMPARE(labelText(&buy, "lbConversion"), QStringLiteral("1 BTC = 30.000,00$/€"));
+    QCOMPARE(labelText(&buy, "lbContableValue"), QStringLiteral("Total paid: 30.030,00$/€"));
+    click(&buy, "btnOk");
+    QCOMPARE(buy.result(), kModalSave);
+
+    Tfshellcryptos sell(book());
+    sell.show();
+    child<QComboBox>(&sell, "walletorigin")->setCurrentIndex(0);
+    child<QDateTimeEdit>(&sell, "dt_dateTime")->setDateTime(QDateTime(QDate(2024, 6, 1), QTime(10, 0)));
+    setText(&sell, "editCrypto", QStringLiteral("1"));
+    setText(&sell, "editTotalCefi", QStringLiteral("35000"));
+    setText(&sell, "editComision", QStringLiteral("35"));
+    QCOMPARE(labelText(&sell, "lblPrice"), QStringLiteral("Price: 1 BTC = 35000,00 €"));
+    QCOMPARE(labelText(&sell, "lblTotal"), QStringLiteral("Received after commission: 34965,00 €"));
+    click(&sell, "btnOk");
+    QCOMPARE(sell.result(), kModalSave);
+    QVERIFY(boxes.texts().isEmpty());
+
+    const TTaxYear year = computeTaxYear(book().stores(), TTaxSettings{}, 2024);
+    QCOMPARE(year.disposals.size(), size_t(1));
+    QCOMPARE(year.disposals.front().acqValue, 30030.0);
+    QCOMPARE(year.disposals.front().transmValue, 34965.0);
+    QCOMPARE(year.disposals.front().gain, 4935.0);
 }
 
 void MovementDialogsTest::enterSavesAndEscapeCancels_data() {

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void opensEmptyForANewSale() {
         Tfshellcryptos dialog(book());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Shell cryptos"));
-        QCOMPARE(dialog.size(), QSize(612, 305));
+        QCOMPARE(dialog.size(), QSize(612, 327));
         dialog.show();
         auto* wallets = child<QComboBox>(&dialog, "walletorigin");
         QCOMPARE(wallets->count(), 3);
@@ -59,12 +59,15 @@ private Q_SLOTS:
             QVERIFY(!field->isEnabled());
         }
         QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price:"));
+        QCOMPARE(child<QLabel>(&dialog, "lblTotal")->text(), QString());
         QCOMPARE(child<QLabel>(&dialog, "_short1")->text(), QStringLiteral("_cryp"));
         QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
     }
 
     // The rules are the core's (tests/core/test_movemententry.cpp); these rows check what the
-    // dialog shows of them.
+    // dialog shows of them. As the books and the tax view read a sale, "Total import get" is the
+    // money the coins fetched and the commission is taken off it: the price is money / coins, the
+    // money received money - commission.
     void saveNeedsCoinsAndMoney_data() {
         QTest::addColumn<int>("wallet");
         QTest::addColumn<QString>("sold");
@@ -72,32 +75,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("total");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("received");
 
         QTest::newRow("no wallet") << -1 << "0.5"
                                    << "5"
-                                   << "20000" << false << "Price:";
+                                   << "20000" << false << "Price:"
+                                   << "";
         QTest::newRow("half a coin") << 0 << "0.5"
                                      << "5"
-                                     << "20000" << true << "Price: 1 BTC = 40010,00 €";
+                                     << "20000" << true << "Price: 1 BTC = 40000,00 €"
+                                     << "Received after commission: 19995,00 €";
         QTest::newRow("two coins") << 0 << "2"
                                    << "10"
-                                   << "100" << true << "Price: 1 BTC = 55,00 €";
+                                   << "100" << true << "Price: 1 BTC = 50,00 €"
+                                   << "Received after commission: 90,00 €";
         QTest::newRow("other coin, half rounds up") << 1 << "4"
                                                     << "0"
-                                                    << "6000.5" << true << "Price: 1 ETH = 1500,13 €";
+                                                    << "6000.5" << true << "Price: 1 ETH = 1500,13 €"
+                                                    << "Received after commission: 6000,50 €";
         QTest::newRow("nothing sold") << 0 << "0"
                                       << "10"
-                                      << "100" << false << "Price:";
+                                      << "100" << false << "Price:"
+                                      << "Received after commission: 90,00 €";
         QTest::newRow("empty money") << 0 << "2"
                                      << "10"
-                                     << "" << false << "Price:";
+                                     << "" << false << "Price:"
+                                     << "Received after commission: -10,00 €";
         QTest::newRow("two decimal points") << 0 << "2.."
                                             << "10"
-                                            << "100" << false << "Price:";
-        // Not saved, but the price is shown with the bad text read as 0.
+                                            << "100" << false << "Price:"
+                                            << "Received after commission: 90,00 €";
+        // Not saved, but the figures are shown with the bad text read as 0.
         QTest::newRow("commission that is not a number") << 0 << "2"
                                                          << "1..0"
-                                                         << "100" << false << "Price: 1 BTC = 50,00 €";
+                                                         << "100" << false << "Price: 1 BTC = 50,00 €"
+                                                         << "Received after commission: 100,00 €";
     }
     void saveNeedsCoinsAndMoney() {
         QFETCH(int, wallet);
@@ -117,8 +129,10 @@ private Q_SLOTS:
         }
         QFETCH(bool, enabled);
         QFETCH(QString, price);
+        QFETCH(QString, received);
         QCOMPARE(child<QPushButton>(&dialog, "btnOk")->isEnabled(), enabled);
         QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), price);
+        QCOMPARE(child<QLabel>(&dialog, "lblTotal")->text(), received);
         QCOMPARE(child<QLineEdit>(&dialog, "editCrypto")->isEnabled(), wallet >= 0);
     }
 
@@ -130,7 +144,9 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("2"));
         child<QLineEdit>(&dialog, "editComision")->setText(QStringLiteral("10"));
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("100"));
-        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 55,00 $"));
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 50,00 $"));
+        QCOMPARE(child<QLabel>(&dialog, "lblTotal")->text(),
+                 QStringLiteral("Received after commission: 90,00 $"));
     }
 
     void savesTheSale() {
@@ -166,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&dialog, "editCrypto")->text(), QStringLiteral("0.50"));
         QCOMPARE(child<QLineEdit>(&dialog, "editComision")->text(), QStringLiteral("5.00"));
         QCOMPARE(child<QLineEdit>(&dialog, "editTotalCefi")->text(), QStringLiteral("20000.00"));
-        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 40010,00 €"));
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 40000,00 €"));
 
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("21000"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
@@ -188,8 +204,9 @@ private Q_SLOTS:
         QVERIFY(!counterpart->isVisible());
         child<QCheckBox>(&dialog, "chkSwap")->setChecked(true);
         QVERIFY(counterpart->isVisible());
-        QCOMPARE(dialog.size(), QSize(612, 369));
-        QCOMPARE(child<QLabel>(&dialog, "Label5")->text(), QStringLiteral("Value of the swap"));
+        QCOMPARE(dialog.size(), QSize(612, 391));
+        QCOMPARE(child<QLabel>(&dialog, "Label5")->text(),
+                 QStringLiteral("Value of the swap, before commission"));
         origin->setCurrentIndex(0);
         // The wallet that gives is not offered to receive.
         QCOMPARE(counterpart->count(), 2);
@@ -199,6 +216,10 @@ private Q_SLOTS:
         child<QDateTimeEdit>(&dialog, "dt_dateTime")->setDateTime(when);
         child<QLineEdit>(&dialog, "editCrypto")->setText(QStringLiteral("0.5"));
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("20000"));
+        child<QLineEdit>(&dialog, "editComision")->setText(QStringLiteral("20"));
+        // the value is what both legs are booked at; the commission is taken off the coins given
+        QCOMPARE(child<QLabel>(&dialog, "lblTotal")->text(),
+                 QStringLiteral("Value after commission: 19980,00 €"));
         QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
         counterpart->setCurrentIndex(0);
         QCOMPARE(child<QLabel>(&dialog, "_short2")->text(), QStringLiteral("ETH"));
@@ -219,6 +240,7 @@ private Q_SLOTS:
         QCOMPARE(given.move_wallet_output, QStringLiteral("a-btc"));
         QCOMPARE(given.move_output_cryptos, 0.5);
         QCOMPARE(given.move_cefi_input, 20000.0);
+        QCOMPARE(given.move_comision_shell, 20.0);
         QCOMPARE(bought.TypeCode(), int(TMovement::Buy));
         QCOMPARE(bought.move_wallet_input, QStringLiteral("b-eth"));
         QCOMPARE(bought.move_input_cryptos, 8.0);
@@ -231,9 +253,10 @@ private Q_SLOTS:
         auto* swap = child<QCheckBox>(&sale, "chkSwap");
         swap->setChecked(true);
         swap->setChecked(false);
-        QCOMPARE(sale.size(), QSize(612, 305));
-        QCOMPARE(child<QLabel>(&sale, "Label5")->text(), QStringLiteral("Total import get"));
-        QCOMPARE(child<QPushButton>(&sale, "btnOk")->y(), 240);
+        QCOMPARE(sale.size(), QSize(612, 327));
+        QCOMPARE(child<QLabel>(&sale, "Label5")->text(),
+                 QStringLiteral("Total import get, before commission"));
+        QCOMPARE(child<QPushButton>(&sale, "btnOk")->y(), 262);
     }
 
     // The purchase leg is the purchase at the same moment for the same money, the one right
@@ -315,7 +338,7 @@ private Q_SLOTS:
             QTest::keyClicks(field, QStringLiteral("1,5-e a+.2"));
             QCOMPARE(field->text(), QStringLiteral("15.2"));
         }
-        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 2,00 €"));
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 1,00 €"));
     }
 
     void cancelStoresNothing() {

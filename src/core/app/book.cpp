@@ -136,9 +136,21 @@ void TBook::setCryptoUseSync(int id, bool useSync) {
     });
 }
 
-void TBook::saveWallet(const TWallet& wallet) {
+void TBook::saveWallet(const TWallet& wallet, const QString& editing) {
     const bool added = !stores_.wallets.Exists(wallet.wallet_pk);
     apply({}, TReplayKind::Changed, QStringLiteral("wallet"), [&](TBookChange& change) {
+        // looked up again inside the transaction: the key may have been registered meanwhile
+        if (wallet.wallet_pk != editing && stores_.wallets.Exists(wallet.wallet_pk)) {
+            const TWallet other = stores_.wallets.Load(wallet.wallet_pk);
+            const QString symbol = stores_.cryptos.Load(other.wallet_crypto).crypto_short;
+            // named as the wallet lists name it: "Ledger BTC"
+            const QString shown =
+                symbol.isEmpty() ? other.wallet_name : other.wallet_name + QLatin1Char(' ') + symbol;
+            throw TError(
+                QStringLiteral("The key \"%1\" is already registered as %2. Edit that wallet to change its "
+                               "name or coin, or give this one another key.")
+                    .arg(valueForMessage(wallet.wallet_pk), valueForMessage(shown)));
+        }
         stores_.wallets.Save(wallet);
         change.walletRows = true;
         change.wallets << wallet.wallet_pk;

@@ -75,8 +75,12 @@ public:
     // must not be blank.
     int saveCrypto(TCrypto crypto);
     void setCryptoUseSync(int id, bool useSync);
-    // Registers a wallet or stores the one of its key; its coin then takes market prices.
-    void saveWallet(const TWallet& wallet);
+    // Registers a wallet under a key that no wallet has; its coin then takes market prices.
+    // Given `editing`, the key of the wallet being edited, stores that wallet again with its new
+    // name and coin (under a new key it registers another wallet and leaves the edited one as it
+    // was). A key registered to any other wallet is refused with TError ("... is already
+    // registered as <name> <symbol> ...") and nothing changes: adding never replaces a wallet.
+    void saveWallet(const TWallet& wallet, const QString& editing = QString());
     // Removes the wallet's registration; its movements stay, and replay as any other key's.
     void removeWallet(const QString& pk);
 

@@ -176,11 +176,12 @@ TMovementEntry buildPurchase(const TPurchaseInput& input) {
         readAmount(entry, input.transactionFee, TEntryField::TransactionFee, TSign::NotNegative);
     const double cryptosEarned = readAmount(entry, input.cryptosEarned, TEntryField::CryptosEarned);
 
-    const double grossCryptos = cryptosEarned + transactionFee;
-    // a negative fee, refused above, could still cancel the coins: there is no price then
-    if (checkCoins(entry, cryptosEarned, TEntryField::CryptosEarned) && grossCryptos > 0 && input.wallet) {
-        const double netImport = cefiImport - cefiComision;
-        entry.unitPrice = netImport / grossCryptos;
+    // The coins received carry the money as their price; the commission comes on top.
+    if (checkCoins(entry, cryptosEarned, TEntryField::CryptosEarned) && input.wallet) {
+        entry.unitPrice = cefiImport / cryptosEarned;
+    }
+    if (input.wallet) {
+        entry.moneyTotal = cefiImport + cefiComision;
     }
     checkDate(entry, input.dateTime);
 
@@ -246,10 +247,14 @@ TMovementEntry buildSale(const TSaleInput& input) {
         report(entry, TEntryProblem::NotPositive, TEntryField::TotalCefi);
     }
     checkDate(entry, input.dateTime);
-    // The sale's book value: the money received plus the commission paid out of the sale.
+    // The coins fetched the money; the commission is taken off it. The sale's book value in stays
+    // the money plus the commission.
     const double contableValue = totalCefi + comision;
     if (input.wallet && coins && totalCefi > 0) {
-        entry.unitPrice = contableValue / soldCryptos;
+        entry.unitPrice = totalCefi / soldCryptos;
+    }
+    if (input.wallet) {
+        entry.moneyTotal = totalCefi - comision;
     }
 
     TMovement& m = entry.movement;

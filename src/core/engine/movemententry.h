@@ -47,14 +47,15 @@ enum class TEntryProblem {
 // The amount a problem is about, named after its caption in the dialog.
 enum class TEntryField {
     None,
-    CefiImport,         // "CEFI Import": money paid for a purchase
-    CefiComision,       // "Comision": commission of a purchase
+    CefiImport,         // "CEFI Import": money paid for a purchase's coins, the commission left out
+    CefiComision,       // "Comision": commission of a purchase, paid on top of the money
     TransactionFee,     // "Transaction fee": coins, of a purchase or a transfer
     CryptosEarned,      // "Cryptos earned": coins a purchase brings
     TransferredCryptos, // "Transfered cryptos": coins a transfer delivers
     SoldCryptos,        // "Sold cryptos"
-    PaidComision,       // "Paid comision": commission of a sale
-    TotalCefi,          // "Total import get": money a sale brings, or the value of a swap
+    PaidComision,       // "Paid comision": commission of a sale, taken off its money
+    TotalCefi,          // "Total import get": money a sale's coins fetch before the commission, or the
+                        // value of a swap
     ReceivedCryptos,    // "Coins received": coins an income or a swap brings
     IncomeValue,        // "Value": what an income's coins were worth when received
     PaidCryptos,        // "Coins paid": coins a payment gives
@@ -70,8 +71,12 @@ struct TMovementEntry {
     TEntryField field = TEntryField::None;
     // What "Save" stores; complete when canSave().
     TMovement movement;
-    // Purchase and sale: money per coin, once the coins (and for a sale the money) are there.
+    // Purchase and sale: money per coin, the commission left out, once the coins (and for a sale
+    // the money) are there.
     std::optional<double> unitPrice;
+    // Purchase: the money paid with the commission on top; sale: the money received once the
+    // commission is taken off; once a wallet is chosen.
+    std::optional<double> moneyTotal;
     // Transfer: coins that leave the origin (sent plus fee), once origin and destination are known.
     std::optional<double> outputCryptos;
     // Swap: the purchase of the coins received, stored with `movement` (the coins given).
@@ -93,13 +98,14 @@ struct TPurchaseInput {
     std::optional<QString> wallet; // key of the wallet the coins enter; none chosen
     QDateTime dateTime;
     QString conceptText;    // "Concept (Optional)"
-    QString cefiImport;     // money paid
-    QString cefiComision;   // the exchange's commission, in money
+    QString cefiImport;     // money paid for the coins, the commission left out
+    QString cefiComision;   // the exchange's commission, in money, paid on top
     QString transactionFee; // coins
     QString cryptosEarned;  // coins received
 };
-// Needs a wallet and coins earned above 0; the price of one coin is
-// (import - commission) / (coins earned + fee), once the coins can be stored.
+// Needs a wallet and coins earned above 0. The books take the money as the coins' price and
+// the commission on top of it, as the importers and the tax view do: the price of one coin is
+// import / coins earned, once the coins can be stored, and the total paid import + commission.
 TMovementEntry buildPurchase(const TPurchaseInput& input);
 
 // A transfer of coins from a wallet to a registered wallet or any typed key (type 1).
@@ -123,12 +129,13 @@ struct TSaleInput {
     QDateTime dateTime;
     QString conceptText; // "Concept (Optional)"
     QString soldCryptos;
-    QString comision;  // the exchange's commission, in money
-    QString totalCefi; // money received
+    QString comision;  // the exchange's commission, in money, taken off the money
+    QString totalCefi; // money the coins fetch, before the commission
 };
-// Needs a wallet, coins sold and money received above 0. The sale books money received plus
-// commission as its value; the price of one coin is that value / coins sold, once the coins can
-// be stored.
+// Needs a wallet, coins sold and money above 0. The books take the money as what the coins
+// fetched and the commission as taken off it (the tax view's transmission value is money -
+// commission): the price of one coin is money / coins sold, once the coins can be stored, and the
+// total received money - commission. The sale books money plus commission as its book value in.
 TMovementEntry buildSale(const TSaleInput& input);
 
 // A swap: coins of one wallet given for coins of another.

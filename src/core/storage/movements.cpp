@@ -192,6 +192,17 @@ void TMovementsController::ForEachDated(double from, double to,
     read("where move_datetime >= ? and move_datetime <= ? order by move_datetime, move_id", {from, to}, each);
 }
 
+int TMovementsController::CountOfWallet(const QString& pk) {
+    return static_cast<int>(
+        connector_
+            .openQuery(
+                QStringLiteral(
+                    "select count(*) from moves where move_wallet_output = ? or move_wallet_input = ?"),
+                {pk, pk})
+            .field(0)
+            .asInteger());
+}
+
 TMovementList TMovementsController::List() {
     TMovementList list;
     ForEach([&list](const TMovement& m) { list.Add(m); });

@@ -76,6 +76,8 @@ public:
     void ForEach(const std::function<void(const TMovement&)>& each);
     // Those dated from `from` to `to`, both included, in the same order.
     void ForEachDated(double from, double to, const std::function<void(const TMovement&)>& each);
+    // How many movements take coins from or bring them to the wallet of exactly this key.
+    int CountOfWallet(const QString& pk);
 
 private:
     // The one reader of the table: every row the query gives, read with the read-back rules.

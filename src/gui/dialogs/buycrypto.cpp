@@ -16,7 +16,7 @@ Tfbuycrypto::Tfbuycrypto(TBook& book, QWidget* parent)
     ui->setupUi(this);
     limitToColumn(ui->editConcept, kConceptBytes);
     // These labels show the coin's symbol as the user typed it: never markup.
-    for (QLabel* label : {ui->_short1, ui->_short2, ui->lbConversion}) {
+    for (QLabel* label : {ui->_short1, ui->_short2, ui->lbConversion, ui->lbContableValue}) {
         label->setTextFormat(Qt::PlainText);
     }
     ui->Image1->setPixmap(
@@ -80,10 +80,16 @@ void Tfbuycrypto::recalc() {
         ui->_short2->setText(symbol);
         ui->lbConversion->setText(QStringLiteral("-"));
         ui->lbContableValue->setText(QStringLiteral("-"));
+        // As the books take it: the money is the coins' price, the commission comes on top.
         if (checked.unitPrice) {
             ui->lbConversion->setText(QStringLiteral("1 ") + symbol + QStringLiteral(" = ") +
                                       formatLocal(*checked.unitPrice, QStringLiteral("###,##0.00")) +
                                       QStringLiteral("$/€"));
+        }
+        if (checked.moneyTotal) {
+            ui->lbContableValue->setText(QStringLiteral("Total paid: ") +
+                                         formatLocal(*checked.moneyTotal, QStringLiteral("###,##0.00")) +
+                                         QStringLiteral("$/€"));
         }
     }
     showEntry(checked);

@@ -9,8 +9,10 @@ class Tfbuycrypto;
 }
 class TMarketHint;
 
-// Records a purchase of coins with money at an exchange, or edits a stored one. Shows the
-// price of one coin while the user types; "Save" stores a movement of type 0.
+// Records a purchase of coins with money at an exchange, or edits a stored one. "CEFI Import" is
+// the money for the coins, the commission left out; the commission is paid on top. While the
+// user types it shows the price of one coin (money / coins) and the total paid (money +
+// commission), as the books and the tax view read them; "Save" stores a movement of type 0.
 class Tfbuycrypto final : public TMovementDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tfbuycrypto)

@@ -68,6 +68,13 @@ void whiteLabels(std::initializer_list<QLabel*> labels) {
     }
 }
 
+void styleSaveHint(QLabel* hint) {
+    QPalette pal = hint->palette();
+    pal.setColor(QPalette::WindowText, QColor(255, 214, 102));
+    hint->setPalette(pal);
+    hint->setTextFormat(Qt::PlainText);
+}
+
 void centerOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (screen == nullptr) {

@@ -24,6 +24,10 @@ void applyWindowColor(QWidget* window, int colorNumber);
 // White labels, as they stand on the program's dark backgrounds.
 void whiteLabels(std::initializer_list<QLabel*> labels);
 
+// The line under a dialog's fields that says why "Save" is disabled: a warm yellow that stands
+// out from the white labels on the dark background; plain text, since it quotes what was typed.
+void styleSaveHint(QLabel* hint);
+
 // Places a window in the middle of the available area of the screen it is on, its title bar
 // on the screen.
 void centerOnScreen(QWidget* window);

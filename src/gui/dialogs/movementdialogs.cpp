@@ -7,6 +7,7 @@
 #include "app/messageboxes.h"
 #include "app/modal.h"
 #include "buycrypto.h"
+#include "catalogstyle.h"
 #include "engine/balanceat.h"
 #include "incomecrypto.h"
 #include "paymentcrypto.h"
@@ -17,6 +18,8 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -61,17 +64,19 @@ TMovementDialog::~TMovementDialog() = default;
 
 void TMovementDialog::setControls(const TControls& controls) {
     controls_ = controls;
-    // A warm yellow stands out from the white labels on the dialogs' blue.
-    QPalette hintPalette = controls_.saveHint->palette();
-    hintPalette.setColor(QPalette::WindowText, QColor(255, 214, 102));
-    controls_.saveHint->setPalette(hintPalette);
-    // The hint and the balance quote a coin's symbol as the user typed it: never markup.
-    controls_.saveHint->setTextFormat(Qt::PlainText);
+    styleSaveHint(controls_.saveHint);
+    // The balance quotes a coin's symbol as the user typed it: never markup.
     if (controls_.balance != nullptr) {
         controls_.balance->setTextFormat(Qt::PlainText);
     }
     for (QWidget* field : controls_.amountFields) {
         field->installEventFilter(this);
+    }
+    // A click in the date field selects the section it lands on (day, month, ..., seconds), so that
+    // what is typed next replaces it: a cursor inside a section that is full takes no digits.
+    pickerText_ = controls_.picker->findChild<QLineEdit*>();
+    if (pickerText_ != nullptr) {
+        pickerText_->installEventFilter(this);
     }
     connect(controls_.btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
     connect(controls_.btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -89,6 +94,9 @@ void TMovementDialog::showEvent(QShowEvent* event) {
             controls_.firstAmount != nullptr && controls_.firstAmount->isEnabled()) {
             first = controls_.firstAmount;
         }
+        // Drawn from the start as after a Tab: the style marks a focused wallet list only once
+        // the keyboard has moved the focus.
+        setAttribute(Qt::WA_KeyboardFocusChange);
         if (first != nullptr) {
             first->setFocus(Qt::OtherFocusReason);
         }
@@ -130,6 +138,10 @@ bool TMovementDialog::amountKeyPress(const QKeyEvent* event) {
 }
 
 bool TMovementDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pickerText_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !pickerText_->hasSelectedText()) {
+        controls_.picker->setSelectedSection(controls_.picker->currentSection());
+    }
     if (event->type() == QEvent::KeyPress) {
         for (const QWidget* field : controls_.amountFields) {
             if (watched == field) {

@@ -12,16 +12,18 @@ class QComboBox;
 class QDateTimeEdit;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class TBook;
 
 // What the buy, transfer and sell dialogs share: showing (now in the picker, the wallet lists
-// filled, the edited movement loaded, the focus where typing starts), the key filter of the
-// amount fields, the wallet lists, the line that says why "Save" is disabled, the balance of
-// the wallet coins leave, "Save" (the core builds and checks the movement; taking out more
-// than the wallet holds at that moment is confirmed first; the book stores it, replays and
-// announces it, and the dialog closes with kModalSave; Enter presses it) and "Cancel" (Escape
-// and the close box too: kModalCancel, nothing stored).
+// filled, the edited movement loaded, the focus where typing starts, drawn), the key filter of
+// the amount fields, a click in the date field selecting the section it lands on, the wallet
+// lists, the line that says why "Save" is disabled, the balance of the wallet coins leave,
+// "Save" (the core builds and checks the movement; taking out more than the wallet holds at
+// that moment is confirmed first; the book stores it, replays and announces it, and the dialog
+// closes with kModalSave; Enter presses it) and "Cancel" (Escape and the close box too:
+// kModalCancel, nothing stored).
 class TMovementDialog : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TMovementDialog)
@@ -93,6 +95,7 @@ private:
     bool confirmCoinsLeaving(const TMovement& movement);
 
     TControls controls_;
+    QLineEdit* pickerText_ = nullptr; // the text of the date field
     struct THeld {
         QString pk;
         double dayCount = 0;

@@ -3,7 +3,9 @@
 
 #include "app/book.h"
 #include "app/colors.h"
+#include "app/format.h"
 #include "app/guard.h"
+#include "app/messageboxes.h"
 #include "app/modal.h"
 #include "app/textlimit.h"
 #include "catalogstyle.h"
@@ -18,10 +20,11 @@ TfnewWallet::TfnewWallet(TBook& book, QWidget* parent)
     limitToColumn(ui->editPk, kWalletKeyBytes);
     limitToColumn(ui->editName, kWalletNameBytes);
     whiteLabels({ui->labelCoin, ui->labelPk, ui->labelName});
+    styleSaveHint(ui->lblSaveHint);
     connect(ui->coins, &QComboBox::currentIndexChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editPk, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
     connect(ui->editName, &QLineEdit::textChanged, this, &TfnewWallet::coinsChange);
-    connect(ui->btnok, &QPushButton::clicked, this, [this] { done(kModalSave); });
+    connect(ui->btnok, &QPushButton::clicked, this, &TfnewWallet::btnokClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(kModalCancel); });
     FormCreate();
 }
@@ -36,10 +39,12 @@ void TfnewWallet::FormCreate() {
             ui->coins->addItem(c->crypto_name);
         }
         ui->coins->setCurrentIndex(-1);
+        coinsChange();
     });
 }
 
 void TfnewWallet::setWalletPk(const QString& pk) {
+    editedPk_ = pk;
     ui->editPk->setText(pk);
     // Opened with a wallet, it edits that wallet.
     setWindowTitle(pk.isEmpty() ? QStringLiteral("New Wallet") : QStringLiteral("Edit Wallet"));
@@ -97,5 +102,64 @@ void TfnewWallet::FormShow() {
 
 // Any change: the coin list, the key or the name.
 void TfnewWallet::coinsChange() {
-    guarded(this, [this] { ui->btnok->setEnabled(wallet().IsComplete()); });
+    guarded(this, [this] {
+        const TWallet typed = wallet();
+        ui->btnok->setEnabled(typed.IsComplete());
+        // What is missing, from the top down, as the movement dialogs say it.
+        QString hint;
+        if (typed.wallet_crypto <= 0) {
+            hint = QStringLiteral("Choose the wallet's coin.");
+        } else if (trimControl(typed.wallet_pk).isEmpty()) {
+            hint = QStringLiteral("Type the wallet's public key.");
+        } else if (trimControl(typed.wallet_name).isEmpty()) {
+            hint = QStringLiteral("Type a name for the wallet.");
+        }
+        ui->lblSaveHint->setText(hint);
+    });
+}
+
+bool TfnewWallet::confirmCoinChange(const TWallet& wallet) {
+    const TWallet stored = book_.wallets().Load(wallet.wallet_pk);
+    if (stored.wallet_crypto == wallet.wallet_crypto) {
+        return true;
+    }
+    const int movements = book_.movements().CountOfWallet(wallet.wallet_pk);
+    if (movements == 0) {
+        return true;
+    }
+    const QString before = book_.cryptos().Load(stored.wallet_crypto).crypto_name;
+    const QString after = book_.cryptos().Load(wallet.wallet_crypto).crypto_name;
+    const bool one = movements == 1;
+    return confirmAction(
+        this, windowTitle(),
+        QStringLiteral(
+            "The wallet \"%1\" has %2. Changing its coin from %3 to %4 books %5 in %4: %6 lots and "
+            "history are recomputed in the new coin.\n\nChange the coin?")
+            .arg(stored.wallet_name,
+                 one ? QStringLiteral("1 movement") : QStringLiteral("%1 movements").arg(movements),
+                 before.isEmpty() ? QStringLiteral("a coin no longer in the catalog") : before, after,
+                 one ? QStringLiteral("it") : QStringLiteral("them"),
+                 one ? QStringLiteral("its") : QStringLiteral("their")));
+}
+
+// "Save"
+void TfnewWallet::btnokClick() {
+    bool saved = false;
+    guarded(this, [this, &saved] {
+        const TWallet typed = wallet();
+        if (!typed.IsComplete()) {
+            return;
+        }
+        // The key it was opened with edits that wallet; any other key is a wallet added, which
+        // the book refuses when the key is taken.
+        if (!editedPk_.isEmpty() && typed.wallet_pk == editedPk_ && !confirmCoinChange(typed)) {
+            return;
+        }
+        book_.saveWallet(typed, editedPk_);
+        saved = true;
+    });
+    // A refused or failed save keeps the dialog open with what was typed; the reason was shown.
+    if (saved) {
+        done(kModalSave);
+    }
 }

@@ -26,7 +26,7 @@ Tfshellcryptos::Tfshellcryptos(TBook& book, QWidget* parent)
     ui->setupUi(this);
     limitToColumn(ui->editConcept, kConceptBytes);
     // These labels show the coin's symbol as the user typed it: never markup.
-    for (QLabel* label : {ui->_short1, ui->_short2, ui->lblPrice, ui->lblCounterpartNote}) {
+    for (QLabel* label : {ui->_short1, ui->_short2, ui->lblPrice, ui->lblTotal, ui->lblCounterpartNote}) {
         label->setTextFormat(Qt::PlainText);
     }
     ui->Image1->setPixmap(
@@ -40,7 +40,7 @@ Tfshellcryptos::Tfshellcryptos(TBook& book, QWidget* parent)
                  ui->btnCancel,
                  ui->lblSaveHint,
                  ui->lblBalance});
-    marketHint_ = new TMarketHint(book, this, ui->dt_dateTime, QRect(16, 204, 580, 20));
+    marketHint_ = new TMarketHint(book, this, ui->dt_dateTime, QRect(16, 226, 580, 20));
     const auto change = [this] { walletoriginChange(); };
     connect(ui->walletorigin, &QComboBox::currentIndexChanged, this, change);
     // The balance shown is the one at the chosen moment.
@@ -70,21 +70,23 @@ void Tfshellcryptos::showSwapMode(bool swap) {
                        static_cast<QWidget*>(ui->_short2), static_cast<QWidget*>(ui->lblCounterpartNote)}) {
         w->setVisible(swap);
     }
-    // The sale's money is the value both legs of a swap are booked at.
-    ui->Label5->setText(swap ? QStringLiteral("Value of the swap") : QStringLiteral("Total import get"));
+    // The sale's money is the value both legs of a swap are booked at; the commission is taken
+    // off it either way.
+    ui->Label5->setText(swap ? QStringLiteral("Value of the swap, before commission")
+                             : QStringLiteral("Total import get, before commission"));
     const int shift = swap ? kSwapRows : 0;
     const struct {
         QWidget* widget;
         int y;
-    } below[] = {{ui->Label6, 226},
-                 {ui->editConcept, 247},
-                 {ui->btnCancel, 240},
-                 {ui->btnOk, 240},
-                 {ui->lblSaveHint, 281}};
+    } below[] = {{ui->Label6, 248},
+                 {ui->editConcept, 269},
+                 {ui->btnCancel, 262},
+                 {ui->btnOk, 262},
+                 {ui->lblSaveHint, 303}};
     for (const auto& row : below) {
         row.widget->move(row.widget->x(), row.y + shift);
     }
-    setFixedSize(612, 305 + shift);
+    setFixedSize(612, 327 + shift);
 }
 
 void Tfshellcryptos::fillCounterpartWallets() {
@@ -165,10 +167,18 @@ void Tfshellcryptos::recalc() {
     if (wallet != nullptr) {
         ui->_short1->setText(symbol);
         ui->lblPrice->setText(QStringLiteral("Price:"));
+        ui->lblTotal->clear();
+        // As the books take it: the money is what the coins fetched, the commission is taken off
+        // it. The money is the user's one currency, so the figures carry its symbol.
         if (checked.unitPrice) {
-            // The money is the user's one currency, so the price carries its symbol.
             ui->lblPrice->setText(QStringLiteral("Price: 1 ") + symbol + QStringLiteral(" = ") +
                                   formatLocal(*checked.unitPrice, QStringLiteral("##0.00")) +
+                                  currencySymbol());
+        }
+        if (checked.moneyTotal) {
+            ui->lblTotal->setText((ui->chkSwap->isChecked() ? QStringLiteral("Value after commission: ")
+                                                            : QStringLiteral("Received after commission: ")) +
+                                  formatLocal(*checked.moneyTotal, QStringLiteral("##0.00")) +
                                   currencySymbol());
         }
     }

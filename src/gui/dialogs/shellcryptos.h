@@ -10,10 +10,12 @@ class Tfshellcryptos;
 class TMarketHint;
 
 // Records a sale of coins from one wallet for money at an exchange, or edits a stored one.
-// Shows the price obtained for one coin while the user types; "Save" stores a movement of
-// type 2. "For another coin" makes it a swap: the coins given leave as type 5 and the coins
-// received enter the receiving wallet by a purchase at the same instant and the same value,
-// both stored together.
+// "Total import get" is the money the coins fetched, before the commission; the commission is
+// taken off it. While the user types it shows the price of one coin (money / coins) and what is
+// received after the commission (money - commission), as the books and the tax view read them;
+// "Save" stores a movement of type 2. "For another coin" makes it a swap: the coins given leave as type 5 and
+// the coins received enter the receiving wallet by a purchase at the same instant and the same value, both
+// stored together.
 class Tfshellcryptos final : public TMovementDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Tfshellcryptos)

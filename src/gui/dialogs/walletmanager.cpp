@@ -4,7 +4,6 @@
 #include "app/book.h"
 #include "app/guard.h"
 #include "app/messageboxes.h"
-#include "app/modal.h"
 #include "catalogstyle.h"
 #include "newwallet.h"
 
@@ -107,12 +106,9 @@ void Tfwalletmanager::btnAddWalletClick(const QAbstractButton* sender) {
         if (sender == ui->btn_editwallet && !selectedPk_.isEmpty()) {
             dialog.setWalletPk(selectedPk_);
         }
-        if (dialog.exec() != kModalSave) {
-            return;
-        }
-        // Stored exactly as typed; a key that is not registered yet makes a new wallet. The
-        // grid follows the book's announcement.
-        book_.saveWallet(dialog.wallet());
+        // "Save" stores the wallet through the book, exactly as typed; the grid follows the
+        // book's announcement.
+        dialog.exec();
     });
 }
 
