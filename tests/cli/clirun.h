@@ -1,11 +1,14 @@
 #pragma once
 
+#include "storage/connector.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <unistd.h>
 
@@ -45,4 +48,22 @@ inline std::optional<TCliRun> runCliWithoutOverride(const QString& workDir, cons
         return std::nullopt;
     }
     return runProgram(workDir, setpriv, drop + QStringList{QStringLiteral(TALLVEX_CLI)} + arguments);
+}
+
+// What the queries give in the database file, each row as its cells joined by "|", and "--"
+// after the rows of each query.
+inline QStringList storedRows(const QString& database, std::initializer_list<const char*> queries) {
+    TDatabaseConnector db(database, TOpenMode::MustExist);
+    QStringList out;
+    for (const char* sql : queries) {
+        for (TResultSet rs = db.openQuery(QString::fromLatin1(sql)); !rs.eof(); rs.next()) {
+            QStringList cells;
+            for (int c = 0; c < rs.columnCount(); ++c) {
+                cells << rs.field(c).asString();
+            }
+            out << cells.join(QLatin1Char('|'));
+        }
+        out << QStringLiteral("--");
+    }
+    return out;
 }

@@ -1,7 +1,6 @@
 // Coins and wallets added from the command line: through the book, with the checks of their
 // windows, the new coin's id or the wallet's key on stdout, and a new book started without files.
 #include "clirun.h"
-#include "storage/connector.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,22 +23,10 @@ protected:
     bool exists(const char* name) const { return QFile::exists(dir_.filePath(QString::fromLatin1(name))); }
     // The coins and the wallets as stored.
     QStringList catalog(const char* file = "myfile.sql3") {
-        TDatabaseConnector db(dir_.filePath(QString::fromLatin1(file)), TOpenMode::MustExist);
-        QStringList out;
-        for (const char* sql :
-             {"select crypto_id, crypto_name, crypto_short, crypto_usesync from "
-              "cryptocurrency order by crypto_id",
-              "select wallet_pk, wallet_name, wallet_crypto from wallets order by wallet_pk"}) {
-            for (TResultSet rs = db.openQuery(QString::fromLatin1(sql)); !rs.eof(); rs.next()) {
-                QStringList cells;
-                for (int c = 0; c < rs.columnCount(); ++c) {
-                    cells << rs.field(c).asString();
-                }
-                out << cells.join(QLatin1Char('|'));
-            }
-            out << QStringLiteral("--");
-        }
-        return out;
+        return storedRows(dir_.filePath(QString::fromLatin1(file)),
+                          {"select crypto_id, crypto_name, crypto_short, crypto_usesync from cryptocurrency "
+                           "order by crypto_id",
+                           "select wallet_pk, wallet_name, wallet_crypto from wallets order by wallet_pk"});
     }
 
     QTemporaryDir dir_;

@@ -29,21 +29,10 @@ protected:
     }
     // Every row of the three tables the replay and the movements fill, as stored.
     QStringList rows() {
-        TDatabaseConnector db(dir_.filePath(QStringLiteral("myfile.sql3")), TOpenMode::MustExist);
-        QStringList out;
-        for (const char* sql : {"select * from moves order by move_id",
-                                "select * from walletshistory order by hist_pk, hist_id",
-                                "select * from fifowallet order by fifo_pk, fifo_id"}) {
-            for (TResultSet rs = db.openQuery(QString::fromLatin1(sql)); !rs.eof(); rs.next()) {
-                QStringList cells;
-                for (int c = 0; c < rs.columnCount(); ++c) {
-                    cells << rs.field(c).asString();
-                }
-                out << cells.join(QLatin1Char('|'));
-            }
-            out << QStringLiteral("--");
-        }
-        return out;
+        return storedRows(dir_.filePath(QStringLiteral("myfile.sql3")),
+                          {"select * from moves order by move_id",
+                           "select * from walletshistory order by hist_pk, hist_id",
+                           "select * from fifowallet order by fifo_pk, fifo_id"});
     }
 
     QTemporaryDir dir_;

@@ -24,6 +24,16 @@ void fillAndSave(const std::function<void(QWidget*)>& fill) {
     });
 }
 
+// The one wallet of these tests, and the clock of a day in May 2026.
+void registerLedger(TBook& book) {
+    TWallet wallet;
+    wallet.wallet_pk = QStringLiteral("bc1-ledger");
+    wallet.wallet_name = QStringLiteral("Ledger");
+    wallet.wallet_crypto = 1;
+    book.wallets().Save(wallet);
+    setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0)); });
+}
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -33,12 +43,7 @@ private Q_SLOTS:
 
     void buyThenSellShowsTheProfitLine() {
         TGuiTestDir dir("useMarketSync=false\n");
-        TWallet wallet;
-        wallet.wallet_pk = QStringLiteral("bc1-ledger");
-        wallet.wallet_name = QStringLiteral("Ledger");
-        wallet.wallet_crypto = 1;
-        dir.book().wallets().Save(wallet);
-        setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0)); });
+        registerLedger(dir.book());
 
         Tmainform form(dir.book());
         form.show();
@@ -94,12 +99,7 @@ private Q_SLOTS:
     // the next one.
     void theGridsFollowWhileTheChooserIsOpen() {
         TGuiTestDir dir("useMarketSync=false\n");
-        TWallet wallet;
-        wallet.wallet_pk = QStringLiteral("bc1-ledger");
-        wallet.wallet_name = QStringLiteral("Ledger");
-        wallet.wallet_crypto = 1;
-        dir.book().wallets().Save(wallet);
-        setClock([] { return QDateTime(QDate(2026, 5, 1), QTime(10, 0)); });
+        registerLedger(dir.book());
 
         Tmainform form(dir.book());
         form.show();
