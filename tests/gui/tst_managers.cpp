@@ -311,6 +311,19 @@ private Q_SLOTS:
         QCOMPARE(why->text(), hint);
     }
 
+    // The wallet dialog opens on its coin list, and the user sees the focus there.
+    void theWalletDialogStartsOnItsCoinsWithTheFocusDrawn() {
+        TfnewWallet dialog(book());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* coins = child<QComboBox>(&dialog, "coins");
+        QCOMPARE(QApplication::focusWidget(), coins);
+        const QImage focused = coins->grab().toImage();
+        child<QLineEdit>(&dialog, "editName")->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!coins->hasFocus());
+        QVERIFY(coins->grab().toImage() != focused);
+    }
+
     // A symbol keeps 10 bytes, a name 100: the euro sign takes 3 of them.
     void coinNamesStopAtWhatTheColumnKeeps() {
         Tfnewcrypto dialog;

@@ -97,6 +97,10 @@ void TfnewWallet::FormShow() {
             coinsChange();
         }
         applyWindowColor(this, getConfig().colorBackground());
+        // The coin list first, its focus drawn from the start as after a Tab (the style marks a
+        // focused list only once the keyboard has moved the focus).
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        ui->coins->setFocus(Qt::OtherFocusReason);
     });
 }
 
