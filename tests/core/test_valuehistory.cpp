@@ -28,19 +28,24 @@ void closes(TDatabaseConnector& db, const char* symbol, const std::map<QDate, st
                      QDate(2100, 1, 1));
 }
 
+// A Bitcoin wallet and an Ethereum one.
+void registerTwoWallets(TStores& stores) {
+    for (const auto& [pk, coin] : {std::pair{"btc-wallet", 1}, std::pair{"eth-wallet", 3}}) {
+        TWallet w;
+        w.wallet_pk = QLatin1String(pk);
+        w.wallet_name = QLatin1String(pk);
+        w.wallet_crypto = coin;
+        stores.wallets.Save(w);
+    }
+}
+
 } // namespace
 
 using ValueHistoryTest = DbTest;
 
 // Bitcoin bought on the 26th and half of it sold on the 28th; Ethereum bought on the 27th.
 TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
-    for (const auto& [pk, coin] : {std::pair{"btc-wallet", 1}, std::pair{"eth-wallet", 3}}) {
-        TWallet w;
-        w.wallet_pk = QLatin1String(pk);
-        w.wallet_name = QLatin1String(pk);
-        w.wallet_crypto = coin;
-        stores().wallets.Save(w);
-    }
+    registerTwoWallets(stores());
     const QDate d26(2024, 2, 26);
     move(stores(), TMovement::Buy, "btc-wallet", d26, 2, 80000);
     move(stores(), TMovement::Buy, "eth-wallet", d26.addDays(1), 10, 20000);
@@ -94,13 +99,7 @@ TEST_F(ValueHistoryTest, MarketValueAtEachDaysCloseAgainstBookValue) {
 // at its stored price on every day, and the history says so; a coin with some closes leaves the
 // days it lacks without a market value.
 TEST_F(ValueHistoryTest, ACoinWithoutClosesIsValuedAtItsStoredPrice) {
-    for (const auto& [pk, coin] : {std::pair{"btc-wallet", 1}, std::pair{"eth-wallet", 3}}) {
-        TWallet w;
-        w.wallet_pk = QLatin1String(pk);
-        w.wallet_name = QLatin1String(pk);
-        w.wallet_crypto = coin;
-        stores().wallets.Save(w);
-    }
+    registerTwoWallets(stores());
     const QDate d26(2024, 2, 26);
     const QDate today(2024, 3, 1);
     move(stores(), TMovement::Buy, "btc-wallet", d26, 2, 80000);
