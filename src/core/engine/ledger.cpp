@@ -171,6 +171,19 @@ void TLedger::step(TEntry& e, size_t pos) {
     apply(e, pos);
 }
 
+namespace {
+
+// Whether three stored numbers (amount, value, buy fee) are the lot as stored, bit for bit.
+bool storedAs(const double* stored, const TStoredLot& lot) {
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    return same(stored[0], lot.amount) && same(stored[1], lot.storedValue) &&
+           same(stored[2], lot.storedBuyfee);
+}
+
+} // namespace
+
 void TLedger::storeFinal(int n) {
     const auto k = static_cast<size_t>(n);
     if (registered_[k] == 0 || keys_[k].isEmpty()) {
@@ -223,15 +236,9 @@ void TLedger::storeRecent(int n) {
     // here, the rest read from the final lots.
     const size_t before = blob_.size() / 3;
     const size_t c = queue.stepConsumed();
-    const auto same = [&](size_t b) {
-        const TStoredLot lot = queue.at(b - c);
-        return std::bit_cast<std::uint64_t>(blob_[3 * b]) == std::bit_cast<std::uint64_t>(lot.amount) &&
-               std::bit_cast<std::uint64_t>(blob_[3 * b + 1]) ==
-                   std::bit_cast<std::uint64_t>(lot.storedValue) &&
-               std::bit_cast<std::uint64_t>(blob_[3 * b + 2]) ==
-                   std::bit_cast<std::uint64_t>(lot.storedBuyfee);
+    const auto shared = [&](size_t b) {
+        return b >= c && b - c < queue.size() && storedAs(&blob_[3 * b], queue.at(b - c));
     };
-    const auto shared = [&](size_t b) { return b >= c && b - c < queue.size() && same(b); };
     size_t x = std::min(c, before);
     while (x < before && !shared(x)) {
         ++x;
@@ -1032,18 +1039,12 @@ void TLedger::apply(TEntry& e, size_t pos) {
 
 void TLedger::rewriteLots(int n, const std::vector<double>& stored) {
     const TLotQueue& queue = queues_[static_cast<size_t>(n)];
-    // bit for bit, as stored
-    const auto same = [](double a, double b) {
-        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-    };
     const std::string& pk = queues_[static_cast<size_t>(n)].utf8Key(keys_[static_cast<size_t>(n)]);
     const size_t storedCount = stored.size() / 3;
     const size_t common = std::min(storedCount, queue.size());
     std::vector<size_t> differing;
     for (size_t i = 0; i < common; ++i) {
-        const TStoredLot lot = queue.at(i);
-        if (!same(stored[3 * i], lot.amount) || !same(stored[3 * i + 1], lot.storedValue) ||
-            !same(stored[3 * i + 2], lot.storedBuyfee)) {
+        if (!storedAs(&stored[3 * i], queue.at(i))) {
             differing.push_back(i);
         }
     }
