@@ -23,6 +23,11 @@ struct TCliRun {
 inline TCliRun runProgram(const QString& workDir, const QString& program, const QStringList& arguments) {
     QProcess p;
     p.setWorkingDirectory(workDir);
+    // the English texts and number forms, whatever the machine's locale
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    p.setProcessEnvironment(environment);
     p.start(program, arguments);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),

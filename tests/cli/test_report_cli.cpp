@@ -101,8 +101,8 @@ TEST_F(ReportCliTest, ReplaysAndWritesTheChosenReport) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     QByteArray html = readAll(out);
     EXPECT_TRUE(html.startsWith("<html>\r\n<head>\r\n"));
-    EXPECT_TRUE(html.contains("<td>3.00 ETH</td>"));                        // replayed first
-    EXPECT_TRUE(html.contains(">Buy 4.00 coins by 8000.00 \xE2\x82\xAC<")); // detailed moves
+    EXPECT_TRUE(html.contains("<td>3.00 ETH</td>"));                         // replayed first
+    EXPECT_TRUE(html.contains(">Buy 4.00 coins by 8,000.00 \xE2\x82\xAC<")); // detailed moves
     EXPECT_TRUE(html.contains("<tr><td>Profit</td><td>-500.00  \xE2\x82\xAC</td></tr>"));
     EXPECT_FALSE(html.contains("Empty one")); // balance 0
 

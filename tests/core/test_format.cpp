@@ -1,6 +1,7 @@
 #include "app/datetime.h"
 #include "app/errors.h"
 #include "app/format.h"
+#include "engine/descriptions.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -76,6 +78,70 @@ TEST(Format, LocalPatternUsesTheLocaleSeparatorsAndGroupsItself) {
         LocaleScope scope(english);
         EXPECT_EQ(formatLocal(1234.5, QStringLiteral("###,##0.00")), QStringLiteral("1,234.50"));
         EXPECT_EQ(formatLocal(12.5, QStringLiteral("##0.00")), QStringLiteral("12.50"));
+    }
+}
+
+TEST(Format, LocalMoneyIsGroupedWithTheLocaleSeparators) {
+    struct Case {
+        double x;
+        const char* spanish;
+        const char* english;
+    };
+    const Case cases[] = {{0, "0,00", "0.00"},
+                          {12.5, "12,50", "12.50"},
+                          {999.995, "1.000,00", "1,000.00"},
+                          {-1234.5, "-1.234,50", "-1,234.50"},
+                          {1234567.891, "1.234.567,89", "1,234,567.89"},
+                          {-0.004, "0,00", "0.00"}};
+    for (const Case& c : cases) {
+        {
+            LocaleScope scope(spanish);
+            EXPECT_EQ(formatLocalMoney(c.x).toStdString(), c.spanish);
+        }
+        LocaleScope scope(english);
+        EXPECT_EQ(formatLocalMoney(c.x).toStdString(), c.english);
+    }
+}
+
+// The stored history texts keep their locale-free money; what is shown has the locale's.
+TEST(Format, HistoryTextsShowTheirMoneyInTheLocaleForm) {
+    struct Case {
+        const char* stored;
+        const char* spanish;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"Buy 2.00 coins by 4000.00 \u20AC", "Buy 2.00 coins by 4.000,00 \u20AC",
+         "Buy 2.00 coins by 4,000.00 \u20AC"},
+        {"Buy 0.001 coins by 1234567.125 $", "Buy 0.001 coins by 1.234.567,125 $",
+         "Buy 0.001 coins by 1,234,567.125 $"},
+        {"Income (general base) 3.00 coins worth 90.50 \u20AC",
+         "Income (general base) 3.00 coins worth 90,50 \u20AC",
+         "Income (general base) 3.00 coins worth 90.50 \u20AC"},
+        {"Shell 1.00 (value: 2.000.00 \u20AC) for 1500.00 \u20AC (Profit: -500.00 \u20AC), Fee: 1.50  \u20AC",
+         "Shell 1.00 (value: 2.000,00 \u20AC) for 1.500,00 \u20AC (Profit: -500,00 \u20AC), Fee: 1,50  "
+         "\u20AC",
+         "Shell 1.00 (value: 2,000.00 \u20AC) for 1,500.00 \u20AC (Profit: -500.00 \u20AC), Fee: 1.50  "
+         "\u20AC"},
+        {"Pay with 0.10 (value: 1.234.567.00 $) for 10.00 $ (Profit: 0.00 $), Fee: 0.00  $",
+         "Pay with 0.10 (value: 1.234.567,00 $) for 10,00 $ (Profit: 0,00 $), Fee: 0,00  $",
+         "Pay with 0.10 (value: 1,234,567.00 $) for 10.00 $ (Profit: 0.00 $), Fee: 0.00  $"},
+        // no money in them, or not the replay's: shown as stored
+        {"Send 0.50 to Buy 1.00 coins by 5.00 \u20AC", nullptr, nullptr},
+        {"Input 0.50 from k (value: 1.00 \u20AC) for", nullptr, nullptr},
+        {"Pay Fee 0.001", nullptr, nullptr},
+        {"Buy 2.00 coins by lots \u20AC", nullptr, nullptr},
+        {"Shell 1.00 (value: 2.000.00 \u20AC) for 1500.00", nullptr, nullptr},
+        {"Imported by hand 1.000.00 \u20AC", nullptr, nullptr},
+        {"", nullptr, nullptr}};
+    for (const Case& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        for (const auto& [locale, shown] : {std::pair(spanish, c.spanish), std::pair(english, c.english)}) {
+            LocaleScope scope(locale);
+            const QString expected = shown ? QString::fromUtf8(shown) : stored;
+            EXPECT_TRUE(historyDescriptionText(stored) == expected)
+                << historyDescriptionText(stored).toStdString() << " for " << c.stored;
+        }
     }
 }
 

@@ -175,8 +175,8 @@ TEST_F(ReportTest, DollarsShowAfterTwoSpaces) {
     resetConfig();
     buildFixture();
     const QString text = joined(buildReport(stores(), options()));
-    EXPECT_TRUE(text.contains(QStringLiteral("<tr><td>Profit</td><td>9.530.00  $</td></tr>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<td>15.000.00  $</td>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<tr><td>Profit</td><td>9.530,00  $</td></tr>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<td>15.000,00  $</td>")));
     EXPECT_FALSE(text.contains(QStringLiteral("€")));
 }
 
@@ -210,14 +210,14 @@ TEST_F(ReportTest, ProfitPeriodEdges) {
         total += c.listed ? c.profit : 0;
     }
     EXPECT_EQ(total, 22);
-    EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>22.00  €</td></tr>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>22,00  €</td></tr>")));
 
     // A one-day period across the spring clock change still ends at the next midnight.
     addSaleLine(stores(), QStringLiteral("w"), at(2024, 3, 31, 23, 30, 0), 64);
     addSaleLine(stores(), QStringLiteral("w"), at(2024, 4, 1, 0, 0, 0), 128);
     lines.clear();
     WriteProfits(stores(), lines, options(QDate(2024, 3, 31), QDate(2024, 3, 31)));
-    EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>192.00  €</td></tr>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>192,00  €</td></tr>")));
 }
 
 // A swap's given leg and a payment are disposals like a sale; an income has no profit.
@@ -251,7 +251,7 @@ TEST_F(ReportTest, SwapsAndPaymentsAreListedWithTheSales) {
     }
     EXPECT_FALSE(
         lines.contains(QStringLiteral("<td>") + dateTimeText(at(2024, 3, 10, 9)) + QStringLiteral("</td>")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>45.00  €</td></tr>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("<tr><td>Profit</td><td>45,00  €</td></tr>")));
 }
 
 TEST_F(ReportTest, RowClassesRestartInEveryGroupAndTable) {
@@ -358,7 +358,7 @@ TEST_F(ReportTest, ProductionReplaysFirstAndWritesTheFile) {
     EXPECT_TRUE(bytes.startsWith("<html>\r\n<head>\r\n"));
     EXPECT_TRUE(bytes.endsWith("</table>\r\n</body></html>\r\n"));
     EXPECT_TRUE(bytes.contains("<td>1.00 BTC</td>"));
-    EXPECT_TRUE(bytes.contains("<tr><td>Profit</td><td>20.00  \xE2\x82\xAC</td></tr>"));
+    EXPECT_TRUE(bytes.contains("<tr><td>Profit</td><td>20,00  \xE2\x82\xAC</td></tr>"));
     EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n")); // no bare line feeds
 }
 

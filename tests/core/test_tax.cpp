@@ -326,7 +326,8 @@ TEST_F(TaxViewTest, CoinsArrivingFromNowhereEnterAtCostZero) {
     EXPECT_DOUBLE_EQ(d.acqValue, 0);
     EXPECT_DOUBLE_EQ(d.gain, 5000);
     EXPECT_EQ(d.acqDates, QStringLiteral("2024-02-01"));
-    EXPECT_EQ(movementCodes(y), (QStringList{QStringLiteral("ZERO_COST_IN"), QStringLiteral("ZERO_COST_LOTS")}));
+    EXPECT_EQ(movementCodes(y),
+              (QStringList{QStringLiteral("ZERO_COST_IN"), QStringLiteral("ZERO_COST_LOTS")}));
 }
 
 TEST_F(TaxViewTest, SaleBeforeAnyPurchaseIsAShortfallAtCostZero) {
@@ -1464,7 +1465,7 @@ TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
     const QString text = section.join(QLatin1Char('\n'));
     EXPECT_EQ(text.count(QStringLiteral("estimate, not a tax return")), 2);
     EXPECT_TRUE(
-        text.contains(QStringLiteral("<td>Tax estimate (19/21/23/27/28)</td><td>9.939.84  \u20AC</td>")));
+        text.contains(QStringLiteral("<td>Tax estimate (19/21/23/27/28)</td><td>9.939,84  \u20AC</td>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<td>&lt;b&gt;</td>")));
     EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
 
@@ -1474,7 +1475,7 @@ TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
     saveTaxSettings(db(), stored);
     const QString perWallet = buildReport(stores(), options).join(QLatin1Char('\n'));
     EXPECT_TRUE(perWallet.contains(QStringLiteral("one FIFO queue per wallet")));
-    EXPECT_TRUE(perWallet.contains(QStringLiteral("<td>44.901.00  \u20AC</td>")));
+    EXPECT_TRUE(perWallet.contains(QStringLiteral("<td>44.901,00  \u20AC</td>")));
 }
 
 TEST_F(TaxViewTest, ReportSectionShowsEntriesIncomeCustodiansAndWealth) {
@@ -1494,21 +1495,21 @@ TEST_F(TaxViewTest, ReportSectionShowsEntriesIncomeCustodiansAndWealth) {
     options.showTaxes = true;
     const QString text = buildReport(stores(), options).join(QLatin1Char('\n'));
     for (const QString& expected : {
-             QStringLiteral("<td>BTC</td><td>B: goods or services</td><td>1</td><td>700.00  \u20AC</td>"),
+             QStringLiteral("<td>BTC</td><td>B: goods or services</td><td>1</td><td>700,00  \u20AC</td>"),
              QStringLiteral(
-                 "<td>BTC</td><td>N: another virtual currency</td><td>1</td><td>30.000.00  \u20AC</td>"),
+                 "<td>BTC</td><td>N: another virtual currency</td><td>1</td><td>30.000,00  \u20AC</td>"),
              QStringLiteral("<td>Swap</td>"),
              QStringLiteral("<td>Payment</td>"),
-             QStringLiteral("<td>900.00  \u20AC</td><td>savings (capital income)</td>"),
-             QStringLiteral("<td>Income in coins (savings base)</td><td>900.00  \u20AC</td>"),
-             QStringLiteral("<td>Savings base</td><td>11.200.00  \u20AC</td>"),
+             QStringLiteral("<td>900,00  \u20AC</td><td>savings (capital income)</td>"),
+             QStringLiteral("<td>Income in coins (savings base)</td><td>900,00  \u20AC</td>"),
+             QStringLiteral("<td>Savings base</td><td>11.200,00  \u20AC</td>"),
              QStringLiteral("<td>&lt;i&gt;Evil &amp; Co&lt;/i&gt;</td><td>X&lt;1&gt;</td><td>MT</td>"
-                            "<td>&lt;script&gt;</td><td>BTC</td><td>0.50</td><td>50.000.00  \u20AC</td>"),
+                            "<td>&lt;script&gt;</td><td>BTC</td><td>0.50</td><td>50.000,00  \u20AC</td>"),
              QStringLiteral(
                  "<td>Modelo 721</td><td>due: value rose by more than 20000.00 since last filed</td>"),
-             QStringLiteral("<td>Modelo 721 last filed</td><td>2024: 10.000.00  \u20AC</td>"),
+             QStringLiteral("<td>Modelo 721 last filed</td><td>2024: 10.000,00  \u20AC</td>"),
              QStringLiteral(
-                 "<td>Value at 31 December (wealth tax)</td><td>50.000.00  \u20AC, 1 coin(s) without a "
+                 "<td>Value at 31 December (wealth tax)</td><td>50.000,00  \u20AC, 1 coin(s) without a "
                  "price</td>"),
          }) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();

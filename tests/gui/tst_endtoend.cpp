@@ -83,15 +83,15 @@ private Q_SLOTS:
         QAbstractItemModel* lines = history->model();
         QCOMPARE(lines->rowCount(), 2);
         QCOMPARE(lines->index(0, 1).data().toString(),
-                 QString::fromUtf8("Buy 0.50 coins by 30000.00 \u20AC"));
+                 QString::fromUtf8("Buy 0.50 coins by 30.000,00 \u20AC"));
         // 0.2 of 0.5 coins bought for 30000 carry 12000 of book value: 3000 of profit
         QCOMPARE(lines->index(1, 1).data().toString(),
                  QString::fromUtf8(
-                     "Shell 0.20 (value: 12.000.00 \u20AC) for 15000.00 \u20AC (Profit: 3.000.00 \u20AC), "
-                     "Fee: 12.00  \u20AC"));
+                     "Shell 0.20 (value: 12.000,00 \u20AC) for 15.000,00 \u20AC (Profit: 3.000,00 \u20AC), "
+                     "Fee: 12,00  \u20AC"));
         QCOMPARE(lines->index(1, 3).data().toString(), QStringLiteral("0.30"));
         QCOMPARE(wallets->model()->index(0, 1).data().toString(), QStringLiteral("0.30"));
-        QCOMPARE(wallets->model()->index(0, 2).data().toString(), QString::fromUtf8("18000,00 \u20AC"));
+        QCOMPARE(wallets->model()->index(0, 2).data().toString(), QString::fromUtf8("18.000,00 \u20AC"));
         setClock({});
     }
 

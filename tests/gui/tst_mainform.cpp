@@ -361,13 +361,13 @@ void MainformTest::walletGridCells_data() {
                {QStringLiteral("Savings"), QStringLiteral("2.00"), QStringLiteral("155,00 €"),
                 QStringLiteral("100,00 €"), QStringLiteral("200,00 €"), QStringLiteral("45,00 €"),
                 QStringLiteral("AbC-Savings-Key")},
-               {QStringLiteral("Cold Storage"), QStringLiteral("0.50"), QStringLiteral("10000,00 €"),
+               {QStringLiteral("Cold Storage"), QStringLiteral("0.50"), QStringLiteral("10.000,00 €"),
                 QStringLiteral("---- €"), QStringLiteral("---- €"), QStringLiteral("---- €"),
                 QStringLiteral("COLD-btc-01")},
                {QStringLiteral("Trading Desk"), QStringLiteral("0.50"), QStringLiteral("37,50 €"),
                 QStringLiteral("100,00 €"), QStringLiteral("50,00 €"), QStringLiteral("12,50 €"),
                 QStringLiteral("xyz-trading")},
-               {QStringLiteral(""), QStringLiteral(""), QStringLiteral("10192,50 €"), QStringLiteral(""),
+               {QStringLiteral(""), QStringLiteral(""), QStringLiteral("10.192,50 €"), QStringLiteral(""),
                 QStringLiteral("250,00 €"), QStringLiteral("57,50 €"), QStringLiteral("")}};
     QTest::newRow("dollar")
         << dollarConfig
@@ -375,13 +375,13 @@ void MainformTest::walletGridCells_data() {
                {QStringLiteral("Savings"), QStringLiteral("2.00"), QStringLiteral("155,00 $"),
                 QStringLiteral("110,00 $"), QStringLiteral("220,00 $"), QStringLiteral("65,00 $"),
                 QStringLiteral("AbC-Savings-Key")},
-               {QStringLiteral("Cold Storage"), QStringLiteral("0.50"), QStringLiteral("10000,00 $"),
+               {QStringLiteral("Cold Storage"), QStringLiteral("0.50"), QStringLiteral("10.000,00 $"),
                 QStringLiteral("---- $"), QStringLiteral("---- $"), QStringLiteral("---- $"),
                 QStringLiteral("COLD-btc-01")},
                {QStringLiteral("Trading Desk"), QStringLiteral("0.50"), QStringLiteral("37,50 $"),
                 QStringLiteral("110,00 $"), QStringLiteral("55,00 $"), QStringLiteral("17,50 $"),
                 QStringLiteral("xyz-trading")},
-               {QStringLiteral(""), QStringLiteral(""), QStringLiteral("10192,50 $"), QStringLiteral(""),
+               {QStringLiteral(""), QStringLiteral(""), QStringLiteral("10.192,50 $"), QStringLiteral(""),
                 QStringLiteral("275,00 $"), QStringLiteral("82,50 $"), QStringLiteral("")}};
 }
 
@@ -403,14 +403,14 @@ void MainformTest::filters_data() {
     QTest::newRow("none") << "" << QStringLiteral("")
                           << QStringList{QStringLiteral("AbC-Savings-Key"), QStringLiteral("COLD-btc-01"),
                                          QStringLiteral("xyz-trading")}
-                          << "10192,50 €";
+                          << "10.192,50 €";
     QTest::newRow("key, mixed case and blanks")
         << "" << QStringLiteral("  aBc-SAV \t") << QStringList{QStringLiteral("AbC-Savings-Key")}
         << QStringLiteral("155,00 €");
     QTest::newRow("key substring in any case")
         << "" << QStringLiteral("c-")
         << QStringList{QStringLiteral("AbC-Savings-Key"), QStringLiteral("COLD-btc-01")}
-        << QStringLiteral("10155,00 €");
+        << QStringLiteral("10.155,00 €");
     QTest::newRow("name substring") << " DESK " << QStringLiteral("")
                                     << QStringList{QStringLiteral("xyz-trading")}
                                     << QStringLiteral("37,50 €");
@@ -500,18 +500,18 @@ void MainformTest::movementsAndFifoViews() {
     QCOMPARE(
         allRows(grid),
         QList<QStringList>({
-            {QStringLiteral("10/01/2024 12:00:00"), QStringLiteral("Buy 2.00 coins by 150.00 €"),
-             QStringLiteral("2.00"), QStringLiteral("2.00"), QStringLiteral("150.00 €"), QStringLiteral("1")},
+            {QStringLiteral("10/01/2024 12:00:00"), QStringLiteral("Buy 2.00 coins by 150,00 €"),
+             QStringLiteral("2.00"), QStringLiteral("2.00"), QStringLiteral("150,00 €"), QStringLiteral("1")},
             {QStringLiteral("12/01/2024 12:00:00"), QStringLiteral("Pay Fee 0.01"), QStringLiteral("-0.01"),
-             QStringLiteral("1.99"), QStringLiteral("149.25 €"), QStringLiteral("3")},
+             QStringLiteral("1.99"), QStringLiteral("149,25 €"), QStringLiteral("3")},
             {QStringLiteral("12/01/2024 12:00:00"), QStringLiteral("Send 0.50 to xyz-trading"),
-             QStringLiteral("-0.50"), QStringLiteral("1.49"), QStringLiteral("111.75 €"),
+             QStringLiteral("-0.50"), QStringLiteral("1.49"), QStringLiteral("111,75 €"),
              QStringLiteral("3")},
             {QStringLiteral("13/01/2024 12:00:00"),
-             QStringLiteral("Shell 0.49 (value: 36.75 €) for 60.00 € (Profit: 23.25 €), Fee: 0.50  €"),
-             QStringLiteral("-0.49"), QStringLiteral("1.00"), QStringLiteral("75.00 €"), QStringLiteral("4")},
-            {QStringLiteral("14/01/2024 06:00:00"), QStringLiteral("Buy 1.00 coins by 80.00 €"),
-             QStringLiteral("1.00"), QStringLiteral("2.00"), QStringLiteral("155.00 €"), QStringLiteral("5")},
+             QStringLiteral("Shell 0.49 (value: 36,75 €) for 60,00 € (Profit: 23,25 €), Fee: 0,50  €"),
+             QStringLiteral("-0.49"), QStringLiteral("1.00"), QStringLiteral("75,00 €"), QStringLiteral("4")},
+            {QStringLiteral("14/01/2024 06:00:00"), QStringLiteral("Buy 1.00 coins by 80,00 €"),
+             QStringLiteral("1.00"), QStringLiteral("2.00"), QStringLiteral("155,00 €"), QStringLiteral("5")},
         }));
 
     clickButton(&form, "btnShowFifo");
@@ -522,17 +522,17 @@ void MainformTest::movementsAndFifoViews() {
     // Two spaces before the sign; QStringLiteral("Market price") holds the lot's market value.
     QCOMPARE(allRows(grid),
              QList<QStringList>({
-                 {QStringLiteral("1"), QStringLiteral("1.00"), QStringLiteral("75.00  €"),
-                  QStringLiteral("0.75  €"), QStringLiteral("100.00  €"), QStringLiteral("25.00  €")},
-                 {QStringLiteral("2"), QStringLiteral("1.00"), QStringLiteral("80.00  €"),
-                  QStringLiteral("0.00  €"), QStringLiteral("100.00  €"), QStringLiteral("20.00  €")},
+                 {QStringLiteral("1"), QStringLiteral("1.00"), QStringLiteral("75,00  €"),
+                  QStringLiteral("0,75  €"), QStringLiteral("100,00  €"), QStringLiteral("25,00  €")},
+                 {QStringLiteral("2"), QStringLiteral("1.00"), QStringLiteral("80,00  €"),
+                  QStringLiteral("0,00  €"), QStringLiteral("100,00  €"), QStringLiteral("20,00  €")},
              }));
 
     // The view stays when another wallet is chosen.
     clickCell(gridWallets(&form), 2);
     QCOMPARE(allRows(grid), QList<QStringList>({{QStringLiteral("1"), QStringLiteral("0.50"),
-                                                 QStringLiteral("37.50  €"), QStringLiteral("0.38  €"),
-                                                 QStringLiteral("50.00  €"), QStringLiteral("12.50  €")}}));
+                                                 QStringLiteral("37,50  €"), QStringLiteral("0,38  €"),
+                                                 QStringLiteral("50,00  €"), QStringLiteral("12,50  €")}}));
 
     clickButton(&form, "btnShowMoves");
     QVERIFY(child<TMetroButton>(&form, "btnShowMoves")->Selected());
@@ -601,7 +601,7 @@ void MainformTest::withoutAPriceBothGridsShowDashes() {
     }
     // Book values count in the totals; a wallet without a price adds nothing to the others,
     // and with no price at all the totals have no market value or profit either.
-    QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10192,50 €"));
+    QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10.192,50 €"));
     QCOMPARE(rowTexts(gridWallets(&form), 3).at(4), totalMarketValue);
     QCOMPARE(rowTexts(gridWallets(&form), 3).at(5) == totalMarketValue, dashed.size() == 3);
 
@@ -629,7 +629,7 @@ void MainformTest::removeMovementRecomputesAndRefills() {
     boxes.answerWith(QMessageBox::Yes);
     triggerRemove(&form);
     const QString question = QStringLiteral(
-        "Remove movement 4, \"Shell 0.49 (value: 36.75 €) for 60.00 € (Profit: 23.25 €), Fee: 0.50  €\"?");
+        "Remove movement 4, \"Shell 0.49 (value: 36,75 €) for 60,00 € (Profit: 23,25 €), Fee: 0,50  €\"?");
     QCOMPARE(boxes.texts(), QStringList({question, question}));
     QCOMPARE(boxes.questions().first().defaultButton, QMessageBox::No);
     QCOMPARE(boxes.questions().first().title, QStringLiteral("Remove this movement"));
@@ -641,10 +641,10 @@ void MainformTest::removeMovementRecomputesAndRefills() {
         rowTexts(gridWallets(&form), 0).mid(0, 6),
         QStringList({QStringLiteral("Savings"), QStringLiteral("2.49"), QStringLiteral("191,75 €"),
                      QStringLiteral("100,00 €"), QStringLiteral("249,00 €"), QStringLiteral("57,25 €")}));
-    QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10229,25 €"));
+    QCOMPARE(rowTexts(gridWallets(&form), 3).at(2), QStringLiteral("10.229,25 €"));
     QCOMPARE(gridMovements(&form)->model()->rowCount(), 4);
     QCOMPARE(rowTexts(gridMovements(&form), 3).at(5), QStringLiteral("5"));
-    QCOMPARE(rowTexts(gridMovements(&form), 3).at(4), QStringLiteral("191.75 €"));
+    QCOMPARE(rowTexts(gridMovements(&form), 3).at(4), QStringLiteral("191,75 €"));
     QVERIFY(gridWallets(&form)->isVisible());
     QVERIFY(gridMovements(&form)->isVisible());
     // The refill forgot the selected line.
@@ -912,11 +912,11 @@ void MainformTest::modelsPassTheModelTester() {
     detail.setLots({dir.book().fifo().ListWallet(QStringLiteral("AbC-Savings-Key")), 3.0, true},
                    QStringLiteral(" $"));
     QCOMPARE(detail.rowCount(), 2);
-    QCOMPARE(detail.cell(1, 5), QStringLiteral("-77.00  $"));
+    QCOMPARE(detail.cell(1, 5), QStringLiteral("-77,00  $"));
     detail.setLots({dir.book().fifo().ListWallet(QStringLiteral("AbC-Savings-Key")), 0, false},
                    QStringLiteral(" $"));
     QCOMPARE(detail.cell(1, 4), QStringLiteral("----  $"));
-    QCOMPARE(detail.cell(1, 3), QStringLiteral("0.00  $"));
+    QCOMPARE(detail.cell(1, 3), QStringLiteral("0,00  $"));
     QCOMPARE(detail.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Market price"));
     detail.clear(TDetailGridModel::TView::Movements);
     QCOMPARE(detail.rowCount(), 0);
@@ -946,7 +946,7 @@ void MainformTest::aCurrencySwitchReplaysAtStart() {
         }
     }
     QVERIFY2(!grids.contains(u'€'), qPrintable(grids));
-    QCOMPARE(rowTexts(gridMovements(&form), 0).at(1), QStringLiteral("Buy 2.00 coins by 150.00 $"));
+    QCOMPARE(rowTexts(gridMovements(&form), 0).at(1), QStringLiteral("Buy 2.00 coins by 150,00 $"));
 }
 
 void MainformTest::fitsTheAvailableScreen_data() {

@@ -689,8 +689,8 @@ void MovementDialogsTest::whatPurchaseAndSaleShowIsWhatTheTaxViewCounts() {
     setText(&sell, "editCrypto", QStringLiteral("1"));
     setText(&sell, "editTotalCefi", QStringLiteral("35000"));
     setText(&sell, "editComision", QStringLiteral("35"));
-    QCOMPARE(labelText(&sell, "lblPrice"), QStringLiteral("Price: 1 BTC = 35000,00 €"));
-    QCOMPARE(labelText(&sell, "lblTotal"), QStringLiteral("Received after commission: 34965,00 €"));
+    QCOMPARE(labelText(&sell, "lblPrice"), QStringLiteral("Price: 1 BTC = 35.000,00 €"));
+    QCOMPARE(labelText(&sell, "lblTotal"), QStringLiteral("Received after commission: 34.965,00 €"));
     click(&sell, "btnOk");
     QCOMPARE(sell.result(), kModalSave);
     QVERIFY(boxes.texts().isEmpty());

@@ -105,10 +105,10 @@ private Q_SLOTS:
         auto* status = child<QLabel>(&form, "lblPriceStatus");
         QCOMPARE(status->text(), QStringLiteral("Updating prices..."));
 
-        QTRY_COMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("61234,50 \u20AC"));
-        QCOMPARE(cell(&form, 0, colMarketValue), QStringLiteral("122469,00 \u20AC"));
-        QCOMPARE(cell(&form, 0, 5), QStringLiteral("42469,00 \u20AC"));               // profit
-        QCOMPARE(cell(&form, 1, colMarketValue), QStringLiteral("122469,00 \u20AC")); // totals
+        QTRY_COMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("61.234,50 \u20AC"));
+        QCOMPARE(cell(&form, 0, colMarketValue), QStringLiteral("122.469,00 \u20AC"));
+        QCOMPARE(cell(&form, 0, 5), QStringLiteral("42.469,00 \u20AC"));               // profit
+        QCOMPARE(cell(&form, 1, colMarketValue), QStringLiteral("122.469,00 \u20AC")); // totals
         QVERIFY(cell(&form, 0, colMarketPrice, Qt::ToolTipRole)
                     .startsWith(QStringLiteral("Price from kraken, ")));
         QCOMPARE(child<QTableView>(&form, "gridWallets")
@@ -141,7 +141,7 @@ private Q_SLOTS:
         form.refreshWallets();
         QTest::qWait(200);
         QCOMPARE(server_->requests().size(), 1);
-        QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("61234,50 \u20AC"));
+        QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("61.234,50 \u20AC"));
 
         // The interval has not passed, but an explicit refresh asks anyway.
         QTest::keyClick(&form, Qt::Key_F5);
@@ -168,8 +168,8 @@ private Q_SLOTS:
                      QStringLiteral("Prices not updated: BTC-EUR: EGeneral:Too many requests"));
         QCOMPARE(status->toolTip(),
                  QStringLiteral("BTC-EUR: EGeneral:Too many requests\nBTC-USD: EGeneral:Too many requests"));
-        QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("50000,00 \u20AC"));
-        QCOMPARE(cell(&form, 0, colMarketValue), QStringLiteral("100000,00 \u20AC"));
+        QCOMPARE(cell(&form, 0, colMarketPrice), QStringLiteral("50.000,00 \u20AC"));
+        QCOMPARE(cell(&form, 0, colMarketValue), QStringLiteral("100.000,00 \u20AC"));
         QCOMPARE(cell(&form, 0, colMarketPrice, Qt::ToolTipRole),
                  QStringLiteral("Price from coinbase, 2 d old"));
         const QAbstractItemModel* m = child<QTableView>(&form, "gridWallets")->model();

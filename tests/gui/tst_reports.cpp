@@ -139,9 +139,9 @@ private Q_SLOTS:
         QCOMPARE(opened_[0], QUrl::fromLocalFile(reportPath_));
         const QByteArray html = readAll(reportPath_);
         QVERIFY(html.startsWith("<html>\r\n"));
-        QVERIFY(html.contains("<td>1.00 BTC</td>"));                            // replayed: 2 bought, 1 sold
-        QVERIFY(html.contains(">Buy 2.00 coins by 1000.00 \xE2\x82\xAC</td>")); // detailed moves
-        QVERIFY(html.contains("<tr><td>Profit</td><td>300.00  \xE2\x82\xAC</td></tr>"));
+        QVERIFY(html.contains("<td>1.00 BTC</td>"));                             // replayed: 2 bought, 1 sold
+        QVERIFY(html.contains(">Buy 2.00 coins by 1.000,00 \xE2\x82\xAC</td>")); // detailed moves
+        QVERIFY(html.contains("<tr><td>Profit</td><td>300,00  \xE2\x82\xAC</td></tr>"));
         QVERIFY(form.isVisible()); // the window stays open
         QVERIFY(child<QPushButton>(&form, "BitBtn1")->isEnabled());
         // and says where the report went

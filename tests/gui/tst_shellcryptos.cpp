@@ -83,16 +83,16 @@ private Q_SLOTS:
                                    << "";
         QTest::newRow("half a coin") << 0 << "0.5"
                                      << "5"
-                                     << "20000" << true << "Price: 1 BTC = 40000,00 €"
-                                     << "Received after commission: 19995,00 €";
+                                     << "20000" << true << "Price: 1 BTC = 40.000,00 €"
+                                     << "Received after commission: 19.995,00 €";
         QTest::newRow("two coins") << 0 << "2"
                                    << "10"
                                    << "100" << true << "Price: 1 BTC = 50,00 €"
                                    << "Received after commission: 90,00 €";
         QTest::newRow("other coin, half rounds up") << 1 << "4"
                                                     << "0"
-                                                    << "6000.5" << true << "Price: 1 ETH = 1500,13 €"
-                                                    << "Received after commission: 6000,50 €";
+                                                    << "6000.5" << true << "Price: 1 ETH = 1.500,13 €"
+                                                    << "Received after commission: 6.000,50 €";
         QTest::newRow("nothing sold") << 0 << "0"
                                       << "10"
                                       << "100" << false << "Price:"
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&dialog, "editCrypto")->text(), QStringLiteral("0.50"));
         QCOMPARE(child<QLineEdit>(&dialog, "editComision")->text(), QStringLiteral("5.00"));
         QCOMPARE(child<QLineEdit>(&dialog, "editTotalCefi")->text(), QStringLiteral("20000.00"));
-        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 40000,00 €"));
+        QCOMPARE(child<QLabel>(&dialog, "lblPrice")->text(), QStringLiteral("Price: 1 BTC = 40.000,00 €"));
 
         child<QLineEdit>(&dialog, "editTotalCefi")->setText(QStringLiteral("21000"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "editComision")->setText(QStringLiteral("20"));
         // the value is what both legs are booked at; the commission is taken off the coins given
         QCOMPARE(child<QLabel>(&dialog, "lblTotal")->text(),
-                 QStringLiteral("Value after commission: 19980,00 €"));
+                 QStringLiteral("Value after commission: 19.980,00 €"));
         QVERIFY(!child<QPushButton>(&dialog, "btnOk")->isEnabled());
         counterpart->setCurrentIndex(0);
         QCOMPARE(child<QLabel>(&dialog, "_short2")->text(), QStringLiteral("ETH"));

@@ -381,6 +381,11 @@ QString formatAmount(double x) {
     return formatNumber(x, amountPattern(), QLatin1Char('.'), QLatin1Char('.'));
 }
 
+QString formatLocalMoney(double x) {
+    const QLocale locale;
+    return formatNumber(x, moneyPattern(), locale.decimalPoint().front(), locale.groupSeparator().front());
+}
+
 QString formatMoney(double x) {
     return formatNumber(x, moneyPattern(), QLatin1Char('.'), QLatin1Char('.'));
 }

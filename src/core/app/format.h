@@ -24,6 +24,10 @@ QString formatNumber(double x, const TNumberPattern& pattern, QChar decimalPoint
 void appendNumber(std::string& out, double x, const TNumberPattern& pattern, char groupSeparator);
 // The same with the separators of the default QLocale.
 QString formatLocal(double x, const QString& pattern);
+// Money as the windows and the report show it: "###,##0.00" with the default QLocale's
+// separators, 1234.5 -> "1.234,50" in Spanish and "1,234.50" in English. Fields that take
+// money typed back keep "##0.00", which parseNumber reads.
+QString formatLocalMoney(double x);
 
 // x rounded half away from zero to the given number of decimals, on its shortest decimal form.
 double roundDecimals(double x, int decimals);
@@ -37,7 +41,9 @@ double roundDecimalsByDigits(double x, int decimals);
 
 // "##0.00##########" with "." in every separator's place: 2 to 12 decimals, no grouping.
 QString formatAmount(double x);
-// "###,##0.00" with "." in both the decimal and the grouping place: 1234.5 -> "1.234.50".
+// "###,##0.00" with "." in both the decimal and the grouping place: 1234.5 -> "1.234.50". The
+// stored history texts hold money so, whatever the locale; they are shown through
+// formatLocalMoney.
 QString formatMoney(double x);
 // formatAmount and formatMoney appended to UTF-8 text.
 void appendAmount(std::string& out, double x);

@@ -5,6 +5,11 @@
 #include "storage/connector.h"
 #include "storage/movements.h"
 
+#include <QLocale>
+
+#include <initializer_list>
+#include <optional>
+
 void appendBuyDescription(std::string& out, const TMovement& m, std::string_view currency) {
     out += "Buy ";
     appendAmount(out, m.move_input_cryptos);
@@ -67,6 +72,94 @@ void appendDisposalDescription(std::string& out, const TMovement& m, double sold
     appendMoney(out, m.move_comision_shell);
     out += ' ';
     out += currency;
+}
+
+namespace {
+
+// A number the replay wrote into a history text, "1.234.50" (formatMoney) or "1234.50"
+// (formatAmount): every point but the last groups thousands.
+std::optional<double> storedNumber(QStringView text) {
+    const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
+    if (point < 1 || point == text.size() - 1) {
+        return std::nullopt;
+    }
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('.')) {
+            if (i == point) {
+                plain += c;
+            }
+        } else if (c.isDigit() || (c == QLatin1Char('-') && i == 0)) {
+            plain += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// "1.234.50 €" as shown: the number in the locale's form and what follows it as stored.
+bool appendShownMoney(QString& out, QStringView moneyAndCurrency) {
+    const qsizetype blank = moneyAndCurrency.indexOf(QLatin1Char(' '));
+    const auto value = storedNumber(moneyAndCurrency.left(blank));
+    if (blank < 0 || !value) {
+        return false;
+    }
+    static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("###,##0.00##########"));
+    const QLocale locale;
+    out += formatNumber(*value, pattern, locale.decimalPoint().front(), locale.groupSeparator().front());
+    out += moneyAndCurrency.mid(blank);
+    return true;
+}
+
+// Copies `text` up to `separator` and the separator, or tells that it is not there.
+bool copyThrough(QString& out, QStringView& text, QLatin1StringView separator) {
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0) {
+        return false;
+    }
+    out += text.left(at + separator.size());
+    text = text.mid(at + separator.size());
+    return true;
+}
+
+// Shows the money of `text` between each separator and the next, the last up to the end.
+bool appendMoneyFields(QString& out, QStringView text, std::initializer_list<QLatin1StringView> separators) {
+    for (const QLatin1StringView separator : separators) {
+        const qsizetype at = text.indexOf(separator);
+        if (at < 0 || !appendShownMoney(out, text.left(at))) {
+            return false;
+        }
+        out += separator;
+        text = text.mid(at + separator.size());
+    }
+    return appendShownMoney(out, text);
+}
+
+} // namespace
+
+QString historyDescriptionText(const QString& stored) {
+    QStringView text(stored);
+    QString out;
+    out.reserve(stored.size() + 4);
+    bool shown = false;
+    if (text.startsWith(QLatin1StringView("Buy ")) || text.startsWith(QLatin1StringView("Income "))) {
+        const QLatin1StringView before = text.startsWith(QLatin1StringView("Buy "))
+                                             ? QLatin1StringView(" coins by ")
+                                             : QLatin1StringView(" coins worth ");
+        shown = copyThrough(out, text, before) && appendShownMoney(out, text);
+    } else if (text.startsWith(QLatin1StringView("Shell ")) || text.startsWith(QLatin1StringView("Swap ")) ||
+               text.startsWith(QLatin1StringView("Pay with "))) {
+        shown = copyThrough(out, text, QLatin1StringView(" (value: ")) &&
+                appendMoneyFields(out, text,
+                                  {QLatin1StringView(") for "), QLatin1StringView(" (Profit: "),
+                                   QLatin1StringView("), Fee: ")});
+    }
+    return shown ? out : stored;
 }
 
 bool historyInOtherCurrency(TDatabaseConnector& db) {

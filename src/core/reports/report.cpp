@@ -5,8 +5,9 @@
 #include "app/errors.h"
 #include "app/filewriter.h"
 #include "app/format.h"
-#include "storage/stores.h"
+#include "engine/descriptions.h"
 #include "settings/config.h"
+#include "storage/stores.h"
 #include "taxsection.h"
 
 #include <QHash>
@@ -64,12 +65,12 @@ private:
 QHash<QString, THistoryLines> readProfitLines(TStores& stores, const TReportPeriod& period) {
     TByWallet<THistoryLine> lines;
     stores.history.ForEachProfit(period.first, period.last,
-                                     HistId | HistDatetime | HistImport | HistImportValue | HistImportBuyfee |
-                                         HistImportShellfee | HistShellPrice | HistProfit,
-                                     [&lines](THistoryLine&& line) {
-                                         const QString pk = line.hist_pk;
-                                         lines.add(pk, std::move(line));
-                                     });
+                                 HistId | HistDatetime | HistImport | HistImportValue | HistImportBuyfee |
+                                     HistImportShellfee | HistShellPrice | HistProfit,
+                                 [&lines](THistoryLine&& line) {
+                                     const QString pk = line.hist_pk;
+                                     lines.add(pk, std::move(line));
+                                 });
     return std::move(lines).sorted(&THistoryLine::hist_id);
 }
 
@@ -111,7 +112,7 @@ void appendMovesTable(QString& table, const TMoveRows& history, const TDateTimeF
         second = !second;
         table += rowStart;
         append(open, dateText(row.datetime));
-        append(open, htmlText(row.description));
+        append(open, htmlText(historyDescriptionText(row.description)));
         append(open, formatAmount(row.import));
         append(open, formatAmount(row.balance));
         table += rowEnd;
@@ -211,7 +212,7 @@ void WriteWalletBalances(TStores& stores, QStringList& lines, const TReportOptio
             }
             lines << QStringLiteral("<td>&nbsp</td>") << cell(htmlText(wallet->wallet_name))
                   << cell(formatAmount(sums.balance) + QLatin1Char(' ') + htmlText(crypto->crypto_short))
-                  << cell(formatMoney(sums.value) + QLatin1Char(' ') + suffix)
+                  << cell(formatLocalMoney(sums.value) + QLatin1Char(' ') + suffix)
                   << cell(htmlText(wallet->wallet_pk)) << QStringLiteral("</tr>");
             if (options.showAcountMoves) {
                 const auto found = history.constFind(wallet->wallet_pk);
@@ -269,11 +270,12 @@ void WriteProfits(TStores& stores, QStringList& lines, const TReportOptions& opt
                 continue;
             }
             lines << QStringLiteral(R"(<tr class="tableline1">)") << cell(dateText(line.hist_datetime))
-                  << cell(formatAmount(line.hist_import)) << cell(formatMoney(line.hist_importvalue) + money)
-                  << cell(formatMoney(line.hist_importbuyfee) + money)
-                  << cell(formatMoney(line.hist_importshellfee) + money)
-                  << cell(formatMoney(line.hist_shellprice) + money)
-                  << cell(formatMoney(line.hist_profit) + money) << QStringLiteral("</tr>");
+                  << cell(formatAmount(line.hist_import))
+                  << cell(formatLocalMoney(line.hist_importvalue) + money)
+                  << cell(formatLocalMoney(line.hist_importbuyfee) + money)
+                  << cell(formatLocalMoney(line.hist_importshellfee) + money)
+                  << cell(formatLocalMoney(line.hist_shellprice) + money)
+                  << cell(formatLocalMoney(line.hist_profit) + money) << QStringLiteral("</tr>");
             buyImport += line.hist_importvalue;
             buyFees += line.hist_importbuyfee;
             shellImport += line.hist_shellprice;
@@ -291,7 +293,7 @@ void WriteProfits(TStores& stores, QStringList& lines, const TReportOptions& opt
 
     const auto total = [&money](const char* name, double value) {
         return QStringLiteral("<tr><td>") + QLatin1String(name) + QStringLiteral("</td><td>") +
-               formatMoney(value) + money + QStringLiteral("</td></tr>");
+               formatLocalMoney(value) + money + QStringLiteral("</td></tr>");
     };
     lines << QStringLiteral(R"(<table style="width : 500px"><tr class="sumatory"><td width=300>Sumatory</td>)"
                             R"(<td width=200>&nbsp</td></tr>)")

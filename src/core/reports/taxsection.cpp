@@ -53,7 +53,7 @@ private:
 
 void writeYear(QStringList& lines, const TTaxYear& y, const TTaxSettings& settings, const QString& money,
                const TDateTimeFormatter& dateText) {
-    const auto euros = [&money](double x) { return formatMoney(x) + money; };
+    const auto euros = [&money](double x) { return formatLocalMoney(x) + money; };
     const QString none = QStringLiteral("-");
     lines << QStringLiteral("<h2>%1</h2>").arg(y.year);
 

@@ -2,6 +2,7 @@
 
 #include "app/datetime.h"
 #include "app/format.h"
+#include "engine/descriptions.h"
 #include "prices/marketprices.h"
 
 #include <QColor>
@@ -27,7 +28,7 @@ const QList<int>& TWalletGridModel::columnWidths() {
 namespace {
 
 QString moneyText(double x, const QString& symbol) {
-    return formatLocal(x, QStringLiteral("##0.00")) + symbol;
+    return formatLocalMoney(x) + symbol;
 }
 
 } // namespace
@@ -274,13 +275,13 @@ QString TDetailGridModel::historyCell(const THistoryLine& line, int column) cons
     case 0:
         return line.DateTimeText();
     case 1:
-        return line.hist_description;
+        return historyDescriptionText(line.hist_description);
     case 2:
         return formatAmount(line.hist_import);
     case 3:
         return formatAmount(line.hist_balance);
     case 4:
-        return formatMoney(line.hist_value) + symbol_;
+        return formatLocalMoney(line.hist_value) + symbol_;
     case 5:
         return QString::number(line.hist_moveid);
     default:
@@ -289,7 +290,7 @@ QString TDetailGridModel::historyCell(const THistoryLine& line, int column) cons
 }
 
 QString TDetailGridModel::lotCell(const TFifo& lot, int column) const {
-    // The symbol carries its own leading space, so money reads "12.50  €" here.
+    // The symbol carries its own leading space, so money reads "12,50  €" here in Spanish.
     const QString money = QStringLiteral(" ") + symbol_;
     switch (column) {
     case 0:
@@ -297,14 +298,16 @@ QString TDetailGridModel::lotCell(const TFifo& lot, int column) const {
     case 1:
         return formatAmount(lot.fifo_amount);
     case 2:
-        return formatMoney(lot.fifo_value) + money;
+        return formatLocalMoney(lot.fifo_value) + money;
     case 3:
-        return formatMoney(lot.fifo_buyfee) + money;
+        return formatLocalMoney(lot.fifo_buyfee) + money;
     case 4: // the lot's market value, under the header "Market price"
-        return (marketPrice_ ? formatMoney(lotMarketValue(lot, *marketPrice_)) : QStringLiteral("----")) +
+        return (marketPrice_ ? formatLocalMoney(lotMarketValue(lot, *marketPrice_))
+                             : QStringLiteral("----")) +
                money;
     case 5:
-        return (marketPrice_ ? formatMoney(lotProfit(lot, *marketPrice_)) : QStringLiteral("----")) + money;
+        return (marketPrice_ ? formatLocalMoney(lotProfit(lot, *marketPrice_)) : QStringLiteral("----")) +
+               money;
     default:
         return {};
     }

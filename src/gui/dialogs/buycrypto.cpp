@@ -83,13 +83,11 @@ void Tfbuycrypto::recalc() {
         // As the books take it: the money is the coins' price, the commission comes on top.
         if (checked.unitPrice) {
             ui->lbConversion->setText(QStringLiteral("1 ") + symbol + QStringLiteral(" = ") +
-                                      formatLocal(*checked.unitPrice, QStringLiteral("###,##0.00")) +
-                                      QStringLiteral("$/€"));
+                                      formatLocalMoney(*checked.unitPrice) + QStringLiteral("$/€"));
         }
         if (checked.moneyTotal) {
             ui->lbContableValue->setText(QStringLiteral("Total paid: ") +
-                                         formatLocal(*checked.moneyTotal, QStringLiteral("###,##0.00")) +
-                                         QStringLiteral("$/€"));
+                                         formatLocalMoney(*checked.moneyTotal) + QStringLiteral("$/€"));
         }
     }
     showEntry(checked);

@@ -82,8 +82,8 @@ void Tfincomecrypto::prefillValue() {
         ui->lblValueHint->setText(QStringLiteral("No stored price for that day: type the value."));
     } else {
         ui->lblValueHint->setText(QStringLiteral("Value at the stored close of that day: 1 ") +
-                                  coinSymbol(*wallet) + QStringLiteral(" = ") +
-                                  formatLocal(*close, QStringLiteral("###,##0.00")) + currencySymbol());
+                                  coinSymbol(*wallet) + QStringLiteral(" = ") + formatLocalMoney(*close) +
+                                  currencySymbol());
         double coins = 0;
         try {
             coins = parseNumber(ui->editCrypto->text());

@@ -66,7 +66,7 @@ void TMarketHint::update() {
                         (ask ? QStringLiteral("asking the market...") : QStringLiteral("no market data")));
         return;
     }
-    text += formatLocal(*market, QStringLiteral("###,##0.00")) + currencySymbol();
+    text += formatLocalMoney(*market) + currencySymbol();
     if (const std::optional<double> percent = priceDifferencePercent(unitPrice_, market)) {
         // A difference that shows as 0.0 % is no difference.
         const QString amount = formatLocal(std::abs(*percent), QStringLiteral("##0.0"));

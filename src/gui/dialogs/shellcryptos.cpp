@@ -172,14 +172,12 @@ void Tfshellcryptos::recalc() {
         // it. The money is the user's one currency, so the figures carry its symbol.
         if (checked.unitPrice) {
             ui->lblPrice->setText(QStringLiteral("Price: 1 ") + symbol + QStringLiteral(" = ") +
-                                  formatLocal(*checked.unitPrice, QStringLiteral("##0.00")) +
-                                  currencySymbol());
+                                  formatLocalMoney(*checked.unitPrice) + currencySymbol());
         }
         if (checked.moneyTotal) {
             ui->lblTotal->setText((ui->chkSwap->isChecked() ? QStringLiteral("Value after commission: ")
                                                             : QStringLiteral("Received after commission: ")) +
-                                  formatLocal(*checked.moneyTotal, QStringLiteral("##0.00")) +
-                                  currencySymbol());
+                                  formatLocalMoney(*checked.moneyTotal) + currencySymbol());
         }
     }
     showEntry(checked);

@@ -156,9 +156,8 @@ void TfValueChart::redraw() {
         if (!history.atStoredPrice.empty()) {
             QStringList coins;
             for (const TStoredPriceStandIn& standIn : history.atStoredPrice) {
-                coins << QStringLiteral("%1 (%2)").arg(
-                    standIn.pair.symbol,
-                    formatLocal(standIn.price, QStringLiteral("###,##0.00")) + currencySymbol());
+                coins << QStringLiteral("%1 (%2)").arg(standIn.pair.symbol,
+                                                       formatLocalMoney(standIn.price) + currencySymbol());
             }
             notes << QStringLiteral("No daily closes: valued at the stored price of ") +
                          coins.join(QStringLiteral(", "));

@@ -58,7 +58,7 @@ QString moneyText(double x) {
 // Money in the sales grid: grouped, without the currency the note under the grid names, so
 // that its eighteen columns fit a small screen.
 QString gridMoney(double x) {
-    return formatLocal(x, QStringLiteral("###,##0.00"));
+    return formatLocalMoney(x);
 }
 
 QVariant rightAligned() {

@@ -282,7 +282,7 @@ void writeWarnings(QString& out, const TTaxYear& y) {
 // Money in the annexes: grouped, without the currency their note names, so that eighteen
 // columns fit the page.
 QString annexMoney(double x) {
-    return formatLocal(x, QStringLiteral("###,##0.00"));
+    return formatLocalMoney(x);
 }
 
 // "-" where the movement has no per-wallet sale line.

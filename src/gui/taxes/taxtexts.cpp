@@ -4,7 +4,7 @@
 #include "settings/config.h"
 
 QString taxMoneyText(double x) {
-    return formatLocal(x, QStringLiteral("###,##0.00")) + currencySymbol();
+    return formatLocalMoney(x) + currencySymbol();
 }
 
 QString taxMovedReasonWords(const TTaxMovedRow& row) {
