@@ -3,9 +3,11 @@
 # asking apt only for those that are missing.
 set -euo pipefail
 
-# qt6-charts-dev needs the OpenGL module's CMake files (libqt6opengl6-dev) to be found
+# qt6-charts-dev needs the OpenGL module's CMake files (libqt6opengl6-dev) to be found; the
+# translations are built with lrelease (qt6-l10n-tools, found through qt6-tools-dev), and Qt's
+# own Spanish texts for the standard buttons come from qt6-translations-l10n
 packages=(build-essential cmake ninja-build pkg-config ccache clang-format
-          qt6-base-dev qt6-charts-dev libqt6opengl6-dev libsqlitecpp-dev libsqlite3-dev libqrencode-dev libgtest-dev
+          qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libsqlitecpp-dev libsqlite3-dev libqrencode-dev libgtest-dev
           fonts-dejavu-core openssl ca-certificates)
 # validators of the installed menu entry, AppStream data and manual pages
 checkers=(desktop-file-utils appstream groff-base)

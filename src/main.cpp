@@ -1,6 +1,7 @@
 #include "app/book.h"
 #include "app/datafolder.h"
 #include "app/errors.h"
+#include "app/language.h"
 #include "app/logging.h"
 #include "app/mainform.h"
 #include "app/messageboxes.h"
@@ -74,7 +75,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption desktop(
         QStringLiteral("desktop"),
         QStringLiteral("Work in the user's data folder, $XDG_DATA_HOME/Tallvex, as the menu entry does."));
-    parser.addOptions({dataDir, desktop});
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("The interface's language, <language> \"es\" or \"en\"; "
+                                                 "without it the configured one, else the system's."),
+                                  QStringLiteral("language"));
+    parser.addOptions({dataDir, desktop, lang});
     if (asksOnlyForText(argc, argv)) {
         const QCoreApplication text(argc, argv);
         parser.process(text); // prints the text and ends the program
@@ -89,6 +94,13 @@ int main(int argc, char* argv[]) {
         std::fputs("tallvex: --data-dir and --desktop cannot be given together\n", stderr);
         return 1;
     }
+    if (parser.isSet(lang) && !languageNamed(parser.value(lang))) {
+        std::fputs("tallvex: --lang takes \"es\" or \"en\"\n", stderr);
+        return 1;
+    }
+    // the language of the command line speaks from the first message on; the configured one
+    // once the data folder's configuration is read
+    installLanguage(chooseLanguage(parser.value(lang), QString()));
 
     // The program works in its data folder, the current directory unless an option names
     // another; one program at a time works on a folder.
@@ -123,6 +135,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<Tmainform> mainform;
     try {
         getConfig(); // the configuration is read first: an unreadable one stops before any file is made
+        installLanguage(chooseLanguage(parser.value(lang), getConfig().language()));
         book = std::make_unique<TBook>(databaseFile);
         try {
             // once a day, a copy of the file as it was when the program started

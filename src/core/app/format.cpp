@@ -1,5 +1,6 @@
 #include "format.h"
 #include "errors.h"
+#include "language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -388,6 +389,11 @@ QString formatLocalMoney(double x) {
 
 QString formatMoney(double x) {
     return formatNumber(x, moneyPattern(), QLatin1Char('.'), QLatin1Char('.'));
+}
+
+QString formatShownAmount(double x) {
+    const QChar point = interfaceLanguage() == TLanguage::Spanish ? QLatin1Char(',') : QLatin1Char('.');
+    return formatNumber(x, amountPattern(), point, point);
 }
 
 void appendAmount(std::string& out, double x) {

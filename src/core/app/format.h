@@ -41,6 +41,9 @@ double roundDecimalsByDigits(double x, int decimals);
 
 // "##0.00##########" with "." in every separator's place: 2 to 12 decimals, no grouping.
 QString formatAmount(double x);
+// An amount of coins as the interface shows it: formatAmount, with "," as the decimal point in
+// Spanish ("0,50" as Spanish writes it); stored and exported texts keep formatAmount.
+QString formatShownAmount(double x);
 // "###,##0.00" with "." in both the decimal and the grouping place: 1234.5 -> "1.234.50". The
 // stored history texts hold money so, whatever the locale; they are shown through
 // formatLocalMoney.

@@ -59,6 +59,8 @@ void TConfig::ApplyLine(const QString& line) {
         donationBitcoinCash_ = value;
     } else if (key == QLatin1String("aboutAtStart")) {
         aboutAtStart_ = value != QLatin1String("false");
+    } else if (key == QLatin1String("language")) {
+        language_ = value;
     }
 }
 

@@ -35,6 +35,8 @@ public:
     int backupsKept() const { return backupsKept_; }
     // Whether the main window opens the about box at start ("aboutAtStart", true).
     bool aboutAtStart() const { return aboutAtStart_; }
+    // The interface's language ("language"): "es", "en", or empty to follow the system's.
+    QString language() const { return language_; }
 
 private:
     bool useMarketSync_ = true;
@@ -47,6 +49,7 @@ private:
     QString donationBitcoinCash_;
     int backupsKept_ = 20;
     bool aboutAtStart_ = true;
+    QString language_;
 };
 
 // The single configuration, loaded from "config.cfg" on the first call.
