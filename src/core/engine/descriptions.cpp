@@ -1,12 +1,15 @@
 #include "descriptions.h"
 
 #include "app/format.h"
+#include "app/language.h"
 #include "settings/config.h"
 #include "storage/connector.h"
 #include "storage/movements.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -102,64 +105,143 @@ std::optional<double> storedNumber(QStringView text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-// "1.234.50 €" as shown: the number in the locale's form and what follows it as stored.
-bool appendShownMoney(QString& out, QStringView moneyAndCurrency) {
+// The pieces of a stored text as shown: each is empty when the text does not hold it.
+class TShownPieces {
+public:
+    explicit TShownPieces(QStringView text) : rest_(text) {}
+
+    // The text up to `separator`, taken off the front; false when it is not there.
+    bool take(QLatin1StringView separator, QStringView& piece) {
+        const qsizetype at = rest_.indexOf(separator);
+        if (at < 0) {
+            return false;
+        }
+        piece = rest_.left(at);
+        rest_ = rest_.mid(at + separator.size());
+        return true;
+    }
+    QStringView rest() const { return rest_; }
+
+private:
+    QStringView rest_;
+};
+
+// An amount of coins as formatAmount wrote it, in the interface's form; empty when it is none.
+QString shownAmount(QStringView stored) {
+    if (!storedNumber(stored) || stored.contains(QLatin1Char(' '))) {
+        return {};
+    }
+    QString text = stored.toString();
+    if (interfaceLanguage() == TLanguage::Spanish) {
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    return text;
+}
+
+// "1.234.50 \u20AC" as shown: the number in the locale's form and what follows it as stored;
+// empty when it is no money.
+QString shownMoney(QStringView moneyAndCurrency) {
     const qsizetype blank = moneyAndCurrency.indexOf(QLatin1Char(' '));
-    const auto value = storedNumber(moneyAndCurrency.left(blank));
-    if (blank < 0 || !value) {
-        return false;
+    const auto value = blank < 0 ? std::nullopt : storedNumber(moneyAndCurrency.left(blank));
+    if (!value) {
+        return {};
     }
     static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("###,##0.00##########"));
     const QLocale locale;
-    out += formatNumber(*value, pattern, locale.decimalPoint().front(), locale.groupSeparator().front());
-    out += moneyAndCurrency.mid(blank);
-    return true;
+    QString text =
+        formatNumber(*value, pattern, locale.decimalPoint().front(), locale.groupSeparator().front());
+    text += moneyAndCurrency.mid(blank);
+    return text;
 }
 
-// Copies `text` up to `separator` and the separator, or tells that it is not there.
-bool copyThrough(QString& out, QStringView& text, QLatin1StringView separator) {
-    const qsizetype at = text.indexOf(separator);
-    if (at < 0) {
-        return false;
-    }
-    out += text.left(at + separator.size());
-    text = text.mid(at + separator.size());
-    return true;
+bool allShown(std::initializer_list<const QString*> pieces) {
+    return std::all_of(pieces.begin(), pieces.end(), [](const QString* piece) { return !piece->isEmpty(); });
 }
 
-// Shows the money of `text` between each separator and the next, the last up to the end.
-bool appendMoneyFields(QString& out, QStringView text, std::initializer_list<QLatin1StringView> separators) {
-    for (const QLatin1StringView separator : separators) {
-        const qsizetype at = text.indexOf(separator);
-        if (at < 0 || !appendShownMoney(out, text.left(at))) {
-            return false;
+QString tr(const char* text) {
+    return QCoreApplication::translate("THistoryText", text);
+}
+
+// The texts of the replay's lines, in the interface's language.
+std::optional<QString> shownText(QStringView text) {
+    TShownPieces pieces(text);
+    QStringView amount;
+    QStringView other;
+    if (text.startsWith(QLatin1StringView("Buy ")) || text.startsWith(QLatin1StringView("Income "))) {
+        const bool buy = text.startsWith(QLatin1StringView("Buy "));
+        const bool general = text.startsWith(QLatin1StringView("Income (general base) "));
+        const QLatin1StringView head = buy       ? QLatin1StringView("Buy ")
+                                       : general ? QLatin1StringView("Income (general base) ")
+                                                 : QLatin1StringView("Income ");
+        pieces.take(head, other);
+        if (!pieces.take(buy ? QLatin1StringView(" coins by ") : QLatin1StringView(" coins worth "),
+                         amount)) {
+            return std::nullopt;
         }
-        out += separator;
-        text = text.mid(at + separator.size());
+        const QString coins = shownAmount(amount);
+        const QString money = shownMoney(pieces.rest());
+        if (!allShown({&coins, &money})) {
+            return std::nullopt;
+        }
+        const char* form = buy ? QT_TRANSLATE_NOOP("THistoryText", "Buy %1 coins by %2")
+                           : general
+                               ? QT_TRANSLATE_NOOP("THistoryText", "Income (general base) %1 coins worth %2")
+                               : QT_TRANSLATE_NOOP("THistoryText", "Income %1 coins worth %2");
+        return tr(form).arg(coins, money);
     }
-    return appendShownMoney(out, text);
+    if (text.startsWith(QLatin1StringView("Pay Fee "))) {
+        const QString coins = shownAmount(text.mid(8));
+        return coins.isEmpty() ? std::nullopt : std::optional<QString>(tr("Pay Fee %1").arg(coins));
+    }
+    if (text.startsWith(QLatin1StringView("Send ")) || text.startsWith(QLatin1StringView("Input "))) {
+        const bool send = text.startsWith(QLatin1StringView("Send "));
+        pieces.take(send ? QLatin1StringView("Send ") : QLatin1StringView("Input "), other);
+        if (!pieces.take(send ? QLatin1StringView(" to ") : QLatin1StringView(" from "), amount)) {
+            return std::nullopt;
+        }
+        const QString coins = shownAmount(amount);
+        if (coins.isEmpty()) {
+            return std::nullopt;
+        }
+        // the key as stored: it may hold anything, "%1" too, and is filled in with the amount
+        return (send ? tr("Send %1 to %2") : tr("Input %1 from %2")).arg(coins, pieces.rest().toString());
+    }
+    const char* form = nullptr;
+    QLatin1StringView head;
+    if (text.startsWith(QLatin1StringView("Shell "))) {
+        form = QT_TRANSLATE_NOOP("THistoryText", "Shell %1 (value: %2) for %3 (Profit: %4), Fee: %5");
+        head = QLatin1StringView("Shell ");
+    } else if (text.startsWith(QLatin1StringView("Swap "))) {
+        form = QT_TRANSLATE_NOOP("THistoryText", "Swap %1 (value: %2) for %3 (Profit: %4), Fee: %5");
+        head = QLatin1StringView("Swap ");
+    } else if (text.startsWith(QLatin1StringView("Pay with "))) {
+        form = QT_TRANSLATE_NOOP("THistoryText", "Pay with %1 (value: %2) for %3 (Profit: %4), Fee: %5");
+        head = QLatin1StringView("Pay with ");
+    } else {
+        return std::nullopt;
+    }
+    QStringView value;
+    QStringView received;
+    QStringView profit;
+    pieces.take(head, other);
+    if (!pieces.take(QLatin1StringView(" (value: "), amount) ||
+        !pieces.take(QLatin1StringView(") for "), value) ||
+        !pieces.take(QLatin1StringView(" (Profit: "), received) ||
+        !pieces.take(QLatin1StringView("), Fee: "), profit)) {
+        return std::nullopt;
+    }
+    const QString shown[] = {shownAmount(amount), shownMoney(value), shownMoney(received), shownMoney(profit),
+                             shownMoney(pieces.rest())};
+    if (!allShown({&shown[0], &shown[1], &shown[2], &shown[3], &shown[4]})) {
+        return std::nullopt;
+    }
+    return tr(form).arg(shown[0], shown[1], shown[2], shown[3], shown[4]);
 }
 
 } // namespace
 
 QString historyDescriptionText(const QString& stored) {
-    QStringView text(stored);
-    QString out;
-    out.reserve(stored.size() + 4);
-    bool shown = false;
-    if (text.startsWith(QLatin1StringView("Buy ")) || text.startsWith(QLatin1StringView("Income "))) {
-        const QLatin1StringView before = text.startsWith(QLatin1StringView("Buy "))
-                                             ? QLatin1StringView(" coins by ")
-                                             : QLatin1StringView(" coins worth ");
-        shown = copyThrough(out, text, before) && appendShownMoney(out, text);
-    } else if (text.startsWith(QLatin1StringView("Shell ")) || text.startsWith(QLatin1StringView("Swap ")) ||
-               text.startsWith(QLatin1StringView("Pay with "))) {
-        shown = copyThrough(out, text, QLatin1StringView(" (value: ")) &&
-                appendMoneyFields(out, text,
-                                  {QLatin1StringView(") for "), QLatin1StringView(" (Profit: "),
-                                   QLatin1StringView("), Fee: ")});
-    }
-    return shown ? out : stored;
+    return shownText(stored).value_or(stored);
 }
 
 bool historyInOtherCurrency(TDatabaseConnector& db) {

@@ -21,9 +21,10 @@ void appendDisposalDescription(std::string& out, const TMovement& m, double sold
 // An income in coins, with the base it belongs to.
 void appendIncomeDescription(std::string& out, const TMovement& m, std::string_view currency);
 
-// A stored history text as the windows and the report show it: the money in it in the
-// locale's form (formatLocalMoney, more decimals kept where the text has them), the rest as
-// stored. A text the replay did not write comes back unchanged.
+// A stored history text as the windows and the report show it: in the interface's language,
+// its money in the locale's form (formatLocalMoney, more decimals kept where the text has
+// them) and its amounts as formatShownAmount writes them; keys as stored. A text the replay
+// did not write comes back unchanged.
 QString historyDescriptionText(const QString& stored);
 
 // True when a stored history line speaks of money in the currency that is not the configured
