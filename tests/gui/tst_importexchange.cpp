@@ -479,6 +479,25 @@ private Q_SLOTS:
         QVERIFY(outside->isHidden());
     }
 
+    // The question names the deposit by its file and line, whatever the file's name holds: a
+    // "%1" in it is no place for the line number.
+    void theOriginQuestionNamesTheFileAndLine() {
+        TfImportExchange window(book());
+        window.show();
+        window.setFiles({genericFile(dir_->path(), "deposit %1 %2.csv",
+                                     "2023-05-06 10:00:00,,,0.1,ETH,,,,,,from elsewhere,0xdef\n")});
+        auto* model = qobject_cast<TImportRowsModel*>(child<QTableView>(&window, "tblRows")->model());
+        const QString arrived =
+            model->data(model->index(0, TImportRowsModel::colDate), Qt::DisplayRole).toString();
+        child<QTableView>(&window, "tblRows")->setCurrentIndex(model->index(0, TImportRowsModel::colKind));
+        QString question;
+        answerNextModal([&question](QWidget* w) { question = w->findChildren<QLabel*>().value(0)->text(); });
+        QTest::mouseClick(child<QPushButton>(&window, "btnDepositOrigin"), Qt::LeftButton);
+        QVERIFY(lastModalAnswered());
+        QCOMPARE(question, QStringLiteral("The ETH deposited at Generic on ") + arrived +
+                               QStringLiteral(" (deposit %1 %2.csv, line 2)."));
+    }
+
     void aRewardWithoutAValueTakesATypedOne() {
         TfImportExchange window(book());
         window.show();

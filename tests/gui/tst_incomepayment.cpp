@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -50,6 +51,22 @@ void save(QDialog* dialog) {
 }
 
 const QString noClose = QStringLiteral("No stored price for that day: type the value.");
+
+// While it lives, the texts of the income dialog read "[text]", as a translation would change them.
+class TMarkedTexts final : public QTranslator {
+public:
+    TMarkedTexts() { QCoreApplication::installTranslator(this); }
+    ~TMarkedTexts() override { QCoreApplication::removeTranslator(this); }
+    Q_DISABLE_COPY_MOVE(TMarkedTexts)
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "Tfincomecrypto") != 0) {
+            return {};
+        }
+        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+    }
+};
 
 } // namespace
 
@@ -186,6 +203,33 @@ private Q_SLOTS:
         QCOMPARE(stored.move_concept, QStringLiteral("Interest"));
         QCOMPARE(stored.move_input_cryptos, 0.2);
         QCOMPARE(stored.move_cefi_output, 250.0);
+    }
+
+    // The list shows the kinds' names in the interface's language; the concept stored for a
+    // blank one stays the kind's own name, and reads back as the default when edited.
+    void shownKindNamesLeaveTheStoredConceptAlone() {
+        const TMarkedTexts marked;
+        TIncomeInput input;
+        input.wallet = QStringLiteral("a-btc");
+        input.dateTime = QDateTime(closedDay, QTime(8, 0));
+        input.kind = TIncomeKind::Airdrop;
+        input.receivedCryptos = QStringLiteral("0.1");
+        input.value = QStringLiteral("250");
+        const int id = book().saveMovement(buildIncome(input).movement);
+        QCOMPARE(book().movements().Load(id).move_concept, QStringLiteral("Airdrop"));
+
+        Tfincomecrypto dialog(book());
+        dialog.editMoveId = id;
+        dialog.show();
+        auto* kinds = child<QComboBox>(&dialog, "cbKind");
+        QCOMPARE(kinds->currentText(), QStringLiteral("[Airdrop]"));
+        QCOMPARE(text(&dialog, "editConcept"), QString());
+        kinds->setCurrentIndex(kinds->findText(QStringLiteral("[Interest]")));
+        QVERIFY(kinds->currentIndex() >= 0);
+        save(&dialog);
+        const TMovement stored = book().movements().Load(id);
+        QCOMPARE(stored.TypeCode(), int(TMovement::SavingsIncome));
+        QCOMPARE(stored.move_concept, QStringLiteral("Interest"));
     }
 
     void paymentIsBookedLikeASaleForTheValueReceived() {

@@ -86,8 +86,8 @@ void Tfbuycrypto::recalc() {
                                       formatLocalMoney(*checked.unitPrice) + QStringLiteral("$/€"));
         }
         if (checked.moneyTotal) {
-            ui->lbContableValue->setText(QStringLiteral("Total paid: ") +
-                                         formatLocalMoney(*checked.moneyTotal) + QStringLiteral("$/€"));
+            ui->lbContableValue->setText(
+                tr("Total paid: %1").arg(formatLocalMoney(*checked.moneyTotal) + QStringLiteral("$/€")));
         }
     }
     showEntry(checked);

@@ -26,7 +26,7 @@ Tfcryptomanager::Tfcryptomanager(TBook& book, QWidget* parent)
     // Tab moves on to the buttons; the arrows move within the grid.
     ui->cryptolist->setTabKeyNavigation(false);
     ui->cryptolist->setColumnCount(pricesColumn + 1);
-    ui->cryptolist->setHorizontalHeaderItem(pricesColumn, new QTableWidgetItem(QStringLiteral("Prices")));
+    ui->cryptolist->setHorizontalHeaderItem(pricesColumn, new QTableWidgetItem(tr("Prices")));
     ui->cryptolist->setColumnWidth(0, 81);
     ui->cryptolist->setColumnWidth(1, 185);
     ui->cryptolist->setColumnWidth(2, 64);
@@ -98,6 +98,7 @@ void Tfcryptomanager::fillRows(const TCryptoList& cryptos) {
     const QSignalBlocker blocker(grid);
     grid->clearContents();
     grid->setRowCount(cryptos.Count());
+    const QString pricesTip = tr("Market prices of this coin");
     int row = 0;
     for (const auto& c : cryptos) {
         grid->setItem(row, 0, new QTableWidgetItem(QString::number(c->crypto_id)));
@@ -107,7 +108,7 @@ void Tfcryptomanager::fillRows(const TCryptoList& cryptos) {
         prices->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         prices->setData(Qt::UserRole, c->crypto_id);
         prices->setCheckState(c->crypto_usesync ? Qt::Checked : Qt::Unchecked);
-        prices->setToolTip(QStringLiteral("Market prices of this coin"));
+        prices->setToolTip(pricesTip);
         grid->setItem(row, pricesColumn, prices);
         ++row;
     }

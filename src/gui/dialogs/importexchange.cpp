@@ -30,8 +30,9 @@
 #include <utility>
 
 std::function<QStringList(QWidget*)> TfImportExchange::chooseFiles = [](QWidget* parent) {
-    return QFileDialog::getOpenFileNames(parent, QStringLiteral("Choose the history files of your exchanges"),
-                                         QString(), QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
+    return QFileDialog::getOpenFileNames(
+        parent, TfImportExchange::tr("Choose the history files of your exchanges"), QString(),
+        TfImportExchange::tr("CSV files (*.csv *.txt);;All files (*)"));
 };
 
 namespace {
@@ -54,49 +55,51 @@ public:
                     const QList<std::pair<QString, QString>>& wallets, QWidget* parent)
         : QDialog(parent) {
         setObjectName(QStringLiteral("TfDepositOrigin"));
-        setWindowTitle(QStringLiteral("Where did it come from?"));
+        setWindowTitle(TfImportExchange::tr("Where did it come from?"));
         setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
         applyWindowColor(this, getConfig().colorBackground());
         arrived_ = dayCountToDateTime(row.datetime);
         arrived_.setTime(QTime(arrived_.time().hour(), arrived_.time().minute(), arrived_.time().second()));
 
         auto* form = new QFormLayout(this);
-        auto* what = new QLabel(QStringLiteral("The %1 deposited at %2 on %3 (%4, line %5).")
+        // One call fills every place: a "%1" in a file's name stays as it is.
+        auto* what = new QLabel(TfImportExchange::tr("The %1 deposited at %2 on %3 (%4, line %5).")
                                     .arg(row.symbol, exchangeTitle(row.exchange),
                                          arrived_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                                         QFileInfo(row.file).fileName())
-                                    .arg(row.line));
+                                         QFileInfo(row.file).fileName(), QString::number(row.line)));
         what->setTextFormat(Qt::PlainText);
         what->setWordWrap(true);
         form->addRow(what);
 
         cmbOrigin_ = new QComboBox;
         cmbOrigin_->setObjectName(QStringLiteral("cmbOrigin"));
-        cmbOrigin_->addItems(
-            {QStringLiteral("Bought elsewhere, cost not known"), QStringLiteral("Bought elsewhere…"),
-             QStringLiteral("From my wallet…"), QStringLiteral("Received as income (savings base)"),
-             QStringLiteral("Received as income (general base)"), QStringLiteral("Leave it out")});
-        form->addRow(QStringLiteral("The coins were"), cmbOrigin_);
+        cmbOrigin_->addItems({TfImportExchange::tr("Bought elsewhere, cost not known"),
+                              TfImportExchange::tr("Bought elsewhere…"),
+                              TfImportExchange::tr("From my wallet…"),
+                              TfImportExchange::tr("Received as income (savings base)"),
+                              TfImportExchange::tr("Received as income (general base)"),
+                              TfImportExchange::tr("Leave it out")});
+        form->addRow(TfImportExchange::tr("The coins were"), cmbOrigin_);
 
         dtBoughtAt_ = new QDateTimeEdit;
         dtBoughtAt_->setObjectName(QStringLiteral("dtBoughtAt"));
         dtBoughtAt_->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         dtBoughtAt_->setCalendarPopup(true);
         dtBoughtAt_->setDateTime(current.boughtAt.isValid() ? current.boughtAt : arrived_);
-        form->addRow(QStringLiteral("Bought on"), dtBoughtAt_);
+        form->addRow(TfImportExchange::tr("Bought on"), dtBoughtAt_);
         edtCost_ = new QLineEdit;
         edtCost_->setObjectName(QStringLiteral("edtCost"));
         if (current.cost > 0) {
             edtCost_->setText(formatAmount(roundDecimals(current.cost, 2)));
         }
-        form->addRow(QStringLiteral("Cost (%1)").arg(money), edtCost_);
+        form->addRow(TfImportExchange::tr("Cost (%1)").arg(money), edtCost_);
 
         cmbFromWallet_ = new QComboBox;
         cmbFromWallet_->setObjectName(QStringLiteral("cmbFromWallet"));
         for (const auto& [key, title] : wallets) {
             cmbFromWallet_->addItem(title, key);
         }
-        form->addRow(QStringLiteral("From the wallet"), cmbFromWallet_);
+        form->addRow(TfImportExchange::tr("From the wallet"), cmbFromWallet_);
         if (wallets.isEmpty()) {
             // No wallet of the coin is registered: there is nothing to send it from.
             if (auto* items = qobject_cast<QStandardItemModel*>(cmbOrigin_->model())) {
@@ -161,7 +164,7 @@ public:
                 cost_ = -1;
             }
             if (cost_ < 0) {
-                showError(this, QStringLiteral("The cost \"%1\" is not an amount of money.").arg(text));
+                showError(this, TfImportExchange::tr("The cost \"%1\" is not an amount of money.").arg(text));
                 return;
             }
         }
@@ -221,17 +224,15 @@ TfImportExchange::TfImportExchange(TBook& book, QWidget* parent)
     ui->lblNotes->setTextFormat(Qt::PlainText);
     ui->lblTotals->setTextFormat(Qt::PlainText);
 
-    ui->cmbFormat->addItem(QStringLiteral("the format its header shows"), QString());
+    ui->cmbFormat->addItem(tr("the format its header shows"), QString());
     for (const QString& key : formatKeys()) {
         ui->cmbFormat->addItem(key, key);
     }
 
     ui->tblFiles->setColumnCount(3);
-    ui->tblFiles->setHorizontalHeaderLabels(
-        {QStringLiteral("File"), QStringLiteral("Format"), QStringLiteral("Rows")});
+    ui->tblFiles->setHorizontalHeaderLabels({tr("File"), tr("Format"), tr("Rows")});
     ui->tblWallets->setColumnCount(3);
-    ui->tblWallets->setHorizontalHeaderLabels(
-        {QStringLiteral("Coin"), QStringLiteral("Exchange"), QStringLiteral("Kept in")});
+    ui->tblWallets->setHorizontalHeaderLabels({tr("Coin"), tr("Exchange"), tr("Kept in")});
     for (QTableWidget* grid : {ui->tblFiles, ui->tblWallets}) {
         applyCatalogGridStyle(grid, false);
         grid->verticalHeader()->hide();
@@ -322,7 +323,7 @@ void TfImportExchange::refreshPreview() {
     preview_ = previewImport(book_.stores(), batch_, options_);
     model_->setPreview(preview_, options_.typedValues, options_.depositChoices);
     const int movements = preview_.movementCount();
-    ui->btnImport->setText(QStringLiteral("Import %1 movements").arg(movements));
+    ui->btnImport->setText(tr("Import %1 movements").arg(movements));
     ui->btnImport->setEnabled(movements > 0);
     ui->lblNotes->setText(preview_.notes.join(QLatin1Char('\n')));
     ui->lblNotes->setVisible(!preview_.notes.isEmpty());
@@ -339,10 +340,8 @@ void TfImportExchange::showOutside() {
     }
     ui->lblOutside->setText(
         zeroCost == 1
-            ? QStringLiteral(
-                  "1 deposit from outside is counted as bought at cost 0: choose where it came from")
-            : QStringLiteral("%1 deposits from outside are counted as bought at cost 0: choose where they "
-                             "came from")
+            ? tr("1 deposit from outside is counted as bought at cost 0: choose where it came from")
+            : tr("%1 deposits from outside are counted as bought at cost 0: choose where they came from")
                   .arg(zeroCost));
     ui->lblOutside->setVisible(zeroCost > 0);
     ui->btnDepositOrigin->setVisible(anyFromOutside);
@@ -353,34 +352,31 @@ void TfImportExchange::showOutside() {
 void TfImportExchange::showTotals() {
     const int movements = preview_.movementCount();
     QStringList lines;
-    lines << QStringLiteral(
-                 "%1 rows: %2 new, %3 already imported, %4 skipped, %5 need a price; %6 movements.")
-                 .arg(preview_.rows.size())
-                 .arg(preview_.count(TImportStatus::New))
-                 .arg(preview_.count(TImportStatus::AlreadyImported))
-                 .arg(preview_.count(TImportStatus::Skipped))
-                 .arg(preview_.count(TImportStatus::NeedsPrice))
-                 .arg(movements);
+    lines << tr("%1 rows: %2 new, %3 already imported, %4 skipped, %5 need a price; %6 movements.")
+                 .arg(QString::number(preview_.rows.size()),
+                      QString::number(preview_.count(TImportStatus::New)),
+                      QString::number(preview_.count(TImportStatus::AlreadyImported)),
+                      QString::number(preview_.count(TImportStatus::Skipped)),
+                      QString::number(preview_.count(TImportStatus::NeedsPrice)), QString::number(movements));
     if (!preview_.newWallets.empty()) {
         QStringList keys;
         for (const TNewWallet& w : preview_.newWallets) {
             keys << w.key;
         }
-        lines << QStringLiteral("Wallets to register: %1.").arg(keys.join(QStringLiteral(", ")));
+        lines << tr("Wallets to register: %1.").arg(keys.join(QStringLiteral(", ")));
     }
     if (!preview_.newCoins.empty()) {
         QStringList coins;
         for (const TNewCoin& c : preview_.newCoins) {
             coins << c.symbol;
         }
-        lines << QStringLiteral("Coins to add to the catalog: %1.").arg(coins.join(QStringLiteral(", ")));
+        lines << tr("Coins to add to the catalog: %1.").arg(coins.join(QStringLiteral(", ")));
     }
     if (preview_.count(TImportStatus::NeedsPrice) > 0) {
-        lines << QStringLiteral(
-            "A trade that needs a price waits until you type its money value in the last column.");
+        lines << tr("A trade that needs a price waits until you type its money value in the last column.");
     }
     if (imported_ > 0) {
-        lines << QStringLiteral("Imported so far: %1 movements.").arg(imported_);
+        lines << tr("Imported so far: %1 movements.").arg(imported_);
     }
     ui->lblTotals->setText(lines.join(QLatin1Char('\n')));
 }
@@ -437,7 +433,7 @@ void TfImportExchange::fillWallets() {
         for (const auto& w : wallets) {
             registered = registered || w->wallet_pk == own;
         }
-        choice->addItem(registered ? own : QStringLiteral("%1 (a new wallet)").arg(own), QString());
+        choice->addItem(registered ? own : tr("%1 (a new wallet)").arg(own), QString());
         for (const auto& w : wallets) {
             if (w->wallet_pk != own && symbols.value(w->wallet_crypto) == symbol) {
                 choice->addItem(QStringLiteral("%1 (%2)").arg(w->wallet_name, w->wallet_pk), w->wallet_pk);
@@ -534,12 +530,12 @@ void TfImportExchange::btnImportClick() {
             for (const TNewCoin& c : preview_.newCoins) {
                 coins << QStringLiteral("%1 (%2)").arg(c.name, c.symbol);
             }
-            const auto answer = askUser(
-                this, {QMessageBox::Question, windowTitle(),
-                       QStringLiteral("These coins are not in the catalog: %1.\n\nAdd them to the catalog "
-                                      "and import?")
-                           .arg(coins.join(QStringLiteral(", "))),
-                       QMessageBox::Yes | QMessageBox::No});
+            const auto answer =
+                askUser(this, {QMessageBox::Question, windowTitle(),
+                               tr("These coins are not in the catalog: %1.\n\nAdd them to the catalog "
+                                  "and import?")
+                                   .arg(coins.join(QStringLiteral(", "))),
+                               QMessageBox::Yes | QMessageBox::No});
             if (answer != QMessageBox::Yes) {
                 return;
             }

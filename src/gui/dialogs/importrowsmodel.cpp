@@ -89,11 +89,13 @@ QVariant TImportRowsModel::data(const QModelIndex& index, int role) const {
             r->status == TImportStatus::NeedsPrice || (r->fromOutside && r->status == TImportStatus::New)
                 ? statusText(*r) + QStringLiteral(": ") + r->reason
                 : statusText(*r);
-        return r->fromOutside ? QStringLiteral("from outside — choose · ") + status : status;
+        return r->fromOutside ? tr("from outside — choose · %1").arg(status) : status;
     }
     case colValue:
         if (const auto it = typed_.constFind(r->key); it != typed_.constEnd()) {
-            return formatAmount(roundDecimals(it.value(), 2));
+            // Shown with the interface's decimal point; the editor gets the "." form back.
+            const double value = roundDecimals(it.value(), 2);
+            return role == Qt::EditRole ? formatAmount(value) : formatShownAmount(value);
         }
         return {};
     default:
@@ -107,25 +109,25 @@ QVariant TImportRowsModel::headerData(int section, Qt::Orientation orientation, 
     }
     switch (section) {
     case colFile:
-        return QStringLiteral("File");
+        return tr("File");
     case colLine:
-        return QStringLiteral("Line");
+        return tr("Line");
     case colDate:
-        return QStringLiteral("Date");
+        return tr("Date");
     case colKind:
-        return QStringLiteral("Kind");
+        return tr("Kind");
     case colCoins:
-        return QStringLiteral("Coins");
+        return tr("Coins");
     case colAmounts:
-        return QStringLiteral("Amounts");
+        return tr("Amounts");
     case colFee:
-        return QStringLiteral("Fee");
+        return tr("Fee");
     case colMovements:
-        return QStringLiteral("Movements");
+        return tr("Movements");
     case colStatus:
-        return QStringLiteral("Status");
+        return tr("Status");
     case colValue:
-        return QStringLiteral("Value (%1)").arg(money_);
+        return tr("Value (%1)").arg(money_);
     default:
         return {};
     }

@@ -12,6 +12,17 @@
 
 #include <QSignalBlocker>
 
+namespace {
+
+// The kinds' names as the list shows them; the stored name (a concept left blank takes it)
+// stays the English one.
+[[maybe_unused]] constexpr const char* kKindNames[] = {
+    QT_TRANSLATE_NOOP("Tfincomecrypto", "Staking"), QT_TRANSLATE_NOOP("Tfincomecrypto", "Lending"),
+    QT_TRANSLATE_NOOP("Tfincomecrypto", "Interest"), QT_TRANSLATE_NOOP("Tfincomecrypto", "Airdrop"),
+    QT_TRANSLATE_NOOP("Tfincomecrypto", "Other")};
+
+} // namespace
+
 Tfincomecrypto::Tfincomecrypto(TBook& book, QWidget* parent)
     : TMovementDialog(book, parent), ui(std::make_unique<Ui::Tfincomecrypto>()) {
     ui->setupUi(this);
@@ -22,10 +33,10 @@ Tfincomecrypto::Tfincomecrypto(TBook& book, QWidget* parent)
     }
     ui->lblCurrency->setText(currencySymbol());
     for (const TIncomeKind kind : kIncomeKinds) {
-        ui->cbKind->addItem(incomeKindName(kind), static_cast<int>(kind));
+        ui->cbKind->addItem(tr(incomeKindName(kind).toUtf8().constData()), static_cast<int>(kind));
     }
-    const QString kindTip = QStringLiteral("Staking, lending and interest are savings income; airdrops and "
-                                           "other rewards are general income.");
+    const QString kindTip = tr(
+        "Staking, lending and interest are savings income; airdrops and other rewards are general income.");
     ui->cbKind->setToolTip(kindTip);
     ui->lblKindNote->setToolTip(kindTip);
 
@@ -79,11 +90,10 @@ void Tfincomecrypto::prefillValue() {
     const std::optional<double> close = book_.dailyClose(wallet->wallet_pk, ui->dt_dateTime->date());
     QString value;
     if (!close || *close <= 0) {
-        ui->lblValueHint->setText(QStringLiteral("No stored price for that day: type the value."));
+        ui->lblValueHint->setText(tr("No stored price for that day: type the value."));
     } else {
-        ui->lblValueHint->setText(QStringLiteral("Value at the stored close of that day: 1 ") +
-                                  coinSymbol(*wallet) + QStringLiteral(" = ") + formatLocalMoney(*close) +
-                                  currencySymbol());
+        ui->lblValueHint->setText(tr("Value at the stored close of that day: 1 %1 = %2")
+                                      .arg(coinSymbol(*wallet), formatLocalMoney(*close) + currencySymbol()));
         double coins = 0;
         try {
             coins = parseNumber(ui->editCrypto->text());
@@ -124,9 +134,9 @@ void Tfincomecrypto::loadMovement(const TMovement& movement) {
     ui->dt_dateTime->setDateTime(dayCountToDateTime(movement.move_datetime));
     ui->cbKind->setCurrentIndex(ui->cbKind->findData(static_cast<int>(incomeKindOf(movement))));
     // A concept that is only the kind's name was the kind's default: left blank, it follows a
-    // change of kind.
-    const bool defaultConcept =
-        movement.move_concept.compare(ui->cbKind->currentText(), Qt::CaseInsensitive) == 0;
+    // change of kind. The name stored is the English one, whatever the list shows.
+    const auto kind = static_cast<TIncomeKind>(ui->cbKind->currentData().toInt());
+    const bool defaultConcept = movement.move_concept.compare(incomeKindName(kind), Qt::CaseInsensitive) == 0;
     ui->editConcept->setText(defaultConcept ? QString() : movement.move_concept);
     ui->editCrypto->setText(formatAmount(movement.move_input_cryptos));
     // The stored value stays what it was: it is not replaced by a close.

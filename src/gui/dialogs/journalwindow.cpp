@@ -5,6 +5,7 @@
 #include "app/book.h"
 #include "app/datetime.h"
 #include "app/guard.h"
+#include "app/journaltext.h"
 #include "catalogstyle.h"
 #include "settings/config.h"
 
@@ -16,6 +17,13 @@ namespace {
 
 enum TColumn { DateColumn, KindColumn, DescriptionColumn, StateColumn };
 
+// The kinds of change the journal stores, as the grid shows them; what is stored stays as it is.
+[[maybe_unused]] constexpr const char* kKindNames[] = {
+    QT_TRANSLATE_NOOP("TfJournal", "movement"),        QT_TRANSLATE_NOOP("TfJournal", "coin"),
+    QT_TRANSLATE_NOOP("TfJournal", "wallet"),          QT_TRANSLATE_NOOP("TfJournal", "import"),
+    QT_TRANSLATE_NOOP("TfJournal", "exchange import"), QT_TRANSLATE_NOOP("TfJournal", "clear"),
+    QT_TRANSLATE_NOOP("TfJournal", "tax settings"),    QT_TRANSLATE_NOOP("TfJournal", "restore")};
+
 } // namespace
 
 TfJournal::TfJournal(TBook& book, QWidget* parent)
@@ -24,8 +32,7 @@ TfJournal::TfJournal(TBook& book, QWidget* parent)
     ui->setupUi(this);
     applyWindowColor(this, getConfig().colorBackground());
     whiteLabels({ui->labelFilter, ui->labelStatus});
-    model_->setHorizontalHeaderLabels(
-        {QStringLiteral("Date"), QStringLiteral("Kind"), QStringLiteral("Change"), QStringLiteral("State")});
+    model_->setHorizontalHeaderLabels({tr("Date"), tr("Kind"), tr("Change"), tr("State")});
     filter_->setSourceModel(model_);
     filter_->setFilterKeyColumn(-1);
     filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -56,11 +63,15 @@ TfJournal::~TfJournal() = default;
 void TfJournal::reload() {
     const int selected = entryIdAt(ui->gridJournal->currentIndex().row());
     model_->removeRows(0, model_->rowCount());
+    const QString undoneText = tr("undone");
     for (const TJournalEntry& e : book_.journal()) {
+        // The kind and the description in the interface's words; a kind the list above does not
+        // know is shown as stored.
         QList<QStandardItem*> row = {
             new QStandardItem(dayCountToDateTime(e.datetime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-            new QStandardItem(e.kind), new QStandardItem(e.description),
-            new QStandardItem(e.undone ? QStringLiteral("undone") : QString())};
+            new QStandardItem(tr(e.kind.toUtf8().constData())),
+            new QStandardItem(journalDescriptionText(e.description)),
+            new QStandardItem(e.undone ? undoneText : QString())};
         row.front()->setData(e.id, Qt::UserRole);
         if (e.undone) {
             for (QStandardItem* item : row) {
@@ -95,17 +106,18 @@ void TfJournal::updateButtons() {
     const bool inEffect = id > 0 && filter_->data(filter_->index(row, StateColumn)).toString().isEmpty();
     const bool canUndo = inEffect && book_.nextUndo().has_value();
     ui->btnUndoUpTo->setEnabled(canUndo);
-    ui->btnUndoUpTo->setToolTip(canUndo ? QStringLiteral("Undo this change and every one after it")
-                                        : QStringLiteral("Choose a change that is in effect"));
+    ui->btnUndoUpTo->setToolTip(canUndo ? tr("Undo this change and every one after it")
+                                        : tr("Choose a change that is in effect"));
     const std::optional<TJournalEntry> next = book_.nextRedo();
     ui->btnRedo->setEnabled(next.has_value());
-    ui->btnRedo->setToolTip(next ? QStringLiteral("Redo: ") + next->description
-                                 : QStringLiteral("Nothing to redo"));
+    ui->btnRedo->setToolTip(next ? tr("Redo: %1").arg(journalDescriptionText(next->description))
+                                 : tr("Nothing to redo"));
     int undone = 0;
     for (int r = 0; r < model_->rowCount(); ++r) {
         undone += model_->item(r, StateColumn)->text().isEmpty() ? 0 : 1;
     }
-    ui->labelStatus->setText(QStringLiteral("%1 changes, %2 undone").arg(model_->rowCount()).arg(undone));
+    ui->labelStatus->setText(
+        tr("%1 changes, %2 undone").arg(QString::number(model_->rowCount()), QString::number(undone)));
 }
 
 // "Undo up to here"

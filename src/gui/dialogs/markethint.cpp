@@ -38,16 +38,19 @@ void TMarketHint::update() {
     const QDate today = currentDateTime().date();
     const QString currency = configuredCurrency();
     std::optional<double> market;
-    QString text;
-    if (day == today) {
-        text = QStringLiteral("Market price now: ");
+    const bool now = day == today;
+    if (now) {
         if (const auto stored = StoredPrice(book_.db(), symbol, currency)) {
             market = stored->price;
         }
     } else {
-        text = QStringLiteral("Market price on %1: ").arg(QLocale().toString(day, QLocale::ShortFormat));
         market = day < today ? DailyClose(book_.db(), symbol, currency, day) : std::nullopt;
     }
+    // The whole line for the price, or for what stands in its place.
+    const auto priceLine = [&](const QString& price) {
+        return now ? tr("Market price now: %1").arg(price)
+                   : tr("Market price on %1: %2").arg(QLocale().toString(day, QLocale::ShortFormat), price);
+    };
 
     TPriceService* prices = book_.priceService();
     // A day recorded as having had no market is not asked again.
@@ -62,18 +65,16 @@ void TMarketHint::update() {
         });
     }
     if (!market) {
-        label_->setText(text +
-                        (ask ? QStringLiteral("asking the market...") : QStringLiteral("no market data")));
+        label_->setText(priceLine(ask ? tr("asking the market...") : tr("no market data")));
         return;
     }
-    text += formatLocalMoney(*market) + currencySymbol();
+    QString text = priceLine(formatLocalMoney(*market) + currencySymbol());
     if (const std::optional<double> percent = priceDifferencePercent(unitPrice_, market)) {
         // A difference that shows as 0.0 % is no difference.
         const QString amount = formatLocal(std::abs(*percent), QStringLiteral("##0.0"));
-        text += amount == formatLocal(0, QStringLiteral("##0.0"))
-                    ? QStringLiteral(" (typed price the same)")
-                    : QStringLiteral(" (typed price %1 % %2)")
-                          .arg(amount, *percent > 0 ? QStringLiteral("above") : QStringLiteral("below"));
+        text = amount == formatLocal(0, QStringLiteral("##0.0")) ? tr("%1 (typed price the same)").arg(text)
+               : *percent > 0 ? tr("%1 (typed price %2 % above)").arg(text, amount)
+                              : tr("%1 (typed price %2 % below)").arg(text, amount);
     }
     label_->setText(text);
 }

@@ -47,7 +47,7 @@ QString momentText(double dayCount) {
 }
 
 QString coinsText(double coins, const QString& symbol) {
-    return symbol.isEmpty() ? formatAmount(coins) : formatAmount(coins) + QLatin1Char(' ') + symbol;
+    return symbol.isEmpty() ? formatShownAmount(coins) : formatShownAmount(coins) + QLatin1Char(' ') + symbol;
 }
 
 template <typename TDialog> int editIn(TBook& book, QWidget* parent, int moveId) {
@@ -161,9 +161,9 @@ void TMovementDialog::showEntry(const TMovementEntry& checked) {
         if (wallet != nullptr) {
             const QString symbol = coinSymbol(*wallet);
             const double held = heldAt(wallet->wallet_pk, checked.movement.move_datetime);
-            balanceText = QStringLiteral("Balance at that date: ") + coinsText(held, symbol);
+            balanceText = tr("Balance at that date: %1").arg(coinsText(held, symbol));
             if (hint.isEmpty() && takesMoreThanHeld(checked.movement, held)) {
-                hint = QStringLiteral("The wallet holds only %1 at that date.").arg(coinsText(held, symbol));
+                hint = tr("The wallet holds only %1 at that date.").arg(coinsText(held, symbol));
             }
         }
         controls_.balance->setText(balanceText);
@@ -192,8 +192,8 @@ bool TMovementDialog::confirmCoinsLeaving(const TMovement& movement) {
     const QString symbol = index >= 0 ? coinSymbol(*wallets.Get(index)) : QString();
     return confirmAction(
         this, windowTitle(),
-        QStringLiteral("On %1 the wallet holds %2, less than the %3 this movement takes out.\n\n"
-                       "Save it anyway?")
+        tr("On %1 the wallet holds %2, less than the %3 this movement takes out.\n\n"
+           "Save it anyway?")
             .arg(momentText(movement.move_datetime), coinsText(held, symbol), coinsText(leaving, symbol)));
 }
 

@@ -47,7 +47,7 @@ void TfnewWallet::setWalletPk(const QString& pk) {
     editedPk_ = pk;
     ui->editPk->setText(pk);
     // Opened with a wallet, it edits that wallet.
-    setWindowTitle(pk.isEmpty() ? QStringLiteral("New Wallet") : QStringLiteral("Edit Wallet"));
+    setWindowTitle(pk.isEmpty() ? tr("New Wallet") : tr("Edit Wallet"));
 }
 
 QString TfnewWallet::walletPk() const {
@@ -112,11 +112,11 @@ void TfnewWallet::coinsChange() {
         // What is missing, from the top down, as the movement dialogs say it.
         QString hint;
         if (typed.wallet_crypto <= 0) {
-            hint = QStringLiteral("Choose the wallet's coin.");
+            hint = tr("Choose the wallet's coin.");
         } else if (trimControl(typed.wallet_pk).isEmpty()) {
-            hint = QStringLiteral("Type the wallet's public key.");
+            hint = tr("Type the wallet's public key.");
         } else if (trimControl(typed.wallet_name).isEmpty()) {
-            hint = QStringLiteral("Type a name for the wallet.");
+            hint = tr("Type a name for the wallet.");
         }
         ui->lblSaveHint->setText(hint);
     });
@@ -133,17 +133,17 @@ bool TfnewWallet::confirmCoinChange(const TWallet& wallet) {
     }
     const QString before = book_.cryptos().Load(stored.wallet_crypto).crypto_name;
     const QString after = book_.cryptos().Load(wallet.wallet_crypto).crypto_name;
-    const bool one = movements == 1;
-    return confirmAction(
-        this, windowTitle(),
-        QStringLiteral(
-            "The wallet \"%1\" has %2. Changing its coin from %3 to %4 books %5 in %4: %6 lots and "
-            "history are recomputed in the new coin.\n\nChange the coin?")
-            .arg(stored.wallet_name,
-                 one ? QStringLiteral("1 movement") : QStringLiteral("%1 movements").arg(movements),
-                 before.isEmpty() ? QStringLiteral("a coin no longer in the catalog") : before, after,
-                 one ? QStringLiteral("it") : QStringLiteral("them"),
-                 one ? QStringLiteral("its") : QStringLiteral("their")));
+    const QString from = before.isEmpty() ? tr("a coin no longer in the catalog") : before;
+    // One sentence for one movement and one for several, so that each reads whole.
+    const QString question =
+        movements == 1
+            ? tr("The wallet \"%1\" has 1 movement. Changing its coin from %2 to %3 books it in %3: its lots "
+                 "and history are recomputed in the new coin.\n\nChange the coin?")
+                  .arg(stored.wallet_name, from, after)
+            : tr("The wallet \"%1\" has %2 movements. Changing its coin from %3 to %4 books them in %4: "
+                 "their lots and history are recomputed in the new coin.\n\nChange the coin?")
+                  .arg(stored.wallet_name, QString::number(movements), from, after);
+    return confirmAction(this, windowTitle(), question);
 }
 
 // "Save"

@@ -17,7 +17,7 @@ Tfpaymentcrypto::Tfpaymentcrypto(TBook& book, QWidget* parent)
     // This label shows the coin's symbol as the user typed it: never markup.
     ui->_short1->setTextFormat(Qt::PlainText);
     ui->lblCurrency->setText(currencySymbol());
-    ui->lblValueHint->setText(QStringLiteral("The market value of the goods or services received."));
+    ui->lblValueHint->setText(tr("The market value of the goods or services received."));
 
     setControls({ui->dt_dateTime,
                  {ui->walletlist},

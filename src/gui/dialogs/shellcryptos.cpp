@@ -72,8 +72,8 @@ void Tfshellcryptos::showSwapMode(bool swap) {
     }
     // The sale's money is the value both legs of a swap are booked at; the commission is taken
     // off it either way.
-    ui->Label5->setText(swap ? QStringLiteral("Value of the swap, before commission")
-                             : QStringLiteral("Total import get, before commission"));
+    ui->Label5->setText(swap ? tr("Value of the swap, before commission")
+                             : tr("Total import get, before commission"));
     const int shift = swap ? kSwapRows : 0;
     const struct {
         QWidget* widget;
@@ -166,18 +166,18 @@ void Tfshellcryptos::recalc() {
     // Without a wallet the labels keep what they show.
     if (wallet != nullptr) {
         ui->_short1->setText(symbol);
-        ui->lblPrice->setText(QStringLiteral("Price:"));
+        ui->lblPrice->setText(tr("Price:"));
         ui->lblTotal->clear();
         // As the books take it: the money is what the coins fetched, the commission is taken off
         // it. The money is the user's one currency, so the figures carry its symbol.
         if (checked.unitPrice) {
-            ui->lblPrice->setText(QStringLiteral("Price: 1 ") + symbol + QStringLiteral(" = ") +
-                                  formatLocalMoney(*checked.unitPrice) + currencySymbol());
+            ui->lblPrice->setText(
+                tr("Price: 1 %1 = %2").arg(symbol, formatLocalMoney(*checked.unitPrice) + currencySymbol()));
         }
         if (checked.moneyTotal) {
-            ui->lblTotal->setText((ui->chkSwap->isChecked() ? QStringLiteral("Value after commission: ")
-                                                            : QStringLiteral("Received after commission: ")) +
-                                  formatLocalMoney(*checked.moneyTotal) + currencySymbol());
+            const QString money = formatLocalMoney(*checked.moneyTotal) + currencySymbol();
+            ui->lblTotal->setText(ui->chkSwap->isChecked() ? tr("Value after commission: %1").arg(money)
+                                                           : tr("Received after commission: %1").arg(money));
         }
     }
     showEntry(checked);
@@ -207,8 +207,8 @@ void Tfshellcryptos::loadMovement(const TMovement& movement) {
         } else {
             counterpartMissing_ = true;
             ui->lblCounterpartNote->setText(
-                QStringLiteral("The purchase of the coins received was not found: only the coins given "
-                               "are edited."));
+                tr("The purchase of the coins received was not found: only the coins given "
+                   "are edited."));
         }
     }
     ui->walletorigin->setCurrentIndex(walletIndex(movement.move_wallet_output));

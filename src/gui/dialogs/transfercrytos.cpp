@@ -19,6 +19,8 @@ Tftransfercrytps::Tftransfercrytps(TBook& book, QWidget* parent)
         label->setTextFormat(Qt::PlainText);
     }
     limitToColumn(ui->editWalletDestiny, kWalletKeyBytes);
+    // The coins that leave, as the interface writes an amount, until an origin is chosen.
+    ui->lbloutput->setText(formatShownAmount(0));
     ui->Image1->setPixmap(
         movementIllustration(TMovementPicture::Transfer, ui->Image1->size(), devicePixelRatioF()));
 
@@ -68,7 +70,7 @@ void Tftransfercrytps::recalc() {
         ui->_short1->setText(symbol);
         ui->_short2->setText(symbol);
         if (checked.outputCryptos) {
-            ui->lbloutput->setText(formatAmount(*checked.outputCryptos));
+            ui->lbloutput->setText(formatShownAmount(*checked.outputCryptos));
         }
     }
     showEntry(checked);

@@ -42,8 +42,7 @@ void Tfwalletmanager::showEvent(QShowEvent* event) {
 void Tfwalletmanager::FormShow() {
     guarded(this, [this] {
         QTableWidget* grid = ui->walletlist;
-        grid->setHorizontalHeaderLabels(
-            {QStringLiteral("Wallet Id (Pub.Key)"), QStringLiteral("Wallet Name"), QStringLiteral("Coin")});
+        grid->setHorizontalHeaderLabels({tr("Wallet Id (Pub.Key)"), tr("Wallet Name"), tr("Coin")});
         grid->setColumnWidth(0, 500);
         grid->setColumnWidth(1, 200);
         grid->setColumnWidth(2, 150);
@@ -119,11 +118,10 @@ void Tfwalletmanager::btn_deletewalletClick() {
             return;
         }
         const QString name = book_.wallets().Load(selectedPk_).wallet_name;
-        if (!confirmAction(
-                this, ui->btn_deletewallet->text(),
-                QStringLiteral("Remove the wallet \"%1\" (%2)?\n\nIts movements stay stored, but count "
-                               "for no wallet until a wallet with this key is added again.")
-                    .arg(name, selectedPk_))) {
+        if (!confirmAction(this, ui->btn_deletewallet->text(),
+                           tr("Remove the wallet \"%1\" (%2)?\n\nIts movements stay stored, but count "
+                              "for no wallet until a wallet with this key is added again.")
+                               .arg(name, selectedPk_))) {
             return;
         }
         // The grid follows the book's announcement; the removed key is in it no more.
