@@ -55,8 +55,7 @@ void TBook::apply(TBookChange change, TReplayKind replay, const QString& kind, c
 
 void TBook::requireWallet(const QString& key) {
     if (!stores_.wallets.Exists(key)) {
-        throw TError(
-            QStringLiteral("no wallet is registered under the key \"%1\"").arg(valueForMessage(key)));
+        throw TError(tr("no wallet is registered under the key \"%1\"").arg(valueForMessage(key)));
     }
 }
 
@@ -95,7 +94,7 @@ std::vector<int> TBook::saveMovements(std::vector<TMovement> movements) {
 void TBook::removeMovement(int id) {
     apply({}, TReplayKind::Changed, QStringLiteral("movement"), [&](TBookChange& change) {
         if (!stores_.movements.Find(id)) {
-            throw TError(QStringLiteral("there is no movement %1").arg(id));
+            throw TError(tr("there is no movement %1").arg(QString::number(id)));
         }
         stores_.movements.Delete(id);
         change.movements << id;
@@ -111,8 +110,8 @@ int TBook::saveCrypto(TCrypto crypto) {
         for (const auto& other : stores_.cryptos.List()) {
             if (other->crypto_id != crypto.crypto_id &&
                 other->crypto_short.trimmed().compare(symbol, Qt::CaseInsensitive) == 0) {
-                throw TError(QStringLiteral("The symbol \"%1\" is already that of the coin \"%2\" (%3): "
-                                            "choose that coin, or give this one another symbol.")
+                throw TError(tr("The symbol \"%1\" is already that of the coin \"%2\" (%3): "
+                                "choose that coin, or give this one another symbol.")
                                  .arg(valueForMessage(crypto.crypto_short),
                                       valueForMessage(other->crypto_name),
                                       valueForMessage(other->crypto_short)));
@@ -146,10 +145,9 @@ void TBook::saveWallet(const TWallet& wallet, const QString& editing) {
             // named as the wallet lists name it: "Ledger BTC"
             const QString shown =
                 symbol.isEmpty() ? other.wallet_name : other.wallet_name + QLatin1Char(' ') + symbol;
-            throw TError(
-                QStringLiteral("The key \"%1\" is already registered as %2. Edit that wallet to change its "
-                               "name or coin, or give this one another key.")
-                    .arg(valueForMessage(wallet.wallet_pk), valueForMessage(shown)));
+            throw TError(tr("The key \"%1\" is already registered as %2. Edit that wallet to change its "
+                            "name or coin, or give this one another key.")
+                             .arg(valueForMessage(wallet.wallet_pk), valueForMessage(shown)));
         }
         stores_.wallets.Save(wallet);
         change.walletRows = true;
@@ -358,7 +356,7 @@ QStringList TBook::undo(int count) {
 QStringList TBook::undoUpTo(int id) {
     QStringList undone;
     if (!stores_.journal.find(id)) {
-        throw TError(QStringLiteral("There is no journal entry %1.").arg(id));
+        throw TError(tr("There is no journal entry %1.").arg(QString::number(id)));
     }
     replayJournal([&](const auto& taken) {
         while (const std::optional<TJournalEntry> entry = stores_.journal.lastDone()) {
@@ -404,8 +402,7 @@ bool TBook::backupOncePerDay() {
 void TBook::restoreBackup(const QString& file) {
     checkBackup(file);
     if (QFileInfo(file).canonicalFilePath() == QFileInfo(db().fileName()).canonicalFilePath()) {
-        throw TError(
-            QStringLiteral("\"%1\" is the open database itself; choose one of its backups.").arg(file));
+        throw TError(tr("\"%1\" is the open database itself; choose one of its backups.").arg(file));
     }
     backup(QStringLiteral("before restore"));
     TBookChange change;

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "format.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -13,7 +14,7 @@ QString defaultDataFolder() {
 
 QString enterDataFolder(const QString& dir) {
     if (dir.isEmpty()) {
-        throw TFileError(QStringLiteral("No data folder given."));
+        throw TFileError(QCoreApplication::translate("TDataFolder", "No data folder given."));
     }
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(dir));
     // Create each missing folder from the top down, open to its owner only: the data is
@@ -27,14 +28,18 @@ QString enterDataFolder(const QString& dir) {
     }
     for (const QString& folder : missing) {
         if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-            throw TFileError(QStringLiteral("Cannot create the data folder \"%1\".").arg(folder));
+            throw TFileError(
+                QCoreApplication::translate("TDataFolder", "Cannot create the data folder \"%1\".")
+                    .arg(folder));
         }
     }
     if (!QFileInfo(path).isDir()) {
-        throw TFileError(QStringLiteral("The data folder \"%1\" is not a folder.").arg(path));
+        throw TFileError(
+            QCoreApplication::translate("TDataFolder", "The data folder \"%1\" is not a folder.").arg(path));
     }
     if (!QDir::setCurrent(path)) {
-        throw TFileError(QStringLiteral("Cannot work in the data folder \"%1\".").arg(path));
+        throw TFileError(
+            QCoreApplication::translate("TDataFolder", "Cannot work in the data folder \"%1\".").arg(path));
     }
     return QDir::current().canonicalPath();
 }

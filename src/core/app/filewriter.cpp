@@ -2,6 +2,8 @@
 
 #include "errors.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -12,14 +14,19 @@ namespace {
 // reason of the one write that failed.
 constexpr qsizetype chunkBytes = 1 << 20;
 
+QString failureText(const QString& what, const QString& file, const QString& reason) {
+    //: %1 names what was being written, as the caller gives it with a blank at its end ("the report "),
+    //: or is empty; %2 is the file, %3 the system's reason.
+    return QCoreApplication::translate("TFileWriter", "Cannot write %1\"%2\": %3").arg(what, file, reason);
+}
+
 } // namespace
 
 TFileWriter::TFileWriter(const QString& path, const QString& what) : file_(path), what_(what) {
     // Unbuffered: QSaveFile's own buffer would meet a full disk only at commit(), which then
     // loses the reason (and, in Qt 6.4, puts the cut file in place as if all were well).
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw TFileError(
-            QStringLiteral("Cannot write %1\"%2\": %3").arg(what_, file_.fileName(), file_.errorString()));
+        throw TFileError(failureText(what_, file_.fileName(), file_.errorString()));
     }
 }
 
@@ -57,5 +64,5 @@ void TFileWriter::commit() {
 void TFileWriter::fail(int error) {
     const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file_.errorString();
     file_.cancelWriting();
-    throw TFileError(QStringLiteral("Cannot write %1\"%2\": %3").arg(what_, file_.fileName(), reason));
+    throw TFileError(failureText(what_, file_.fileName(), reason));
 }

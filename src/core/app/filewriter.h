@@ -9,7 +9,8 @@
 // and the system's reason, taken where the write, the flush to disk or the rename failed.
 class TFileWriter {
 public:
-    // `what` begins the message of a failure: "Cannot write <what>"path": reason".
+    // `what` begins the message of a failure: "Cannot write <what>"path": reason"; the caller
+    // gives it in the interface's language ("the report ", with its blank).
     explicit TFileWriter(const QString& path, const QString& what = QString());
     TFileWriter(const TFileWriter&) = delete;
     TFileWriter& operator=(const TFileWriter&) = delete;

@@ -53,7 +53,7 @@ TSingleInstance::TStart TSingleInstance::start(int waitMs) {
             return TStart::First;
         }
         if (lock_.error() != QLockFile::LockFailedError) {
-            throw TFileError(QStringLiteral("Cannot write the lock file \"%1\" in the data folder \"%2\".")
+            throw TFileError(tr("Cannot write the lock file \"%1\" in the data folder \"%2\".")
                                  .arg(lockFileName(), QDir::toNativeSeparators(dataFolder_)));
         }
         // The other program may still be starting and not listen yet.

@@ -4,6 +4,8 @@
 #include "app/errors.h"
 #include "app/format.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -97,35 +99,48 @@ bool isStoredAboveZero(double x) {
 }
 
 QString entryFieldCaption(TEntryField field) {
+    const char* caption = nullptr;
     switch (field) {
     case TEntryField::CefiImport:
-        return QStringLiteral("CEFI Import");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "CEFI Import");
+        break;
     case TEntryField::CefiComision:
-        return QStringLiteral("Comision");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Comision");
+        break;
     case TEntryField::TransactionFee:
-        return QStringLiteral("Transaction fee");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Transaction fee");
+        break;
     case TEntryField::CryptosEarned:
-        return QStringLiteral("Cryptos earned");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Cryptos earned");
+        break;
     case TEntryField::TransferredCryptos:
-        return QStringLiteral("Transfered cryptos");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Transfered cryptos");
+        break;
     case TEntryField::SoldCryptos:
-        return QStringLiteral("Sold cryptos");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Sold cryptos");
+        break;
     case TEntryField::PaidComision:
-        return QStringLiteral("Paid comision");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Paid comision");
+        break;
     case TEntryField::TotalCefi:
-        return QStringLiteral("Total import get");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Total import get");
+        break;
     case TEntryField::ReceivedCryptos:
-        return QStringLiteral("Coins received");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Coins received");
+        break;
     case TEntryField::IncomeValue:
-        return QStringLiteral("Value");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Value");
+        break;
     case TEntryField::PaidCryptos:
-        return QStringLiteral("Coins paid");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Coins paid");
+        break;
     case TEntryField::PaymentValue:
-        return QStringLiteral("Value received");
+        caption = QT_TRANSLATE_NOOP("TMovementEntry", "Value received");
+        break;
     case TEntryField::None:
         break;
     }
-    return {};
+    return caption == nullptr ? QString() : QCoreApplication::translate("TMovementEntry", caption);
 }
 
 QString TMovementEntry::reason() const {
@@ -134,31 +149,38 @@ QString TMovementEntry::reason() const {
     case TEntryProblem::None:
         return {};
     case TEntryProblem::NoWallet:
-        return QStringLiteral("Choose a wallet.");
+        return QCoreApplication::translate("TMovementEntry", "Choose a wallet.");
     case TEntryProblem::NoOrigin:
-        return QStringLiteral("Choose the origin wallet.");
+        return QCoreApplication::translate("TMovementEntry", "Choose the origin wallet.");
     case TEntryProblem::NoDestination:
-        return QStringLiteral("Choose the destiny wallet or type a key in \"Use another wallet\".");
+        return QCoreApplication::translate(
+            "TMovementEntry", "Choose the destiny wallet or type a key in \"Use another wallet\".");
     case TEntryProblem::DestinationIsOrigin:
-        return QStringLiteral("The destiny wallet is the origin wallet: choose another one or type a key in "
+        return QCoreApplication::translate(
+            "TMovementEntry", "The destiny wallet is the origin wallet: choose another one or type a key in "
                               "\"Use another wallet\".");
     case TEntryProblem::NoCounterpart:
-        return QStringLiteral("Choose the wallet that receives the coins.");
+        return QCoreApplication::translate("TMovementEntry", "Choose the wallet that receives the coins.");
     case TEntryProblem::CounterpartIsOrigin:
-        return QStringLiteral("The wallet that receives is the one that gives: choose the wallet of the coin "
-                              "received.");
+        return QCoreApplication::translate(
+            "TMovementEntry", "The wallet that receives is the one that gives: choose the wallet of the "
+                              "coin received.");
     case TEntryProblem::NotANumber:
-        return QStringLiteral("\"%1\" is not a number.").arg(caption);
+        return QCoreApplication::translate("TMovementEntry", "\"%1\" is not a number.").arg(caption);
     case TEntryProblem::NotPositive:
-        return QStringLiteral("\"%1\" must be greater than 0.").arg(caption);
+        return QCoreApplication::translate("TMovementEntry", "\"%1\" must be greater than 0.").arg(caption);
     case TEntryProblem::Negative:
-        return QStringLiteral("\"%1\" cannot be negative.").arg(caption);
+        return QCoreApplication::translate("TMovementEntry", "\"%1\" cannot be negative.").arg(caption);
     case TEntryProblem::TooLarge:
-        return QStringLiteral("\"%1\" must be below 1000000000000000 (10^15).").arg(caption);
+        return QCoreApplication::translate("TMovementEntry", "\"%1\" must be below 1000000000000000 (10^15).")
+            .arg(caption);
     case TEntryProblem::TooSmall:
-        return QStringLiteral("\"%1\" is too small: coins are kept to 12 decimals.").arg(caption);
+        return QCoreApplication::translate("TMovementEntry",
+                                           "\"%1\" is too small: coins are kept to 12 decimals.")
+            .arg(caption);
     case TEntryProblem::DateOutOfRange:
-        return QStringLiteral("The date must lie between 01/01/1900 and 30/12/9999.");
+        return QCoreApplication::translate("TMovementEntry",
+                                           "The date must lie between 01/01/1900 and 30/12/9999.");
     }
     return {};
 }

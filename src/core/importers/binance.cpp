@@ -3,6 +3,7 @@
 #include "table.h"
 #include "values.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -58,9 +59,11 @@ void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             const QString market = table.text(record, "market");
             if (!splitMarket(market, base, quote)) {
                 rows.push_back(skippedRow(
-                    row,
-                    QStringLiteral("the market \"%1\" is not one this program can split: enter it by hand")
-                        .arg(market)));
+                    row, table
+                             .translated(QT_TRANSLATE_NOOP(
+                                 "TImport",
+                                 "the market \"%1\" is not one this program can split: enter it by hand"))
+                             .arg(market)));
                 continue;
             }
             executed = table.number(record, "amount");
@@ -86,7 +89,8 @@ void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
                 }
             }
             if (!found) {
-                table.fail(record, QStringLiteral("\"%1\" and \"%2\" are not amounts of the pair \"%3\".")
+                table.fail(record, QCoreApplication::translate(
+                                       "TImport", "\"%1\" and \"%2\" are not amounts of the pair \"%3\".")
                                        .arg(executedCell, amountCell, pair));
             }
             const QString feeCell = table.text(record, "fee");
@@ -97,9 +101,9 @@ void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
                 fee = *q;
                 feeSymbol = quote;
             } else if (!feeCell.isEmpty() && !splitSuffixed(feeCell, fee, feeSymbol)) {
-                table.fail(
-                    record,
-                    QStringLiteral("\"%1\" in the column \"Fee\" is not an amount of a coin.").arg(feeCell));
+                table.fail(record, QCoreApplication::translate(
+                                       "TImport", "\"%1\" in the column \"Fee\" is not an amount of a coin.")
+                                       .arg(feeCell));
             }
             base = normalizeSymbol(base);
             quote = normalizeSymbol(quote);
@@ -113,7 +117,8 @@ void readBinanceTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.give = {base, executed};
             row.get = {quote, amount - (feeSymbol == quote ? fee : 0)};
         } else {
-            rows.push_back(skippedRow(row, QStringLiteral("\"%1\" trades are not read").arg(side)));
+            rows.push_back(skippedRow(
+                row, table.translated(QT_TRANSLATE_NOOP("TImport", "\"%1\" trades are not read")).arg(side)));
             continue;
         }
         if (fee != 0) {
@@ -154,11 +159,13 @@ TOperation incomeOperation(const QString& op) {
 }
 
 // What an operation of the transaction history is; `reason` for those without a movement.
-TOperation operationOf(const QString& operation, const QString& account, QString& reason) {
+TOperation operationOf(const TCsvTable& table, const QString& operation, const QString& account,
+                       QString& reason) {
     const QString op = operation.toLower();
     const QString acc = account.toLower();
     if (acc.contains(QLatin1String("margin")) || acc.contains(QLatin1String("futures"))) {
-        reason = QStringLiteral("margin or futures account (%1)").arg(account);
+        reason =
+            table.translated(QT_TRANSLATE_NOOP("TImport", "margin or futures account (%1)")).arg(account);
         return TOperation::Skip;
     }
     if (const TOperation income = incomeOperation(op); income != TOperation::Skip) {
@@ -166,7 +173,7 @@ TOperation operationOf(const QString& operation, const QString& account, QString
     }
     if (acc.contains(QLatin1String("earn")) || acc.contains(QLatin1String("savings")) ||
         acc.contains(QLatin1String("pool")) || acc.contains(QLatin1String("staking"))) {
-        reason = QStringLiteral("earn or staking account (%1)").arg(account);
+        reason = table.translated(QT_TRANSLATE_NOOP("TImport", "earn or staking account (%1)")).arg(account);
         return TOperation::Skip;
     }
     if (op == QLatin1String("deposit") || op == QLatin1String("fiat deposit")) {
@@ -197,35 +204,36 @@ TOperation operationOf(const QString& operation, const QString& account, QString
             return TOperation::Trade;
         }
     }
+    // each word of an operation with what the line is, as the user reads it
     static const std::pair<const char*, const char*> skips[] = {
-        {"margin", "margin trading"},
-        {"futures", "futures"},
-        {"loan", "loan"},
-        {"liquidation", "margin trading"},
-        {"funding fee", "futures"},
-        {"realize profit", "futures"},
-        {"staking", "staking"},
-        {"earn", "earn"},
-        {"savings", "earn"},
-        {"interest", "interest"},
-        {"launchpool", "launchpool reward"},
-        {"airdrop", "airdrop"},
-        {"distribution", "distribution or airdrop"},
-        {"reward", "reward"},
-        {"rebate", "commission rebate"},
-        {"kickback", "referral reward"},
-        {"commission", "referral reward"},
-        {"voucher", "voucher"},
-        {"transfer between", "moved between Binance accounts"},
-        {"transfer", "moved between Binance accounts"},
+        {"margin", QT_TRANSLATE_NOOP("TImport", "margin trading")},
+        {"futures", QT_TRANSLATE_NOOP("TImport", "futures")},
+        {"loan", QT_TRANSLATE_NOOP("TImport", "loan")},
+        {"liquidation", QT_TRANSLATE_NOOP("TImport", "margin trading")},
+        {"funding fee", QT_TRANSLATE_NOOP("TImport", "futures")},
+        {"realize profit", QT_TRANSLATE_NOOP("TImport", "futures")},
+        {"staking", QT_TRANSLATE_NOOP("TImport", "staking")},
+        {"earn", QT_TRANSLATE_NOOP("TImport", "earn")},
+        {"savings", QT_TRANSLATE_NOOP("TImport", "earn")},
+        {"interest", QT_TRANSLATE_NOOP("TImport", "interest")},
+        {"launchpool", QT_TRANSLATE_NOOP("TImport", "launchpool reward")},
+        {"airdrop", QT_TRANSLATE_NOOP("TImport", "airdrop")},
+        {"distribution", QT_TRANSLATE_NOOP("TImport", "distribution or airdrop")},
+        {"reward", QT_TRANSLATE_NOOP("TImport", "reward")},
+        {"rebate", QT_TRANSLATE_NOOP("TImport", "commission rebate")},
+        {"kickback", QT_TRANSLATE_NOOP("TImport", "referral reward")},
+        {"commission", QT_TRANSLATE_NOOP("TImport", "referral reward")},
+        {"voucher", QT_TRANSLATE_NOOP("TImport", "voucher")},
+        {"transfer between", QT_TRANSLATE_NOOP("TImport", "moved between Binance accounts")},
+        {"transfer", QT_TRANSLATE_NOOP("TImport", "moved between Binance accounts")},
     };
     for (const auto& [word, why] : skips) {
         if (op.contains(QLatin1String(word))) {
-            reason = QStringLiteral("%1 (%2)").arg(QLatin1String(why), operation);
+            reason = QStringLiteral("%1 (%2)").arg(table.translated(why), operation);
             return TOperation::Skip;
         }
     }
-    reason = QStringLiteral("\"%1\" lines are not read").arg(operation);
+    reason = table.translated(QT_TRANSLATE_NOOP("TImport", "\"%1\" lines are not read")).arg(operation);
     return TOperation::Skip;
 }
 
@@ -282,7 +290,7 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
                   normalizeSymbol(table.text(record, "coin")),
                   table.number(record, "change")};
         QString reason;
-        const TOperation op = operationOf(c.operation, c.account, reason);
+        const TOperation op = operationOf(table, c.operation, c.account, reason);
         if (op == TOperation::Trade || op == TOperation::Fee) {
             const auto key = std::make_pair(c.when.toMSecsSinceEpoch(), c.account);
             auto& group = groups[key];
@@ -308,11 +316,11 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
         } else if ((op == TOperation::SavingsIncome || op == TOperation::GeneralIncome) && c.change > 0) {
             row = incomeRow(row, c.coin, c.change, op == TOperation::GeneralIncome);
         } else {
-            row = skippedRow(row, reason.isEmpty() ? QStringLiteral("a %1 of %2 %3: enter it by hand")
-                                                         .arg(c.operation)
-                                                         .arg(c.change)
-                                                         .arg(c.coin)
-                                                   : reason);
+            row = skippedRow(
+                row, reason.isEmpty()
+                         ? table.translated(QT_TRANSLATE_NOOP("TImport", "a %1 of %2 %3: enter it by hand"))
+                               .arg(c.operation, QString::number(c.change), c.coin)
+                         : reason);
         }
         rows.push_back(row);
     }
@@ -335,7 +343,7 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
         QStringList coins;
         for (const TChange& c : group) {
             QString reason;
-            if (operationOf(c.operation, c.account, reason) == TOperation::Fee) {
+            if (operationOf(table, c.operation, c.account, reason) == TOperation::Fee) {
                 // A trade of several fills has a fee line for each: one fee per coin.
                 const auto same = std::find_if(row.fees.begin(), row.fees.end(),
                                                [&c](const TAmount& f) { return f.symbol == c.coin; });
@@ -364,11 +372,11 @@ void readBinanceTransactions(const TCsvTable& table, std::vector<TSourceRow>& ro
             continue;
         }
         if (given.size() != 1 || got.size() != 1) {
-            rows.push_back(skippedRow(
-                row,
-                QStringLiteral(
-                    "%1 lines at one second that are not one coin given and one received: enter them by hand")
-                    .arg(group.size())));
+            rows.push_back(skippedRow(row, table
+                                               .translated(QT_TRANSLATE_NOOP(
+                                                   "TImport", "%1 lines at one second that are not one coin "
+                                                              "given and one received: enter them by hand"))
+                                               .arg(QString::number(group.size()))));
             continue;
         }
         row.kind = TSourceRow::Trade;

@@ -4,6 +4,8 @@
 #include "table.h"
 #include "values.h"
 
+#include <QCoreApplication>
+
 void readBitpanda(const TCsvTable& table, std::vector<TSourceRow>& rows) {
     for (const TCsvRecord& record : table.rows()) {
         TSourceRow row;
@@ -12,7 +14,7 @@ void readBitpanda(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         row.exchange = QStringLiteral("bitpanda");
         row.externalIds = {table.text(record, "transaction id")};
         if (row.externalIds.front().isEmpty()) {
-            table.fail(record, QStringLiteral("the transaction has no id."));
+            table.fail(record, QCoreApplication::translate("TImport", "the transaction has no id."));
         }
         row.when = table.dateTime(record, "timestamp");
         row.label = table.text(record, "transaction type");
@@ -37,7 +39,7 @@ void readBitpanda(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         };
         if (!isFiat && !assetClass.isEmpty() && assetClass != QLatin1String("-") &&
             !assetClass.contains(QLatin1String("crypto"), Qt::CaseInsensitive)) {
-            skip(QStringLiteral("not a cryptocurrency (%1)").arg(assetClass));
+            skip(table.translated(QT_TRANSLATE_NOOP("TImport", "not a cryptocurrency (%1)")).arg(assetClass));
             continue;
         }
         if (type == QLatin1String("buy") || type == QLatin1String("sell")) {
@@ -60,7 +62,8 @@ void readBitpanda(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.kind = TSourceRow::Withdrawal;
             row.give = isFiat ? TAmount{fiat, fiatAmount} : TAmount{asset, assetAmount};
         } else if (type.startsWith(QLatin1String("transfer(")) || type.contains(QLatin1String("stake"))) {
-            skip(QStringLiteral("moved into or out of Bitpanda staking (%1)").arg(row.label));
+            skip(table.translated(QT_TRANSLATE_NOOP("TImport", "moved into or out of Bitpanda staking (%1)"))
+                     .arg(row.label));
             continue;
         } else if (type.contains(QLatin1String("reward")) && direction == QLatin1String("incoming") &&
                    !isFiat) {
@@ -74,10 +77,11 @@ void readBitpanda(const TCsvTable& table, std::vector<TSourceRow>& rows) {
                             fiatAmount > 0 ? std::optional<TFileValue>(TFileValue{fiat, fiatAmount})
                                            : std::nullopt);
         } else if (type == QLatin1String("transfer") || type.contains(QLatin1String("reward"))) {
-            skip(QStringLiteral("moved between Bitpanda accounts (%1)").arg(row.label));
+            skip(table.translated(QT_TRANSLATE_NOOP("TImport", "moved between Bitpanda accounts (%1)"))
+                     .arg(row.label));
             continue;
         } else {
-            skip(QStringLiteral("\"%1\" lines are not read").arg(row.label));
+            skip(table.translated(QT_TRANSLATE_NOOP("TImport", "\"%1\" lines are not read")).arg(row.label));
             continue;
         }
         if (fee != 0) {

@@ -101,8 +101,9 @@ void readCoinbase(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             const auto note = noteTrade(notes, converted);
             if (!note) {
                 rows.push_back(skippedRow(
-                    row, QStringLiteral(
-                             "a conversion whose notes do not say what was received: enter it by hand")));
+                    row, table.translated(QT_TRANSLATE_NOOP(
+                             "TImport",
+                             "a conversion whose notes do not say what was received: enter it by hand"))));
                 continue;
             }
             // The spread is paid in the coin given: its share of the units is the fee.
@@ -125,7 +126,8 @@ void readCoinbase(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.kind = TSourceRow::Deposit;
             row.get = {asset, quantity};
         } else if (type.contains(QLatin1String("staking")) && type.contains(QLatin1String("transfer"))) {
-            rows.push_back(skippedRow(row, QStringLiteral("moved into or out of Coinbase staking")));
+            rows.push_back(skippedRow(row, table.translated(QT_TRANSLATE_NOOP(
+                                               "TImport", "moved into or out of Coinbase staking"))));
             continue;
         } else if (type.contains(QLatin1String("income")) || type.contains(QLatin1String("reward")) ||
                    type.contains(QLatin1String("earn")) || type.contains(QLatin1String("staking"))) {
@@ -141,10 +143,14 @@ void readCoinbase(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             continue;
         } else if (type.startsWith(QLatin1String("pro ")) || type.startsWith(QLatin1String("exchange "))) {
             rows.push_back(skippedRow(
-                row, QStringLiteral("moved between Coinbase and Coinbase Pro (%1)").arg(row.label)));
+                row,
+                table.translated(QT_TRANSLATE_NOOP("TImport", "moved between Coinbase and Coinbase Pro (%1)"))
+                    .arg(row.label)));
             continue;
         } else {
-            rows.push_back(skippedRow(row, QStringLiteral("\"%1\" lines are not read").arg(row.label)));
+            rows.push_back(skippedRow(
+                row,
+                table.translated(QT_TRANSLATE_NOOP("TImport", "\"%1\" lines are not read")).arg(row.label)));
             continue;
         }
         rows.push_back(row);

@@ -2,6 +2,8 @@
 
 #include "app/errors.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 bool isLineEnd(QChar c) {
@@ -105,7 +107,8 @@ std::vector<TCsvRecord> readCsvRecords(QStringView text, const QString& file) {
         record.line = line;
         int lines = 0;
         if (!readRecord(text, pos, record.fields, lines)) {
-            throw TError(QStringLiteral("%1, line %2: a quoted field is not closed.").arg(file).arg(line));
+            throw TError(QCoreApplication::translate("TImport", "%1, line %2: a quoted field is not closed.")
+                             .arg(file, QString::number(line)));
         }
         line += lines;
         if (!isBlank(record.fields)) {

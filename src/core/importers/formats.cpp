@@ -4,6 +4,7 @@
 #include "csv.h"
 #include "table.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 struct THeaderRule {
     TImportFormat format;
     const char* key;
-    const char* title;
+    const char* title; // QT_TRANSLATE_NOOP("TImport", ...)
     std::vector<const char*> required;
     std::vector<std::vector<const char*>> alternatives;
     void (*read)(const TCsvTable&, std::vector<TSourceRow>&);
@@ -24,44 +25,44 @@ const std::vector<THeaderRule>& rules() {
     static const std::vector<THeaderRule> list = {
         {TImportFormat::KrakenTrades,
          "kraken-trades",
-         "Kraken trades.csv",
+         QT_TRANSLATE_NOOP("TImport", "Kraken trades.csv"),
          {"txid", "ordertxid", "pair", "time", "type", "price", "cost", "fee", "vol"},
          {},
          readKrakenTrades},
         {TImportFormat::KrakenLedgers,
          "kraken-ledgers",
-         "Kraken ledgers.csv",
+         QT_TRANSLATE_NOOP("TImport", "Kraken ledgers.csv"),
          {"txid", "refid", "time", "type", "asset", "amount", "fee"},
          {},
          readKrakenLedgers},
         {TImportFormat::BinanceTrades,
          "binance-trades",
-         "Binance trade history",
+         QT_TRANSLATE_NOOP("TImport", "Binance trade history"),
          {"date(utc)", "price", "fee"},
          {{"pair", "market"}, {"side", "type"}, {"executed", "amount"}},
          readBinanceTrades},
         {TImportFormat::BinanceTransactions,
          "binance-transactions",
-         "Binance transaction history",
+         QT_TRANSLATE_NOOP("TImport", "Binance transaction history"),
          {"utc_time", "account", "operation", "coin", "change"},
          {},
          readBinanceTransactions},
         {TImportFormat::Coinbase,
          "coinbase",
-         "Coinbase transaction history",
+         QT_TRANSLATE_NOOP("TImport", "Coinbase transaction history"),
          {"timestamp", "transaction type", "asset", "quantity transacted", "subtotal"},
          {{"price currency", "spot price currency"}},
          readCoinbase},
         {TImportFormat::Bitpanda,
          "bitpanda",
-         "Bitpanda",
+         QT_TRANSLATE_NOOP("TImport", "Bitpanda"),
          {"transaction id", "timestamp", "transaction type", "in/out", "amount fiat", "fiat", "amount asset",
           "asset"},
          {},
          readBitpanda},
         {TImportFormat::Generic,
          "generic",
-         "Generic",
+         QT_TRANSLATE_NOOP("TImport", "Generic"),
          {"date", "sent amount", "sent currency", "received amount", "received currency"},
          {},
          readGeneric},
@@ -98,16 +99,19 @@ QString variantOf(TImportFormat format, const QSet<QString>& names) {
                 extra << QLatin1String(column);
             }
         }
-        return extra.isEmpty() ? QString() : QStringLiteral("with ") + extra.join(QStringLiteral(", "));
+        return extra.isEmpty()
+                   ? QString()
+                   : QCoreApplication::translate("TImport", "with %1").arg(extra.join(QStringLiteral(", ")));
     }
     case TImportFormat::BinanceTrades:
-        return has("market") ? QStringLiteral("older header") : QString();
+        return has("market") ? QCoreApplication::translate("TImport", "older header") : QString();
     case TImportFormat::BinanceTransactions:
-        return has("user_id") ? QString() : QStringLiteral("without User_ID");
+        return has("user_id") ? QString() : QCoreApplication::translate("TImport", "without User_ID");
     case TImportFormat::Coinbase:
-        return has("spot price currency") ? QStringLiteral("older header") : QString();
+        return has("spot price currency") ? QCoreApplication::translate("TImport", "older header")
+                                          : QString();
     case TImportFormat::Bitpanda:
-        return has("tax fiat") ? QStringLiteral("with Tax Fiat") : QString();
+        return has("tax fiat") ? QCoreApplication::translate("TImport", "with Tax Fiat") : QString();
     default:
         return {};
     }
@@ -162,7 +166,7 @@ TParsedFile parseExchangeFile(const QString& file, QStringView text, std::option
             }
             TParsedFile parsed;
             parsed.format = rule.format;
-            parsed.formatName = QLatin1String(rule.title);
+            parsed.formatName = QCoreApplication::translate("TImport", rule.title);
             if (const QString variant = variantOf(rule.format, names); !variant.isEmpty()) {
                 parsed.formatName += QStringLiteral(" (%1)").arg(variant);
             }
@@ -172,15 +176,14 @@ TParsedFile parseExchangeFile(const QString& file, QStringView text, std::option
         }
     }
     if (format) {
-        throw TError(QStringLiteral("%1, line 1: no header line of the format \"%2\" in its first %3 lines.")
-                         .arg(file, formatKey(*format))
-                         .arg(headerSearchLines));
+        throw TError(QCoreApplication::translate(
+                         "TImport", "%1, line 1: no header line of the format \"%2\" in its first %3 lines.")
+                         .arg(file, formatKey(*format), QString::number(headerSearchLines)));
     }
-    throw TError(QStringLiteral("%1, line 1: no header line of a known exchange file in its first %2 lines "
-                                "(formats: %3).")
-                     .arg(file)
-                     .arg(headerSearchLines)
-                     .arg(formatKeys().join(QStringLiteral(", "))));
+    throw TError(QCoreApplication::translate(
+                     "TImport", "%1, line 1: no header line of a known exchange file in its first %2 "
+                                "lines (formats: %3).")
+                     .arg(file, QString::number(headerSearchLines), formatKeys().join(QStringLiteral(", "))));
 }
 
 TSourceRow incomeRow(TSourceRow row, const QString& symbol, double units, bool general,

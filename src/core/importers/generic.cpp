@@ -3,6 +3,8 @@
 #include "table.h"
 #include "values.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -49,7 +51,8 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
                 return TAmount{};
             }
             if (currency.isEmpty()) {
-                table.fail(record, QStringLiteral("an amount without its currency in the column \"%1\".")
+                table.fail(record, QCoreApplication::translate(
+                                       "TImport", "an amount without its currency in the column \"%1\".")
                                        .arg(QLatin1String(column)));
             }
             return TAmount{currency, directed ? std::abs(*units) : *units};
@@ -62,8 +65,11 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         if (income != std::end(incomeLabels)) {
             if (row.get.symbol.isEmpty() || !row.give.symbol.isEmpty()) {
                 rows.push_back(skippedRow(
-                    row, QStringLiteral("an income (%1) that is not coins received alone: enter it by hand")
-                             .arg(row.label)));
+                    row,
+                    table
+                        .translated(QT_TRANSLATE_NOOP(
+                            "TImport", "an income (%1) that is not coins received alone: enter it by hand"))
+                        .arg(row.label)));
                 continue;
             }
             std::optional<TFileValue> value;
@@ -78,7 +84,7 @@ void readGeneric(const TCsvTable& table, std::vector<TSourceRow>& rows) {
                    : !row.get.symbol.isEmpty()                             ? TSourceRow::Deposit
                                                                            : TSourceRow::Skipped;
         if (row.kind == TSourceRow::Skipped) {
-            row.skipReason = QStringLiteral("no amount sent or received");
+            row.skipReason = table.translated(QT_TRANSLATE_NOOP("TImport", "no amount sent or received"));
         }
         if (worth) {
             row.values.push_back({normalizeSymbol(table.text(record, "net worth currency")), *worth});

@@ -12,6 +12,7 @@
 #include "storage/stores.h"
 #include "values.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QStringBuilder>
@@ -31,6 +32,40 @@ TCloseLookup defaultCloseLookup(TDatabaseConnector& db) {
 
 namespace {
 
+// The sentences that refuse a value of a row, one set for each kind of value: %1 is the value
+// with its amount ("-0.5 ETH"), %2 the rule it breaks.
+struct TRefusals {
+    const char* outOfRange;
+    const char* negative;
+    const char* noCoin;   // none where the value always names its coin
+    const char* tooSmall; // none where the value is not checked so
+};
+
+constexpr TRefusals amountGiven{
+    QT_TRANSLATE_NOOP("TImport", "the amount given, %1, is out of range: %2."),
+    QT_TRANSLATE_NOOP("TImport", "the amount given, %1, is negative."),
+    QT_TRANSLATE_NOOP("TImport", "the amount given, %1, has no coin: the file does not name it."),
+    QT_TRANSLATE_NOOP("TImport", "the amount given, %1, is too small: amounts are kept to 12 decimals."),
+};
+constexpr TRefusals amountReceived{
+    QT_TRANSLATE_NOOP("TImport", "the amount received, %1, is out of range: %2."),
+    QT_TRANSLATE_NOOP("TImport", "the amount received, %1, is negative."),
+    QT_TRANSLATE_NOOP("TImport", "the amount received, %1, has no coin: the file does not name it."),
+    QT_TRANSLATE_NOOP("TImport", "the amount received, %1, is too small: amounts are kept to 12 decimals."),
+};
+constexpr TRefusals feeRefusals{
+    QT_TRANSLATE_NOOP("TImport", "the fee of %1 is out of range: %2."),
+    QT_TRANSLATE_NOOP("TImport", "the fee of %1 is negative."),
+    QT_TRANSLATE_NOOP("TImport", "the fee of %1 has no coin: the file does not name it."),
+    nullptr,
+};
+constexpr TRefusals moneyValueRefusals{
+    QT_TRANSLATE_NOOP("TImport", "the money value of %1 is out of range: %2."),
+    QT_TRANSLATE_NOOP("TImport", "the money value of %1 is negative."),
+    nullptr,
+    nullptr,
+};
+
 // The checks every row that becomes movements passes, whatever layout it came from: its date is
 // one a movement can carry; amounts, fees and money values are finite, not negative and below
 // kAmountLimit; the coins given or received are above 0 once stored; every amount names its
@@ -40,45 +75,47 @@ void checkSourceRow(const TSourceRow& row) {
         return;
     }
     auto fail = [&row](const QString& what) {
-        throw TError(QStringLiteral("%1, line %2: %3").arg(row.file, QString::number(row.line), what));
+        throw TError(QCoreApplication::translate("TImport", "%1, line %2: %3")
+                         .arg(row.file, QString::number(row.line), what));
     };
     if (!isMovementDate(row.when)) {
-        fail(QStringLiteral("the date %1 is out of range: %2.")
+        fail(QCoreApplication::translate("TImport", "the date %1 is out of range: %2.")
                  .arg(row.when.toString(Qt::ISODate), dateRangeRule()));
     }
-    // `what` names the value with its amount: "the fee of -0.5 ETH".
-    auto check = [&fail](const QString& what, double units, bool named) {
-        if (!isAmountInRange(units)) {
-            fail(QStringLiteral("%1 is out of range: %2.").arg(what, amountRangeRule()));
-        }
-        if (units < 0) {
-            fail(QStringLiteral("%1 is negative.").arg(what));
-        }
-        if (!named && units != 0) {
-            fail(QStringLiteral("%1 has no coin: the file does not name it.").arg(what));
-        }
-    };
+    // The value with its amount, as the sentences name it: "-0.5 ETH". Made only for a refusal.
     auto amountText = [](double units, const QString& symbol) {
         return symbol.isEmpty() ? numberForMessage(units)
                                 : numberForMessage(units) + QLatin1Char(' ') + symbol;
     };
-    for (const auto& [side, amount] : {std::pair{"given", &row.give}, std::pair{"received", &row.get}}) {
-        const QString what = QStringLiteral("the amount %1, %2,")
-                                 .arg(QLatin1String(side), amountText(amount->units, amount->symbol));
-        check(what, amount->units, !amount->symbol.isEmpty());
+    auto refuse = [&](const char* sentence, double units, const QString& symbol) {
+        fail(QCoreApplication::translate("TImport", sentence).arg(amountText(units, symbol)));
+    };
+    auto check = [&](const TRefusals& refusals, double units, const QString& symbol, bool named) {
+        if (!isAmountInRange(units)) {
+            fail(QCoreApplication::translate("TImport", refusals.outOfRange)
+                     .arg(amountText(units, symbol), amountRangeRule()));
+        }
+        if (units < 0) {
+            refuse(refusals.negative, units, symbol);
+        }
+        if (!named && units != 0) {
+            refuse(refusals.noCoin, units, symbol);
+        }
+    };
+    for (const auto& [refusals, amount] :
+         {std::pair{&amountGiven, &row.give}, std::pair{&amountReceived, &row.get}}) {
+        check(*refusals, amount->units, amount->symbol, !amount->symbol.isEmpty());
         // Exactly none is a row without that side, which the preview skips; a few coins that
         // are stored as 0 would make a purchase or a sale of nothing.
         if (amount->units != 0 && !isStoredAboveZero(amount->units)) {
-            fail(QStringLiteral("%1 is too small: amounts are kept to 12 decimals.").arg(what));
+            refuse(refusals->tooSmall, amount->units, amount->symbol);
         }
     }
     for (const TAmount& fee : row.fees) {
-        check(QStringLiteral("the fee of %1").arg(amountText(fee.units, fee.symbol)), fee.units,
-              !fee.symbol.isEmpty());
+        check(feeRefusals, fee.units, fee.symbol, !fee.symbol.isEmpty());
     }
     for (const TFileValue& value : row.values) {
-        check(QStringLiteral("the money value of %1").arg(amountText(value.amount, value.currency)),
-              value.amount, true);
+        check(moneyValueRefusals, value.amount, value.currency, true);
     }
 }
 
@@ -90,7 +127,8 @@ TImportBatch readImportFiles(const QStringList& files, std::optional<TImportForm
     for (const QString& name : files) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly)) {
-            throw TFileError(QStringLiteral("Cannot read \"%1\": %2").arg(name, file.errorString()));
+            throw TFileError(QCoreApplication::translate("TImport", "Cannot read \"%1\": %2")
+                                 .arg(name, file.errorString()));
         }
         const QString text = QString::fromUtf8(file.readAll());
         TParsedFile parsed = parseExchangeFile(name, text, format);
@@ -105,7 +143,8 @@ TImportBatch readImportFiles(const QStringList& files, std::optional<TImportForm
     std::stable_sort(batch.rows.begin(), batch.rows.end(),
                      [](const TSourceRow& a, const TSourceRow& b) { return a.when < b.when; });
     if (trades && !ledgers) {
-        batch.notes << QStringLiteral(
+        batch.notes << QCoreApplication::translate(
+            "TImport",
             "Kraken's trades.csv leaves out the purchases made with the instant-buy button (\"Buy Crypto\"), "
             "and deposits and withdrawals: they are only in ledgers.csv. Import ledgers.csv as well; a trade "
             "found in both files is imported once.");
@@ -119,13 +158,15 @@ void addWalletMapping(TImportOptions& options, const QString& mapping) {
     const QString left = mapping.left(eq).trimmed();
     const QString key = mapping.mid(eq + 1).trimmed();
     if (eq <= 0 || key.isEmpty() || left.isEmpty()) {
-        throw TError(QStringLiteral("\"%1\" is not of the form SYMBOL=KEY.").arg(mapping));
+        throw TError(
+            QCoreApplication::translate("TImport", "\"%1\" is not of the form SYMBOL=KEY.").arg(mapping));
     }
     const qsizetype colon = left.indexOf(QLatin1Char(':'));
     const QString symbol = normalizeSymbol(left.mid(colon + 1));
     const QString name = colon > 0 ? left.left(colon).toLower() + QLatin1Char(':') + symbol : symbol;
     if (symbol.isEmpty()) {
-        throw TError(QStringLiteral("\"%1\" is not of the form SYMBOL=KEY.").arg(mapping));
+        throw TError(
+            QCoreApplication::translate("TImport", "\"%1\" is not of the form SYMBOL=KEY.").arg(mapping));
     }
     options.wallets.insert(name, key);
 }
@@ -135,7 +176,8 @@ void addDepositOrigin(TImportOptions& options, const QString& mapping) {
     const QString symbol = normalizeSymbol(mapping.left(eq));
     const QString key = mapping.mid(eq + 1).trimmed();
     if (eq <= 0 || key.isEmpty() || symbol.isEmpty()) {
-        throw TError(QStringLiteral("\"%1\" is not of the form SYMBOL=KEY.").arg(mapping));
+        throw TError(
+            QCoreApplication::translate("TImport", "\"%1\" is not of the form SYMBOL=KEY.").arg(mapping));
     }
     options.depositsFrom.insert(symbol, key);
 }
@@ -157,10 +199,14 @@ void addTypedPrice(QHash<QString, double>& prices, const QString& text) {
     const double price =
         eq > at ? text.mid(eq + 1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok) : 0;
     if (at <= 0 || symbol.isEmpty() || !day.isValid() || !ok) {
-        throw TError(QStringLiteral("\"%1\" is not of the form SYMBOL@YYYY-MM-DD=PRICE.").arg(text));
+        throw TError(
+            QCoreApplication::translate("TImport", "\"%1\" is not of the form SYMBOL@YYYY-MM-DD=PRICE.")
+                .arg(text));
     }
     if (!(price > 0) || !isAmountInRange(price)) {
-        throw TError(QStringLiteral("the price in \"%1\" must be above 0 and below 10^15.").arg(text));
+        throw TError(
+            QCoreApplication::translate("TImport", "the price in \"%1\" must be above 0 and below 10^15.")
+                .arg(text));
     }
     prices.insert(priceKey(symbol, day), price);
 }
@@ -175,16 +221,35 @@ TCloseLookup withTypedPrices(QHash<QString, double> prices, TCloseLookup stored)
     };
 }
 
+QString kindText(const TPreviewRow& row) {
+    static const char* const words[] = {
+        QT_TRANSLATE_NOOP("TImport", "buy"),
+        QT_TRANSLATE_NOOP("TImport", "sale"),
+        QT_TRANSLATE_NOOP("TImport", "swap"),
+        QT_TRANSLATE_NOOP("TImport", "income"),
+        QT_TRANSLATE_NOOP("TImport", "income (general)"),
+        QT_TRANSLATE_NOOP("TImport", "transfer"),
+        QT_TRANSLATE_NOOP("TImport", "withdrawal"),
+        QT_TRANSLATE_NOOP("TImport", "deposit"),
+    };
+    for (const char* word : words) {
+        if (row.kind == QLatin1String(word)) {
+            return QCoreApplication::translate("TImport", word);
+        }
+    }
+    return row.kind;
+}
+
 QString statusText(const TPreviewRow& row) {
     switch (row.status) {
     case TImportStatus::New:
-        return QStringLiteral("new");
+        return QCoreApplication::translate("TImport", "new");
     case TImportStatus::AlreadyImported:
-        return QStringLiteral("already imported");
+        return QCoreApplication::translate("TImport", "already imported");
     case TImportStatus::Skipped:
-        return QStringLiteral("skipped: ") + row.reason;
+        return QCoreApplication::translate("TImport", "skipped: %1").arg(row.reason);
     case TImportStatus::NeedsPrice:
-        return QStringLiteral("needs a price");
+        return QCoreApplication::translate("TImport", "needs a price");
     }
     return {};
 }

@@ -147,5 +147,9 @@ struct TImportResult {
 // meanwhile are left out. On any error nothing is stored.
 TImportResult storeImport(TStores& stores, const TImportPreview& preview);
 
-// "new", "already imported", "skipped: <reason>", "needs a price".
+// "new", "already imported", "skipped: <reason>", "needs a price", in the interface's language.
 QString statusText(const TPreviewRow& row);
+// The row's kind as the import window shows it: the program's own words ("buy", "transfer"...)
+// in the interface's language, the file's own word as the file writes it. TPreviewRow::kind
+// itself stays English: the concepts of the movements are made of it.
+QString kindText(const TPreviewRow& row);

@@ -3,6 +3,7 @@
 #include "table.h"
 #include "values.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -34,18 +35,30 @@ QString coinOf(const QString& symbol) {
     return symbol == QLatin1String("ETH2") ? QStringLiteral("ETH") : symbol;
 }
 
-QString stakingMoveReason() {
-    return QStringLiteral("a move between Kraken's spot and staked balances: nothing leaves the user");
+QString stakingMoveReason(const TCsvTable& table) {
+    return table.translated(QT_TRANSLATE_NOOP(
+        "TImport", "a move between Kraken's spot and staked balances: nothing leaves the user"));
 }
 
 // A trade of a coin for the same coin in a staked balance (ETH for ETH2.S) changes no holding here.
-QString sameCoinReason(const QString& symbol) {
-    return QStringLiteral("a trade between %1 and its staked balance: nothing leaves the user").arg(symbol);
+QString sameCoinReason(const TCsvTable& table, const QString& symbol) {
+    return table
+        .translated(QT_TRANSLATE_NOOP("TImport",
+                                      "a trade between %1 and its staked balance: nothing leaves the user"))
+        .arg(symbol);
 }
 
-QString otherBalanceReason(const TLedgerLine& line) {
-    return QStringLiteral("held in the Kraken balance \"%1\", neither the spot one nor a staked one")
+QString otherBalanceReason(const TCsvTable& table, const TLedgerLine& line) {
+    return table
+        .translated(QT_TRANSLATE_NOOP(
+            "TImport", "held in the Kraken balance \"%1\", neither the spot one nor a staked one"))
         .arg(line.wallet);
+}
+
+// A deposit, a withdrawal or a reward that does not bring or take coins as its type says.
+QString unitsReason(const TCsvTable& table, const TLedgerLine& line) {
+    return table.translated(QT_TRANSLATE_NOOP("TImport", "a %1 of %2 units: enter it by hand"))
+        .arg(line.type, QString::number(line.amount));
 }
 
 // One of these subtypes marks a move between the spot and a staked balance; every other line of
@@ -74,36 +87,36 @@ TIncome incomeOf(const TLedgerLine& line) {
 }
 
 // Why the lines of a ledger type have no movement here.
-QString typeReason(const QString& type) {
-    static const QHash<QString, QString> reasons = {
-        {QStringLiteral("earn"), QStringLiteral("earn reward")},
-        {QStringLiteral("margin"), QStringLiteral("margin trading")},
-        {QStringLiteral("rollover"), QStringLiteral("margin trading")},
-        {QStringLiteral("settled"), QStringLiteral("margin trading")},
-        {QStringLiteral("position"), QStringLiteral("margin trading")},
+QString typeReason(const TCsvTable& table, const QString& type) {
+    static const QHash<QString, const char*> reasons = {
+        {QStringLiteral("earn"), QT_TRANSLATE_NOOP("TImport", "earn reward")},
+        {QStringLiteral("margin"), QT_TRANSLATE_NOOP("TImport", "margin trading")},
+        {QStringLiteral("rollover"), QT_TRANSLATE_NOOP("TImport", "margin trading")},
+        {QStringLiteral("settled"), QT_TRANSLATE_NOOP("TImport", "margin trading")},
+        {QStringLiteral("position"), QT_TRANSLATE_NOOP("TImport", "margin trading")},
         {QStringLiteral("transfer"),
-         QStringLiteral("moved between Kraken balances (spot, staking, earn, futures) or an airdrop")},
-        {QStringLiteral("adjustment"), QStringLiteral("balance adjustment by Kraken")},
+         QT_TRANSLATE_NOOP("TImport",
+                           "moved between Kraken balances (spot, staking, earn, futures) or an airdrop")},
+        {QStringLiteral("adjustment"), QT_TRANSLATE_NOOP("TImport", "balance adjustment by Kraken")},
     };
     if (const auto it = reasons.constFind(type); it != reasons.constEnd()) {
-        return it.value();
+        return table.translated(it.value());
     }
-    return QStringLiteral("\"%1\" lines are not exchanges of coins").arg(type);
+    return table.translated(QT_TRANSLATE_NOOP("TImport", "\"%1\" lines are not exchanges of coins"))
+        .arg(type);
 }
 
 // Why a line other than a trade's has no movement here, or empty for a deposit or withdrawal
 // that leaves or enters the exchange. `stakingMoves`: the refids of the moves between balances.
-QString lineReason(const TLedgerLine& line, const QSet<QString>& stakingMoves) {
+QString lineReason(const TCsvTable& table, const TLedgerLine& line, const QSet<QString>& stakingMoves) {
     if (isStakingMove(line) || stakingMoves.contains(line.refid)) {
-        return stakingMoveReason();
+        return stakingMoveReason(table);
     }
     if (incomeOf(line) != TIncome::None) {
-        return line.amount - line.fee > 0
-                   ? QString()
-                   : QStringLiteral("a %1 of %2 units: enter it by hand").arg(line.type).arg(line.amount);
+        return line.amount - line.fee > 0 ? QString() : unitsReason(table, line);
     }
     if (line.holding == THolding::Other) {
-        return otherBalanceReason(line);
+        return otherBalanceReason(table, line);
     }
     const bool deposit = line.type == QLatin1String("deposit");
     const bool withdrawal = line.type == QLatin1String("withdrawal");
@@ -111,15 +124,15 @@ QString lineReason(const TLedgerLine& line, const QSet<QString>& stakingMoves) {
     if (line.holding == THolding::Staked &&
         (deposit || withdrawal || line.type == QLatin1String("transfer") ||
          line.type == QLatin1String("earn"))) {
-        return stakingMoveReason();
+        return stakingMoveReason(table);
     }
     if ((deposit && line.amount > 0) || (withdrawal && line.amount < 0)) {
         return {};
     }
     if (deposit || withdrawal) {
-        return QStringLiteral("a %1 of %2 units: enter it by hand").arg(line.type).arg(line.amount);
+        return unitsReason(table, line);
     }
-    return typeReason(line.type);
+    return typeReason(table, line.type);
 }
 
 TSourceRow rowOf(const TCsvTable& table, const TLedgerLine& line) {
@@ -142,7 +155,7 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
     int sides = 0;
     for (const TLedgerLine* line : lines) {
         if (line->holding == THolding::Other) {
-            return skippedRow(row, otherBalanceReason(*line));
+            return skippedRow(row, otherBalanceReason(table, *line));
         }
         if (line->when < row.when) {
             row.when = line->when;
@@ -155,13 +168,14 @@ TSourceRow tradeOf(const TCsvTable& table, const std::vector<const TLedgerLine*>
         (line->amount < 0 ? spent : received) = line;
     }
     if (sides != 2 || spent == nullptr || received == nullptr) {
-        return skippedRow(
-            row, QStringLiteral(
-                     "a trade of %1 lines that are not one coin given and one received: enter it by hand")
-                     .arg(lines.size()));
+        return skippedRow(row, table
+                                   .translated(QT_TRANSLATE_NOOP(
+                                       "TImport", "a trade of %1 lines that are not one coin given "
+                                                  "and one received: enter it by hand"))
+                                   .arg(QString::number(lines.size())));
     }
     if (spent->symbol == received->symbol) {
-        return skippedRow(row, sameCoinReason(spent->symbol));
+        return skippedRow(row, sameCoinReason(table, spent->symbol));
     }
     row.kind = TSourceRow::Trade;
     row.give = {spent->symbol, -spent->amount};
@@ -219,7 +233,8 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         line.fee = table.optionalNumber(record, "fee").value_or(0);
         line.amountusd = table.optionalNumber(record, "amountusd");
         if (line.refid.isEmpty() && line.txid.isEmpty()) {
-            table.fail(record, QStringLiteral("the line has neither txid nor refid."));
+            table.fail(record,
+                       QCoreApplication::translate("TImport", "the line has neither txid nor refid."));
         }
         if (isStakingMove(line)) {
             stakingMoves.insert(line.refid);
@@ -275,11 +290,12 @@ void readKrakenLedgers(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             continue;
         }
         TSourceRow row = rowOf(table, *line);
-        QString reason = lineReason(*line, stakingMoves);
+        QString reason = lineReason(table, *line, stakingMoves);
         if (const auto final = finals.constFind(line); final != finals.constEnd()) {
-            reason = isTrade(**final) ? QString() : lineReason(**final, stakingMoves);
+            reason = isTrade(**final) ? QString() : lineReason(table, **final, stakingMoves);
             if (reason.isEmpty()) {
-                reason = QStringLiteral("the pending half of line %1").arg((*final)->record->line);
+                reason = table.translated(QT_TRANSLATE_NOOP("TImport", "the pending half of line %1"))
+                             .arg(QString::number((*final)->record->line));
             }
         }
         if (!reason.isEmpty()) {
@@ -322,25 +338,28 @@ void readKrakenTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
         const double vol = table.number(record, "vol");
         const double margin = table.optionalNumber(record, "margin").value_or(0);
         if (row.externalIds.front().isEmpty()) {
-            table.fail(record, QStringLiteral("the trade has no txid."));
+            table.fail(record, QCoreApplication::translate("TImport", "the trade has no txid."));
         }
         QString base, quote;
         const QString pair = table.text(record, "pair");
         if (margin != 0) {
-            rows.push_back(skippedRow(row, QStringLiteral("margin trading")));
+            rows.push_back(skippedRow(row, table.translated(QT_TRANSLATE_NOOP("TImport", "margin trading"))));
             continue;
         }
         if (!splitKrakenPair(pair, base, quote)) {
             rows.push_back(skippedRow(
-                row, QStringLiteral("the pair \"%1\" is not one this program can split: enter it by hand")
-                         .arg(pair)));
+                row,
+                table
+                    .translated(QT_TRANSLATE_NOOP(
+                        "TImport", "the pair \"%1\" is not one this program can split: enter it by hand"))
+                    .arg(pair)));
             continue;
         }
         // A pair of a staked balance (ETH2.SETH) trades the coin it holds.
         base = coinOf(base);
         quote = coinOf(quote);
         if (base == quote) {
-            rows.push_back(skippedRow(row, sameCoinReason(base)));
+            rows.push_back(skippedRow(row, sameCoinReason(table, base)));
             continue;
         }
         if (type == QLatin1String("buy")) {
@@ -352,7 +371,8 @@ void readKrakenTrades(const TCsvTable& table, std::vector<TSourceRow>& rows) {
             row.give = {base, vol};
             row.get = {quote, cost - fee};
         } else {
-            rows.push_back(skippedRow(row, QStringLiteral("\"%1\" trades are not read").arg(type)));
+            rows.push_back(skippedRow(
+                row, table.translated(QT_TRANSLATE_NOOP("TImport", "\"%1\" trades are not read")).arg(type)));
             continue;
         }
         if (fee != 0) {

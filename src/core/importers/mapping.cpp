@@ -5,11 +5,13 @@
 #include "app/datetime.h"
 #include "app/errors.h"
 #include "app/format.h"
+#include "app/language.h"
 #include "engine/movemententry.h"
 #include "storage/columns.h"
 #include "storage/stores.h"
 #include "values.h"
 
+#include <QCoreApplication>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -26,9 +28,9 @@ constexpr size_t conceptBytes = 100;
 // A withdrawal and a deposit this far apart can still be one transfer.
 constexpr qint64 transferWindowMs = 6LL * 3600 * 1000;
 
-// Money as the database gives it back: to 4 decimals.
+// Money as the database gives it back: to 4 decimals, with the interface's decimal point.
 QString moneyText(double x) {
-    return formatAmount(roundDecimals(x, 4));
+    return formatShownAmount(roundDecimals(x, 4));
 }
 
 // A name the catalog keeps whole (crypto_short is char(10)) and that a wallet key and the
@@ -87,7 +89,8 @@ void addFeeTransfers(const std::vector<TAmount>& fees, const TSourceRow& source,
 // What coins received as income were worth: the file's own value, else the value the user typed
 // for the row, else the day's close; none (and the row needs a price) without any.
 std::optional<double> incomeValue(const TSourceRow& source, TPreviewRow& row, const TAmount& coins,
-                                  const QString& money, const TImportOptions& options) {
+                                  const QString& money, const TMapper& mapper) {
+    const TImportOptions& options = mapper.options();
     for (const TFileValue& v : source.values) {
         if (v.currency == money && v.amount > 0) {
             return v.amount;
@@ -102,7 +105,7 @@ std::optional<double> incomeValue(const TSourceRow& source, TPreviewRow& row, co
         }
     }
     row.status = TImportStatus::NeedsPrice;
-    row.reason = QStringLiteral("the money value of %1 on %2")
+    row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "the money value of %1 on %2"))
                      .arg(unitsText(coins), source.when.date().toString(Qt::ISODate));
     return std::nullopt;
 }
@@ -113,10 +116,13 @@ QString joinKey(const QString& exchange, const QString& id) {
     return exchange % QLatin1Char('\x1f') % id;
 }
 
-// Coins as the preview shows them: to 8 decimals, as exchanges write them.
+// Coins as the preview shows them: to 8 decimals, as exchanges write them, with the interface's
+// decimal point.
 QString unitsShown(double x) {
     static const TNumberPattern pattern = TNumberPattern::parse(QStringLiteral("##0.00######"));
-    return formatNumber(x, pattern, QLatin1Char('.'), QLatin1Char(','));
+    const bool spanish = interfaceLanguage() == TLanguage::Spanish;
+    return formatNumber(x, pattern, spanish ? QLatin1Char(',') : QLatin1Char('.'),
+                        spanish ? QLatin1Char('.') : QLatin1Char(','));
 }
 
 // The first name among a row's coins that usableSymbol refuses, or empty.
@@ -170,31 +176,30 @@ QString unitsText(const TAmount& a) {
     return unitsShown(a.units) + QLatin1Char(' ') + a.symbol;
 }
 
-QString describe(const TMovement& m, const QString& money) {
+QString describe(const TMovement& m, const QString& money, const TImportTexts& texts) {
     switch (m.move_type) {
     case TMovement::Buy:
-        return QLatin1String("buy ") % unitsShown(m.move_input_cryptos) % QLatin1String(" into ") %
-               m.move_wallet_input % QLatin1String(" for ") % moneyText(m.move_cefi_output) %
-               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_buy);
+        return texts(QT_TRANSLATE_NOOP("TImport", "buy %1 into %2 for %3 %4, commission %5"))
+            .arg(unitsShown(m.move_input_cryptos), m.move_wallet_input, moneyText(m.move_cefi_output), money,
+                 moneyText(m.move_comision_buy));
     case TMovement::Sell:
-        return QLatin1String("sale of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
-               m.move_wallet_output % QLatin1String(" for ") % moneyText(m.move_cefi_input) %
-               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_shell);
+        return texts(QT_TRANSLATE_NOOP("TImport", "sale of %1 from %2 for %3 %4, commission %5"))
+            .arg(unitsShown(m.move_output_cryptos), m.move_wallet_output, moneyText(m.move_cefi_input), money,
+                 moneyText(m.move_comision_shell));
     case TMovement::Swap:
-        return QLatin1String("swap of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
-               m.move_wallet_output % QLatin1String(" worth ") % moneyText(m.move_cefi_input) %
-               QLatin1Char(' ') % money % QLatin1String(", commission ") % moneyText(m.move_comision_shell);
+        return texts(QT_TRANSLATE_NOOP("TImport", "swap of %1 from %2 worth %3 %4, commission %5"))
+            .arg(unitsShown(m.move_output_cryptos), m.move_wallet_output, moneyText(m.move_cefi_input), money,
+                 moneyText(m.move_comision_shell));
     case TMovement::SavingsIncome:
+        return texts(QT_TRANSLATE_NOOP("TImport", "income of %1 into %2 worth %3 %4 (savings base)"))
+            .arg(unitsShown(m.move_input_cryptos), m.move_wallet_input, moneyText(m.move_cefi_output), money);
     case TMovement::GeneralIncome:
-        return QLatin1String("income of ") % unitsShown(m.move_input_cryptos) % QLatin1String(" into ") %
-               m.move_wallet_input % QLatin1String(" worth ") % moneyText(m.move_cefi_output) %
-               QLatin1Char(' ') % money %
-               (m.move_type == TMovement::SavingsIncome ? QLatin1String(" (savings base)")
-                                                        : QLatin1String(" (general base)"));
+        return texts(QT_TRANSLATE_NOOP("TImport", "income of %1 into %2 worth %3 %4 (general base)"))
+            .arg(unitsShown(m.move_input_cryptos), m.move_wallet_input, moneyText(m.move_cefi_output), money);
     default:
-        return QLatin1String("transfer of ") % unitsShown(m.move_output_cryptos) % QLatin1String(" from ") %
-               m.move_wallet_output % QLatin1String(" to ") % m.move_wallet_input % QLatin1String(", fee ") %
-               unitsShown(m.move_output_fee);
+        return texts(QT_TRANSLATE_NOOP("TImport", "transfer of %1 from %2 to %3, fee %4"))
+            .arg(unitsShown(m.move_output_cryptos), m.move_wallet_output, m.move_wallet_input,
+                 unitsShown(m.move_output_fee));
     }
 }
 
@@ -206,12 +211,14 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
     const bool getMoney = source.get.symbol == money;
     if (source.give.symbol == source.get.symbol || (giveMoney && getMoney)) {
         row.status = TImportStatus::Skipped;
-        row.reason = QStringLiteral("both sides are %1").arg(source.give.symbol);
+        row.reason =
+            mapper.translated(QT_TRANSLATE_NOOP("TImport", "both sides are %1")).arg(source.give.symbol);
         return;
     }
     if (source.give.units <= 0 || source.get.units <= 0) {
         row.status = TImportStatus::Skipped;
-        row.reason = QStringLiteral("a side of the trade has no amount: enter it by hand");
+        row.reason = mapper.translated(
+            QT_TRANSLATE_NOOP("TImport", "a side of the trade has no amount: enter it by hand"));
         return;
     }
     row.kind = giveMoney ? QStringLiteral("buy") : getMoney ? QStringLiteral("sale") : QStringLiteral("swap");
@@ -262,7 +269,7 @@ void mapTrade(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, const
         }
         if (!value) {
             row.status = TImportStatus::NeedsPrice;
-            row.reason = QStringLiteral("the money value of %1 on %2")
+            row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "the money value of %1 on %2"))
                              .arg(unitsText(source.get), source.when.date().toString(Qt::ISODate));
             return;
         }
@@ -304,15 +311,15 @@ void mapIncome(const TSourceRow& source, TPreviewRow& row, TMapper& mapper, cons
     row.kind = source.generalIncome ? QStringLiteral("income (general)") : QStringLiteral("income");
     if (source.get.symbol == money) {
         row.status = TImportStatus::Skipped;
-        row.reason = QStringLiteral("income paid in money, not in coins");
+        row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "income paid in money, not in coins"));
         return;
     }
     if (source.get.units <= 0) {
         row.status = TImportStatus::Skipped;
-        row.reason = QStringLiteral("no amount");
+        row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "no amount"));
         return;
     }
-    const std::optional<double> value = incomeValue(source, row, source.get, money, mapper.options());
+    const std::optional<double> value = incomeValue(source, row, source.get, money, mapper);
     if (!value) {
         return;
     }
@@ -372,13 +379,17 @@ void mapTransfers(std::vector<TTransferEnd>& withdrawals, std::vector<TTransferE
             m.move_output_fee = std::max(0.0, w.units + w.fee - match->units);
             m.move_concept = conceptOf(ws, QStringLiteral("transfer"));
             wrow.kind = QStringLiteral("transfer");
-            wrow.reason = QStringLiteral("with the deposit on %1 line %2").arg(drow.file).arg(drow.line);
+            wrow.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "with the deposit on %1 line %2"))
+                              .arg(drow.file, QString::number(drow.line));
             drow.kind = QStringLiteral("transfer");
             drow.status = TImportStatus::New;
             drow.partner = static_cast<int>(w.row);
-            drow.reason = QStringLiteral("with the withdrawal on %1 line %2").arg(wrow.file).arg(wrow.line);
+            drow.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "with the withdrawal on %1 line %2"))
+                              .arg(wrow.file, QString::number(wrow.line));
             drow.movementsText =
-                QStringLiteral("the transfer of the withdrawal on %1 line %2").arg(wrow.file).arg(wrow.line);
+                mapper
+                    .translated(QT_TRANSLATE_NOOP("TImport", "the transfer of the withdrawal on %1 line %2"))
+                    .arg(wrow.file, QString::number(wrow.line));
         } else {
             m.move_wallet_input = mapper.outsideWallet(ws.give.symbol);
             m.move_output_cryptos = w.units;
@@ -424,11 +435,11 @@ void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double un
     switch (choice.kind) {
     case TDepositChoice::Skip:
         row.status = TImportStatus::Skipped;
-        row.reason = QStringLiteral("a deposit from outside, left out");
+        row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "a deposit from outside, left out"));
         return;
     case TDepositChoice::Income: {
         TAmount coins{symbol, units};
-        const std::optional<double> value = incomeValue(source, row, coins, money, options);
+        const std::optional<double> value = incomeValue(source, row, coins, money, mapper);
         if (!value) {
             return;
         }
@@ -436,13 +447,13 @@ void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double un
                                                                      : TMovement::SavingsIncome;
         in.move_output_cryptos = 0;
         in.move_cefi_output = *value;
-        row.reason = QStringLiteral("received as income");
+        row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "received as income"));
         break;
     }
     case TDepositChoice::FromWallet:
         mapper.checkWalletOf(choice.wallet, symbol);
         in.move_wallet_output = choice.wallet;
-        row.reason = QStringLiteral("sent from %1").arg(choice.wallet);
+        row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "sent from %1")).arg(choice.wallet);
         break;
     case TDepositChoice::BoughtElsewhere: {
         const QString outside = mapper.outsideWallet(symbol);
@@ -450,8 +461,9 @@ void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double un
         if (choice.boughtAt.isValid()) {
             if (choice.boughtAt > source.when) {
                 throw TError(
-                    QStringLiteral("%1, line %2: the coins deposited cannot be bought after they arrived "
-                                   "(%3).")
+                    QCoreApplication::translate("TImport",
+                                                "%1, line %2: the coins deposited cannot be bought after "
+                                                "they arrived (%3).")
                         .arg(row.file, QString::number(row.line), choice.boughtAt.toString(Qt::ISODate)));
             }
             bought.move_datetime = dateTimeToDayCount(choice.boughtAt);
@@ -461,10 +473,11 @@ void mapDepositFromOutside(const TSourceRow& source, TPreviewRow& row, double un
         bought.move_cefi_output = choice.cost;
         row.movements.push_back(bought);
         in.move_wallet_output = outside;
-        row.reason = choice.boughtAt.isValid() || choice.cost > 0
-                         ? QStringLiteral("bought elsewhere")
-                         : QStringLiteral("bought elsewhere, cost not known (counted as 0 until "
-                                          "you give it)");
+        row.reason =
+            mapper.translated(choice.boughtAt.isValid() || choice.cost > 0
+                                  ? QT_TRANSLATE_NOOP("TImport", "bought elsewhere")
+                                  : QT_TRANSLATE_NOOP("TImport", "bought elsewhere, cost not known "
+                                                                 "(counted as 0 until you give it)"));
         break;
     }
     }
@@ -477,12 +490,17 @@ void checkWalletHolds(const TStored& stored, const QString& key, const QString& 
     const auto wallet = stored.walletCoin.constFind(key);
     if (wallet == stored.walletCoin.constEnd()) {
         throw TError(
-            QStringLiteral("There is no wallet with the key \"%1\" (given for %2).").arg(key, givenFor));
+            QCoreApplication::translate("TImport", "There is no wallet with the key \"%1\" (given for %2).")
+                .arg(key, givenFor));
     }
     if (stored.symbolOfCoin.value(wallet.value()) != symbol) {
-        throw TError(
-            QStringLiteral("The wallet \"%1\" holds %2, not %3.")
-                .arg(key, stored.symbolOfCoin.value(wallet.value(), QStringLiteral("another coin")), symbol));
+        const auto held = stored.symbolOfCoin.constFind(wallet.value());
+        throw TError(QCoreApplication::translate("TImport", "The wallet \"%1\" holds %2, not %3.")
+                         .arg(key,
+                              held != stored.symbolOfCoin.constEnd()
+                                  ? held.value()
+                                  : QCoreApplication::translate("TImport", "another coin"),
+                              symbol));
     }
 }
 

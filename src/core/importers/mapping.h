@@ -9,6 +9,7 @@
 #include "storage/wallets.h"
 #include "values.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -26,8 +27,8 @@ QString unitsShown(double x);
 QString unitsText(const TAmount& a);
 // The first name among a row's coins that a wallet cannot hold, or empty.
 QString unusableSymbol(const TSourceRow& source);
-// The preview's text of one movement.
-QString describe(const TMovement& m, const QString& money);
+// The preview's text of one movement, in the interface's language.
+QString describe(const TMovement& m, const QString& money, const TImportTexts& texts);
 
 // Everything the preview needs to know of the stored data, read once.
 struct TStored {
@@ -60,10 +61,9 @@ public:
         }
         if (const auto it = stored_.walletCoin.constFind(key); it != stored_.walletCoin.constEnd()) {
             if (stored_.symbolOfCoin.value(it.value()) != symbol) {
-                throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3: map %3 to another wallet.")
-                                 .arg(key,
-                                      stored_.symbolOfCoin.value(it.value(), QStringLiteral("another coin")),
-                                      symbol));
+                throw TError(QCoreApplication::translate(
+                                 "TImport", "The wallet \"%1\" holds %2, not %3: map %3 to another wallet.")
+                                 .arg(key, heldCoin(it.value()), symbol));
             }
         } else if (!needed_.contains(key)) {
             needed_.insert(key, {key, exchangeTitle(exchange) + QLatin1Char(' ') + symbol, symbol});
@@ -78,10 +78,8 @@ public:
         QString key = outsideKey(symbol);
         if (const auto it = stored_.walletCoin.constFind(key); it != stored_.walletCoin.constEnd()) {
             if (stored_.symbolOfCoin.value(it.value()) != symbol) {
-                throw TError(QStringLiteral("The wallet \"%1\" holds %2, not %3.")
-                                 .arg(key,
-                                      stored_.symbolOfCoin.value(it.value(), QStringLiteral("another coin")),
-                                      symbol));
+                throw TError(QCoreApplication::translate("TImport", "The wallet \"%1\" holds %2, not %3.")
+                                 .arg(key, heldCoin(it.value()), symbol));
             }
         } else if (!needed_.contains(key)) {
             needed_.insert(key, {key, QStringLiteral("Outside ") + symbol, symbol});
@@ -110,13 +108,24 @@ public:
     }
 
     const TImportOptions& options() const { return options_; }
+    // The preview's texts, each translated once for all its rows.
+    const TImportTexts& texts() const { return texts_; }
+    QString translated(const char* source) const { return texts_(source); }
 
 private:
+    // The symbol of a stored coin, for a message.
+    QString heldCoin(int coin) const {
+        const auto it = stored_.symbolOfCoin.constFind(coin);
+        return it != stored_.symbolOfCoin.constEnd() ? it.value()
+                                                     : QCoreApplication::translate("TImport", "another coin");
+    }
+
     const TImportOptions& options_;
     const TStored& stored_;
     TImportPreview& preview_;
     QHash<QString, TNewWallet> needed_;
     std::vector<QString> neededOrder_;
+    TImportTexts texts_;
 };
 
 // A trade: a purchase (money for a coin), a sale (a coin for money) or a swap (a coin for a

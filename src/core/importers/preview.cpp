@@ -10,6 +10,7 @@
 #include "storage/stores.h"
 #include "values.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 using namespace importmapping;
@@ -28,8 +29,9 @@ void checkMovements(const TPreviewRow& row) {
               m.move_output_fee, m.move_input_cryptos, m.move_output_cryptos}) {
             if (!isAmountInRange(x) || x < 0) {
                 throw TError(
-                    QStringLiteral("%1, line %2: the movements of this line would carry a value of "
-                                   "%3; %4, and not negative.")
+                    QCoreApplication::translate("TImport",
+                                                "%1, line %2: the movements of this line would carry a "
+                                                "value of %3; %4, and not negative.")
                         .arg(row.file, QString::number(row.line), numberForMessage(x), amountRangeRule()));
             }
         }
@@ -116,10 +118,11 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
             row.status = TImportStatus::AlreadyImported;
         } else if (const QString bad = unusableSymbol(source); !bad.isEmpty()) {
             row.status = TImportStatus::Skipped;
-            row.reason =
-                QStringLiteral("the coin name \"%1\" is not one a wallet can hold (letters and digits, at "
-                               "most 10): enter it by hand")
-                    .arg(bad);
+            row.reason = mapper
+                             .translated(QT_TRANSLATE_NOOP(
+                                 "TImport", "the coin name \"%1\" is not one a wallet can hold "
+                                            "(letters and digits, at most 10): enter it by hand"))
+                             .arg(bad);
         } else if (source.kind == TSourceRow::Trade) {
             mapTrade(source, row, mapper, money);
         } else if (source.kind == TSourceRow::Income) {
@@ -129,11 +132,12 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
             const TAmount& amount = out ? source.give : source.get;
             if (amount.symbol == money) {
                 row.status = TImportStatus::Skipped;
-                row.reason = out ? QStringLiteral("money taken out of the exchange")
-                                 : QStringLiteral("money paid into the exchange");
+                row.reason =
+                    mapper.translated(out ? QT_TRANSLATE_NOOP("TImport", "money taken out of the exchange")
+                                          : QT_TRANSLATE_NOOP("TImport", "money paid into the exchange"));
             } else if (amount.units <= 0) {
                 row.status = TImportStatus::Skipped;
-                row.reason = QStringLiteral("no amount");
+                row.reason = mapper.translated(QT_TRANSLATE_NOOP("TImport", "no amount"));
             } else {
                 double fee = 0;
                 for (const TAmount& f : source.fees) {
@@ -151,7 +155,7 @@ TImportPreview previewImport(TStores& stores, const TImportBatch& batch, const T
         if (row.partner < 0) {
             QStringList texts;
             for (const TMovement& m : row.movements) {
-                texts << describe(m, money);
+                texts << describe(m, money, mapper.texts());
             }
             row.movementsText = texts.join(QStringLiteral("; "));
         }

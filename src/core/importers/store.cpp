@@ -9,6 +9,7 @@
 #include "app/logging.h"
 #include "storage/stores.h"
 
+#include <QCoreApplication>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -38,7 +39,8 @@ TImportResult storeRows(TStores& stores, const TImportPreview& preview) {
         if (const auto it = stored.walletCoin.constFind(w.key); it != stored.walletCoin.constEnd()) {
             if (it.value() != coins.value(w.symbol)) {
                 throw TError(
-                    QStringLiteral("The wallet \"%1\" holds another coin than %2.").arg(w.key, w.symbol));
+                    QCoreApplication::translate("TImport", "The wallet \"%1\" holds another coin than %2.")
+                        .arg(w.key, w.symbol));
             }
             continue;
         }

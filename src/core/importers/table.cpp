@@ -5,6 +5,8 @@
 #include "engine/movemententry.h"
 #include "values.h"
 
+#include <QCoreApplication>
+
 TCsvTable::TCsvTable(const QString& file, const std::vector<TCsvRecord>& records, size_t headerIndex)
     : file_(file), rows_(std::span<const TCsvRecord>(records).subspan(headerIndex + 1)) {
     const QStringList& header = records[headerIndex].fields;
@@ -37,9 +39,8 @@ QString TCsvTable::text(const TCsvRecord& row, const char* column) const {
         return {};
     }
     if (i >= row.fields.size()) {
-        fail(row, QStringLiteral("%1 fields where the header line has %2.")
-                      .arg(row.fields.size())
-                      .arg(headerSize_));
+        fail(row, QCoreApplication::translate("TImport", "%1 fields where the header line has %2.")
+                      .arg(QString::number(row.fields.size()), QString::number(headerSize_)));
     }
     return row.fields[i].trimmed();
 }
@@ -47,7 +48,8 @@ QString TCsvTable::text(const TCsvRecord& row, const char* column) const {
 double TCsvTable::number(const TCsvRecord& row, const char* column) const {
     const std::optional<double> v = optionalNumber(row, column);
     if (!v) {
-        fail(row, QStringLiteral("the column \"%1\" has no value.").arg(QLatin1String(column)));
+        fail(row, QCoreApplication::translate("TImport", "the column \"%1\" has no value.")
+                      .arg(QLatin1String(column)));
     }
     return *v;
 }
@@ -57,17 +59,18 @@ std::optional<double> TCsvTable::optionalNumber(const TCsvRecord& row, const cha
     bool ok = true;
     const std::optional<double> v = parseFileNumber(cell, &ok);
     if (!ok) {
-        fail(row,
-             QStringLiteral("\"%1\" in the column \"%2\" is not a number.").arg(cell, QLatin1String(column)));
+        fail(row, QCoreApplication::translate("TImport", "\"%1\" in the column \"%2\" is not a number.")
+                      .arg(cell, QLatin1String(column)));
     }
     if (v && !isAmountInRange(*v)) {
-        fail(row, QStringLiteral("\"%1\" in the column \"%2\" is out of range: %3.")
+        fail(row, QCoreApplication::translate("TImport", "\"%1\" in the column \"%2\" is out of range: %3.")
                       .arg(valueForMessage(cell), QLatin1String(column), amountRangeRule()));
     }
     // A fee is paid, in every layout: a negative one would bring coins or money from nowhere,
     // whether the reader keeps it as a fee or takes it off an amount.
     if (v && *v < 0 && std::string_view(column).starts_with("fee")) {
-        fail(row, QStringLiteral("\"%1\" in the column \"%2\" is negative: a fee never is.")
+        fail(row, QCoreApplication::translate("TImport",
+                                              "\"%1\" in the column \"%2\" is negative: a fee never is.")
                       .arg(valueForMessage(cell), QLatin1String(column)));
     }
     return v;
@@ -77,18 +80,21 @@ QDateTime TCsvTable::dateTime(const TCsvRecord& row, const char* column) const {
     const QString cell = text(row, column);
     QDateTime when = parseFileDateTime(cell);
     if (!when.isValid()) {
-        fail(row, QStringLiteral("\"%1\" in the column \"%2\" is not a date and time.")
-                      .arg(cell, QLatin1String(column)));
+        fail(row,
+             QCoreApplication::translate("TImport", "\"%1\" in the column \"%2\" is not a date and time.")
+                 .arg(cell, QLatin1String(column)));
     }
     if (!isMovementDate(when)) {
-        fail(row, QStringLiteral("\"%1\" in the column \"%2\" is out of range: %3.")
+        fail(row, QCoreApplication::translate("TImport", "\"%1\" in the column \"%2\" is out of range: %3.")
                       .arg(valueForMessage(cell), QLatin1String(column), dateRangeRule()));
     }
     return when;
 }
 
 void TCsvTable::fail(const TCsvRecord& row, const QString& what) const {
-    throw TError(QStringLiteral("%1, line %2: %3").arg(file_).arg(row.line).arg(what));
+    // one call, so that a "%1" in the file's name or in `what` stays as it is
+    throw TError(QCoreApplication::translate("TImport", "%1, line %2: %3")
+                     .arg(file_, QString::number(row.line), what));
 }
 
 QString TContentIds::next(const QStringList& fields) {

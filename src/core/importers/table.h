@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csv.h"
+#include "values.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -33,6 +34,9 @@ public:
     // A date-time that must be there, in UTC, on a date a movement can carry (isMovementDate).
     QDateTime dateTime(const TCsvRecord& row, const char* column) const;
     [[noreturn]] void fail(const TCsvRecord& row, const QString& what) const;
+    // A reason or a note of the readers in the interface's language, looked up once per file:
+    // `source` is a QT_TRANSLATE_NOOP("TImport", ...) literal.
+    QString translated(const char* source) const { return texts_(source); }
 
     // The normalized name of a header cell: trimmed, lower case, without a byte-order mark.
     static QString columnName(const QString& cell);
@@ -52,6 +56,7 @@ private:
     // lower-case UTF-8 name -> index of its first column: one look per cell, however wide the header
     std::unordered_map<std::string, int, TNameHash, std::equal_to<>> columns_;
     qsizetype headerSize_ = 0;
+    TImportTexts texts_;
 };
 
 // Hands out the ids of rows that have none of their own: the hash of the row's content, with

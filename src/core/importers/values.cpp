@@ -2,6 +2,7 @@
 
 #include "engine/movemententry.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
 #include <QLocale>
@@ -288,16 +289,24 @@ QString contentHash(const QStringList& fields) {
 }
 
 QString amountRangeRule() {
-    return QStringLiteral("amounts must be below 1000000000000000 (10^15)");
+    return QCoreApplication::translate("TImport", "amounts must be below 1000000000000000 (10^15)");
 }
 
 QString dateRangeRule() {
-    return QStringLiteral("dates must lie between %1 and %2")
+    return QCoreApplication::translate("TImport", "dates must lie between %1 and %2")
         .arg(firstMovementDate().toString(Qt::ISODate), lastMovementDate().toString(Qt::ISODate));
 }
 
 QString numberForMessage(double x) {
     return QString::number(x, 'g', QLocale::FloatingPointShortest);
+}
+
+QString TImportTexts::operator()(const char* source) const {
+    auto it = translated_.constFind(source);
+    if (it == translated_.constEnd()) {
+        it = translated_.insert(source, QCoreApplication::translate("TImport", source));
+    }
+    return it.value();
 }
 
 QString coinNameFor(const QString& symbol) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -49,6 +50,18 @@ QString amountRangeRule();
 QString dateRangeRule();
 // A number as a message shows it: its shortest text ("5e-324", "-0.5", "1e+16").
 QString numberForMessage(double x);
+
+// The import's texts for people in the interface's language, each looked up once per file or
+// preview: a history's hundreds of thousands of rows would otherwise translate the same reason
+// again for every row. Kept per import, never for the program's life: the language may change.
+class TImportTexts {
+public:
+    // `source` is a QT_TRANSLATE_NOOP("TImport", ...) literal.
+    QString operator()(const char* source) const;
+
+private:
+    mutable QHash<const char*, QString> translated_;
+};
 
 // The name a coin gets in the catalog when an import adds it: a known name, else the symbol.
 QString coinNameFor(const QString& symbol);

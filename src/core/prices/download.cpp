@@ -73,7 +73,7 @@ void TDownloader::finish(const TDownload& result, const TDone& done) {
 void TDownloader::get(const QUrl& url, TDone done) {
     ++pending_;
     if (!isHttps(url)) {
-        const TDownload result{url, 0, {}, QStringLiteral("not an https address")};
+        const TDownload result{url, 0, {}, tr("not an https address")};
         QTimer::singleShot(0, this, [this, result, done = std::move(done)] { finish(result, done); });
         return;
     }
@@ -95,7 +95,7 @@ void TDownloader::get(const QUrl& url, TDone done) {
     const qint64 limit = settings.maxBodyBytes;
     const auto tooLarge = [state, reply, limit](qint64 size) {
         if (size > limit) {
-            state->failure = QStringLiteral("answer larger than %1 bytes").arg(limit);
+            state->failure = tr("answer larger than %1 bytes").arg(QString::number(limit));
             reply->abort();
             return true;
         }
@@ -105,7 +105,7 @@ void TDownloader::get(const QUrl& url, TDone done) {
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, this, [state, reply, settings] {
-        state->failure = QStringLiteral("no answer within %1 ms").arg(settings.timeout.count());
+        state->failure = tr("no answer within %1 ms").arg(QString::number(settings.timeout.count()));
         reply->abort();
     });
     deadline->start(settings.timeout);
@@ -132,17 +132,17 @@ void TDownloader::get(const QUrl& url, TDone done) {
                 if (state->failure.isEmpty() && reply->error() == QNetworkReply::NoError) {
                     state->body += reply->readAll();
                     if (state->body.size() > limit) {
-                        state->failure = QStringLiteral("answer larger than %1 bytes").arg(limit);
+                        state->failure = tr("answer larger than %1 bytes").arg(QString::number(limit));
                     }
                 }
                 if (!state->failure.isEmpty()) {
                     result.error = state->failure;
                 } else if (result.status != 0 && result.status != 200) {
-                    result.error = QStringLiteral("HTTP status %1").arg(result.status);
+                    result.error = tr("HTTP status %1").arg(QString::number(result.status));
                 } else if (reply->error() != QNetworkReply::NoError) {
                     result.error = reply->errorString();
                 } else if (result.status != 200) {
-                    result.error = QStringLiteral("no HTTP status");
+                    result.error = tr("no HTTP status");
                 }
                 if (result.ok()) {
                     result.body = std::move(state->body);

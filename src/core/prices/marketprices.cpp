@@ -4,6 +4,8 @@
 #include "settings/config.h"
 #include "storage/cryptos.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,15 +23,15 @@ TCoinQuote CoinQuote(TDatabaseConnector& db, const TCrypto& crypto) {
 QString priceAgeText(double pricedate, double now) {
     const auto seconds = static_cast<qint64>(std::floor(std::max(0.0, (now - pricedate) * 86400)));
     if (seconds < 60) {
-        return QStringLiteral("%1 s").arg(seconds);
+        return QCoreApplication::translate("TMarketPrices", "%1 s").arg(QString::number(seconds));
     }
     if (seconds < 3600) {
-        return QStringLiteral("%1 min").arg(seconds / 60);
+        return QCoreApplication::translate("TMarketPrices", "%1 min").arg(QString::number(seconds / 60));
     }
     if (seconds < 86400) {
-        return QStringLiteral("%1 h").arg(seconds / 3600);
+        return QCoreApplication::translate("TMarketPrices", "%1 h").arg(QString::number(seconds / 3600));
     }
-    return QStringLiteral("%1 d").arg(seconds / 86400);
+    return QCoreApplication::translate("TMarketPrices", "%1 d").arg(QString::number(seconds / 86400));
 }
 
 std::optional<double> priceDifferencePercent(double typedPrice, std::optional<double> marketPrice) {

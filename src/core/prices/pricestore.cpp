@@ -7,6 +7,7 @@
 #include "settings/config.h"
 #include "storage/connector.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace {
@@ -21,7 +22,8 @@ TStoredPrice storedFrom(const TResultSet& rs) {
 void checkPrice(const TPair& pair, double price) {
     if (!acceptablePrice(price)) {
         throw TError(
-            QStringLiteral("The price %1 of %2 is refused: a price is above 0 and at most %3 (10^12).")
+            QCoreApplication::translate(
+                "TPriceStore", "The price %1 of %2 is refused: a price is above 0 and at most %3 (10^12).")
                 .arg(numberForMessage(price), pair.text(), QString::number(maxAcceptablePrice, 'f', 0)));
     }
 }
@@ -42,7 +44,8 @@ QString configuredCurrency() {
     return getConfig().useCurrencyEuro() ? euro : dollar;
 }
 
-std::optional<TStoredPrice> StoredPrice(TDatabaseConnector& db, const QString& symbol, const QString& currency) {
+std::optional<TStoredPrice> StoredPrice(TDatabaseConnector& db, const QString& symbol,
+                                        const QString& currency) {
     const TResultSet rs = db.openQuery(
         QStringLiteral("select * from marketprices where price_symbol = ? and price_currency = ?"),
         {symbol, currency});
@@ -52,11 +55,12 @@ std::optional<TStoredPrice> StoredPrice(TDatabaseConnector& db, const QString& s
     return storedFrom(rs);
 }
 
-void StorePrice(TDatabaseConnector& db, const TPair& pair, double price, double pricedate, const QString& source) {
+void StorePrice(TDatabaseConnector& db, const TPair& pair, double price, double pricedate,
+                const QString& source) {
     checkPrice(pair, price);
     db.execSQL(QStringLiteral("insert or replace into marketprices (price_symbol, price_currency, "
-                                       "price_value, price_date, price_source) values (?, ?, ?, ?, ?)"),
-                        {pair.symbol, pair.currency, price, pricedate, source});
+                              "price_value, price_date, price_source) values (?, ?, ?, ?, ?)"),
+               {pair.symbol, pair.currency, price, pricedate, source});
 }
 
 void StorePrices(TDatabaseConnector& db, const std::vector<TReceivedPrice>& prices) {
@@ -75,7 +79,8 @@ QDate dayOfNumber(int number) {
     return QDate(1899, 12, 30).addDays(number);
 }
 
-std::optional<double> DailyClose(TDatabaseConnector& db, const QString& symbol, const QString& currency, QDate day) {
+std::optional<double> DailyClose(TDatabaseConnector& db, const QString& symbol, const QString& currency,
+                                 QDate day) {
     const TResultSet rs = db.openQuery(
         QStringLiteral("select close_value from dailycloses where close_symbol = ? and close_currency = ? "
                        "and close_day = ?"),
@@ -98,7 +103,8 @@ std::map<QDate, double> DailyCloses(TDatabaseConnector& db, const TPair& pair, Q
     return closes;
 }
 
-void StoreDailyCloses(TDatabaseConnector& db, const TCloseAnswer& answer, const QString& source, double fetched, QDate before) {
+void StoreDailyCloses(TDatabaseConnector& db, const TCloseAnswer& answer, const QString& source,
+                      double fetched, QDate before) {
     TTransaction transaction(db);
     for (const auto& [day, close] : answer.days) {
         if (day >= before) {
@@ -114,19 +120,17 @@ void StoreDailyCloses(TDatabaseConnector& db, const TCloseAnswer& answer, const 
                                      source,
                                      fetched};
         if (close) {
-            db.execSQL(
-                QStringLiteral("insert or replace into dailycloses (close_symbol, close_currency, "
-                               "close_day, close_value, close_source, close_fetched) "
-                               "values (?, ?, ?, ?, ?, ?)"),
-                values);
+            db.execSQL(QStringLiteral("insert or replace into dailycloses (close_symbol, close_currency, "
+                                      "close_day, close_value, close_source, close_fetched) "
+                                      "values (?, ?, ?, ?, ?, ?)"),
+                       values);
         } else {
-            db.execSQL(
-                QStringLiteral(
-                    "insert into dailycloses (close_symbol, close_currency, close_day, close_value, "
-                    "close_source, close_fetched) values (?, ?, ?, ?, ?, ?) "
-                    "on conflict do update set close_source = excluded.close_source, "
-                    "close_fetched = excluded.close_fetched where close_value is null"),
-                values);
+            db.execSQL(QStringLiteral(
+                           "insert into dailycloses (close_symbol, close_currency, close_day, close_value, "
+                           "close_source, close_fetched) values (?, ?, ?, ?, ?, ?) "
+                           "on conflict do update set close_source = excluded.close_source, "
+                           "close_fetched = excluded.close_fetched where close_value is null"),
+                       values);
         }
     }
     transaction.commit();

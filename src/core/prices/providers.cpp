@@ -3,6 +3,7 @@
 #include "download.h"
 #include "settings/config.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,7 +74,7 @@ TKrakenReply readKraken(const TDownload& download) {
     }
     const std::optional<QJsonObject> object = jsonObject(download.body);
     if (!object || !object->value(QLatin1String("error")).isArray()) {
-        reply.errors.append(QStringLiteral("not an answer of Kraken's"));
+        reply.errors.append(QCoreApplication::translate("TPriceProvider", "not an answer of Kraken's"));
         return reply;
     }
     for (const QJsonValue error : object->value(QLatin1String("error")).toArray()) {
@@ -152,7 +153,8 @@ void TKrakenProvider::fetchCurrent(const QList<TPair>& pairs,
         const QString name = krakenPair(pair);
         if (name.isEmpty() || unlisted_.contains(name)) {
             later(downloader_, [answer, pair] {
-                answer({pair, std::nullopt, QStringLiteral("not listed by Kraken"), true});
+                answer({pair, std::nullopt,
+                        QCoreApplication::translate("TPriceProvider", "not listed by Kraken"), true});
             });
         } else {
             batch.append(pair);
@@ -182,7 +184,8 @@ void TKrakenProvider::askBatch(const QList<TPair>& pairs,
                 return;
             }
             unlisted_.insert(names.first());
-            answer({pairs.first(), std::nullopt, QStringLiteral("not listed by Kraken"), true});
+            answer({pairs.first(), std::nullopt,
+                    QCoreApplication::translate("TPriceProvider", "not listed by Kraken"), true});
             return;
         }
         for (const TPair& pair : pairs) {
@@ -198,13 +201,14 @@ void TKrakenProvider::askBatch(const QList<TPair>& pairs,
                     result.price =
                         priceValue(it.value().toObject().value(QLatin1String("c")).toArray().at(0));
                     if (!result.price) {
-                        result.error = QStringLiteral("no acceptable price in Kraken's answer");
+                        result.error = QCoreApplication::translate("TPriceProvider",
+                                                                   "no acceptable price in Kraken's answer");
                     }
                     break;
                 }
             }
             if (!result.price && result.error.isEmpty()) {
-                result.error = QStringLiteral("missing from Kraken's answer");
+                result.error = QCoreApplication::translate("TPriceProvider", "missing from Kraken's answer");
             }
             answer(result);
         }
@@ -216,7 +220,10 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
     const QString name = krakenPair(pair);
     if (days.isEmpty() || name.isEmpty() || unlisted_.contains(name)) {
         later(downloader_, [answer, pair, empty = days.isEmpty()] {
-            answer({pair, {}, empty ? QString() : QStringLiteral("not listed by Kraken"), !empty});
+            answer({pair,
+                    {},
+                    empty ? QString() : QCoreApplication::translate("TPriceProvider", "not listed by Kraken"),
+                    !empty});
         });
         return;
     }
@@ -231,7 +238,7 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
         if (reply.unknownPair) {
             unlisted_.insert(name);
             result.unlisted = true;
-            result.error = QStringLiteral("not listed by Kraken");
+            result.error = QCoreApplication::translate("TPriceProvider", "not listed by Kraken");
         } else if (!reply.errors.isEmpty()) {
             result.error = reply.errors.join(QStringLiteral("; "));
         } else {
@@ -244,7 +251,7 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
                 }
             }
             if (!found) {
-                result.error = QStringLiteral("missing from Kraken's answer");
+                result.error = QCoreApplication::translate("TPriceProvider", "missing from Kraken's answer");
             }
             // [time, open, high, low, close, vwap, volume, count]; time is the day's start in UTC
             for (const QJsonValue row : rows) {
@@ -252,7 +259,8 @@ void TKrakenProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
                 const QDate day = QDateTime::fromSecsSinceEpoch(fields.at(0).toInteger(), Qt::UTC).date();
                 const std::optional<double> close = priceValue(fields.at(4));
                 if (fields.size() < 5 || !fields.at(0).isDouble() || !close || !day.isValid()) {
-                    result.error = QStringLiteral("a candle of Kraken's answer cannot be read");
+                    result.error = QCoreApplication::translate("TPriceProvider",
+                                                               "a candle of Kraken's answer cannot be read");
                     continue;
                 }
                 result.days[day] = close;
@@ -300,10 +308,11 @@ void TCoinbaseProvider::fetchCurrent(const QList<TPair>& pairs,
             if (download.ok()) {
                 result.price = coinbaseAmount(download.body);
                 if (!result.price) {
-                    result.error = QStringLiteral("no acceptable price in Coinbase's answer");
+                    result.error = QCoreApplication::translate("TPriceProvider",
+                                                               "no acceptable price in Coinbase's answer");
                 }
             } else if (result.unlisted) {
-                result.error = QStringLiteral("not listed by Coinbase");
+                result.error = QCoreApplication::translate("TPriceProvider", "not listed by Coinbase");
             }
             answer(result);
         });
@@ -320,23 +329,24 @@ void TCoinbaseProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
     auto result = std::make_shared<TCloseAnswer>(TCloseAnswer{pair, {}, {}, false});
     auto left = std::make_shared<qsizetype>(days.size());
     for (const QDate day : days) {
-        downloader_.get(
-            coinbaseSpot(base_, pair, day), [result, left, day, answer](const TDownload& download) {
-                if (download.ok()) {
-                    if (const std::optional<double> close = coinbaseAmount(download.body)) {
-                        result->days[day] = close;
-                    } else {
-                        result->error = QStringLiteral("no acceptable price in Coinbase's answer");
-                    }
-                } else if (download.status == 400 || download.status == 404) {
-                    result->days[day] = std::nullopt; // Coinbase has no price of the pair that day
+        downloader_.get(coinbaseSpot(base_, pair, day), [result, left, day,
+                                                         answer](const TDownload& download) {
+            if (download.ok()) {
+                if (const std::optional<double> close = coinbaseAmount(download.body)) {
+                    result->days[day] = close;
                 } else {
-                    result->error = download.error;
+                    result->error = QCoreApplication::translate("TPriceProvider",
+                                                                "no acceptable price in Coinbase's answer");
                 }
-                if (--*left == 0) {
-                    answer(*result);
-                }
-            });
+            } else if (download.status == 400 || download.status == 404) {
+                result->days[day] = std::nullopt; // Coinbase has no price of the pair that day
+            } else {
+                result->error = download.error;
+            }
+            if (--*left == 0) {
+                answer(*result);
+            }
+        });
     }
 }
 
@@ -357,7 +367,8 @@ void TCustomProvider::fetchCurrent(const QList<TPair>& pairs,
                            : QJsonValue();
                 result.price = price.isDouble() ? acceptablePrice(price.toDouble()) : std::nullopt;
                 if (!result.price) {
-                    result.error = QStringLiteral("no acceptable price in the answer");
+                    result.error =
+                        QCoreApplication::translate("TPriceProvider", "no acceptable price in the answer");
                 }
             }
             answer(result);
@@ -369,7 +380,11 @@ void TCustomProvider::fetchCloses(const TPair& pair, const QList<QDate>& days,
                                   std::function<void(const TCloseAnswer&)> answer) {
     later(downloader_, [pair, answer, empty = days.isEmpty()] {
         answer(
-            {pair, {}, empty ? QString() : QStringLiteral("the custom service has no daily history"), false});
+            {pair,
+             {},
+             empty ? QString()
+                   : QCoreApplication::translate("TPriceProvider", "the custom service has no daily history"),
+             false});
     });
 }
 

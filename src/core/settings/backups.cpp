@@ -5,6 +5,7 @@
 #include "storage/journal.h"
 #include "storage/migrations.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -61,11 +62,13 @@ QString backupDatabase(TDatabaseConnector& db, const QString& databaseFile, cons
         // the system's own answer: a check of the folder's rights tells root nothing
         const bool refused = ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 &&
                              (errno == EACCES || errno == EPERM || errno == EROFS);
-        throw TFileError(!refused
-                             ? QStringLiteral("Cannot make the backups folder \"%1\".").arg(folder)
-                             : QStringLiteral("Cannot make the backups folder \"%1\": the folder \"%2\" is "
-                                              "read-only.")
-                                   .arg(folder, QDir::toNativeSeparators(parent)));
+        throw TFileError(
+            !refused
+                ? QCoreApplication::translate("TBackups", "Cannot make the backups folder \"%1\".")
+                      .arg(folder)
+                : QCoreApplication::translate("TBackups", "Cannot make the backups folder \"%1\": the folder "
+                                                          "\"%2\" is read-only.")
+                      .arg(folder, QDir::toNativeSeparators(parent)));
     }
     // to the millisecond, so that the names sort as the copies were made
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz"));
@@ -95,7 +98,8 @@ QString backupDatabase(TDatabaseConnector& db, const QString& databaseFile, cons
     sqlite3_close(target);
     if (rc != SQLITE_OK || !QFile::rename(partial, path)) {
         QFile::remove(partial);
-        throw TFileError(QStringLiteral("Cannot write the backup \"%1\": %2").arg(path, why));
+        throw TFileError(
+            QCoreApplication::translate("TBackups", "Cannot write the backup \"%1\": %2").arg(path, why));
     }
     const QStringList copies = listBackups(databaseFile);
     for (qsizetype i = std::max(kept, 1); i < copies.size(); ++i) {
@@ -106,31 +110,34 @@ QString backupDatabase(TDatabaseConnector& db, const QString& databaseFile, cons
 
 void checkBackup(const QString& file) {
     if (!QFileInfo(file).isFile()) {
-        throw TFileError(QStringLiteral("The backup \"%1\" does not exist.").arg(file));
+        throw TFileError(
+            QCoreApplication::translate("TBackups", "The backup \"%1\" does not exist.").arg(file));
     }
     try {
         SQLite::Database copy(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
         const std::string check = copy.execAndGet("PRAGMA integrity_check").getString();
         if (check != "ok") {
-            throw TError(QStringLiteral("The backup \"%1\" is damaged (%2); nothing was restored.")
+            throw TError(QCoreApplication::translate(
+                             "TBackups", "The backup \"%1\" is damaged (%2); nothing was restored.")
                              .arg(file, QString::fromStdString(check)));
         }
         for (const char* table : {"cryptocurrency", "wallets", "moves"}) {
             if (!copy.tableExists(table)) {
-                throw TError(
-                    QStringLiteral("\"%1\" is not a Tallvex database (it has no table \"%2\"); nothing "
-                                   "was restored.")
-                        .arg(file, QLatin1String(table)));
+                throw TError(QCoreApplication::translate(
+                                 "TBackups", "\"%1\" is not a Tallvex database (it has no table \"%2\"); "
+                                             "nothing was restored.")
+                                 .arg(file, QLatin1String(table)));
             }
         }
         if (copy.execAndGet("PRAGMA user_version").getInt() > currentSchemaVersion()) {
-            throw TError(
-                QStringLiteral("The backup \"%1\" was written by a newer version of Tallvex; nothing was "
-                               "restored.")
-                    .arg(file));
+            throw TError(QCoreApplication::translate(
+                             "TBackups", "The backup \"%1\" was written by a newer version of Tallvex; "
+                                         "nothing was restored.")
+                             .arg(file));
         }
     } catch (const SQLite::Exception& e) {
-        throw TError(QStringLiteral("The backup \"%1\" cannot be read (%2); nothing was restored.")
+        throw TError(QCoreApplication::translate(
+                         "TBackups", "The backup \"%1\" cannot be read (%2); nothing was restored.")
                          .arg(file, QString::fromUtf8(e.what())));
     }
 }

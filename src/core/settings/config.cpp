@@ -4,6 +4,7 @@
 #include "app/filewriter.h"
 #include "app/format.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -15,7 +16,8 @@ void TConfig::LoadFromFile(const QString& fileName) {
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw TFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw TFileError(QCoreApplication::translate("TConfig", "Cannot open file \"%1\". %2")
+                             .arg(fileName, file.errorString()));
     }
     for (const QString& line : splitLines(QString::fromUtf8(file.readAll()))) {
         ApplyLine(line);
@@ -23,6 +25,11 @@ void TConfig::LoadFromFile(const QString& fileName) {
 }
 
 void TConfig::ApplyLine(const QString& line) {
+    // "language=" is the language that follows the system's (the empty last field is dropped below)
+    if (line == QLatin1String("language=")) {
+        language_.clear();
+        return;
+    }
     const QStringList parts = splitFields(line, QLatin1Char('='));
     if (parts.size() != 2) {
         return;
@@ -95,7 +102,8 @@ void setConfigValue(const QString& key, const QString& value) {
     if (QFile::exists(fileName)) {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            throw TFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+            throw TFileError(QCoreApplication::translate("TConfig", "Cannot open file \"%1\". %2")
+                                 .arg(fileName, file.errorString()));
         }
         lines = splitLines(QString::fromUtf8(file.readAll()));
     }
@@ -106,7 +114,7 @@ void setConfigValue(const QString& key, const QString& value) {
     bool replaced = false;
     for (QString& l : lines) {
         const QStringList parts = splitFields(l, QLatin1Char('='));
-        if (parts.size() == 2 && parts[0] == key) {
+        if ((parts.size() == 2 && parts[0] == key) || l == key + QLatin1Char('=')) {
             l = replaced ? QString() : line; // a later line of the same key would win when read
             replaced = true;
         }
@@ -115,7 +123,8 @@ void setConfigValue(const QString& key, const QString& value) {
     if (!replaced) {
         lines << line;
     }
-    TFileWriter writer(fileName, QStringLiteral("the settings "));
+    //: the start of "Cannot write the settings "config.cfg": reason", with its blank
+    TFileWriter writer(fileName, QCoreApplication::translate("TConfig", "the settings "));
     writer.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     writer.commit();
     getConfig().ApplyLine(line);

@@ -1,12 +1,13 @@
 #include "exchange.h"
 
 #include "app/errors.h"
+#include "app/events.h"
 #include "app/filewriter.h"
 #include "app/format.h"
-#include "app/events.h"
 #include "storage/stores.h"
 #include "tax/taxsettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -18,14 +19,12 @@ const QString movementSuffix = QStringLiteral("_movs.exp");
 const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // A text that holds the field separator or a line end would come back as other fields or
-// other lines: such a record cannot be exported safely.
-void checkExportable(const QString& text, const QString& record) {
+// other lines: such a record cannot be exported safely. `message` (of the context "TExchange")
+// names the record with %1 and shows the text with %2.
+void checkExportable(const QString& text, const char* message, const QString& record) {
     if (text.contains(QLatin1Char('^')) || text.contains(QLatin1Char('\n')) ||
         text.contains(QLatin1Char('\r'))) {
-        throw TError(
-            QStringLiteral("Cannot export %1: its text \"%2\" holds a \"^\" or a line break, which the "
-                           "export files cannot carry.")
-                .arg(record, valueForMessage(text)));
+        throw TError(QCoreApplication::translate("TExchange", message).arg(record, valueForMessage(text)));
     }
 }
 
@@ -55,10 +54,13 @@ private:
 QByteArray readFileBytes(const QString& name) {
     QFile file(name);
     if (!file.exists()) {
-        throw TFileError(QStringLiteral("Cannot import: the file \"%1\" does not exist.").arg(name));
+        throw TFileError(
+            QCoreApplication::translate("TExchange", "Cannot import: the file \"%1\" does not exist.")
+                .arg(name));
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw TFileError(QStringLiteral("Cannot read \"%1\": %2").arg(name, file.errorString()));
+        throw TFileError(
+            QCoreApplication::translate("TExchange", "Cannot read \"%1\": %2").arg(name, file.errorString()));
     }
     QByteArray bytes = file.readAll();
     if (bytes.startsWith(byteOrderMark)) {
@@ -68,7 +70,9 @@ QByteArray readFileBytes(const QString& name) {
 }
 
 [[noreturn]] void lineError(const QString& file, int line, const QString& message) {
-    throw TError(QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(message));
+    // one call, so that a "%1" in the file's name or in the message stays as it is
+    throw TError(QCoreApplication::translate("TExchange", "%1, line %2: %3")
+                     .arg(file, QString::number(line), message));
 }
 
 // A record read from a file, with the number of its line.
@@ -101,7 +105,8 @@ template <typename T> std::vector<TFileRecord<T>> readRecords(const QString& nam
         const qsizetype fields = countFields(line, QLatin1Char('^'));
         if (fields != fieldCount) {
             lineError(name, number,
-                      QStringLiteral("%1 fields where %2 were expected.").arg(fields).arg(fieldCount));
+                      QCoreApplication::translate("TExchange", "%1 fields where %2 were expected.")
+                          .arg(QString::number(fields), QString::number(fieldCount)));
         }
         TFileRecord<T>& read = records.emplace_back();
         read.line = number;
@@ -137,25 +142,34 @@ void ExportData(TStores& stores, const QString& prefix) {
     TExportFile movementFile(prefix + movementSuffix);
     QStringList lines;
     for (const auto& c : stores.cryptos.List()) {
-        const QString record = QStringLiteral("the coin %1").arg(c->crypto_id);
-        checkExportable(c->crypto_name, record);
-        checkExportable(c->crypto_short, record);
+        const char* const message = QT_TRANSLATE_NOOP(
+            "TExchange", "Cannot export the coin %1: its text \"%2\" holds a \"^\" or a line "
+                         "break, which the export files cannot carry.");
+        const QString record = QString::number(c->crypto_id);
+        checkExportable(c->crypto_name, message, record);
+        checkExportable(c->crypto_short, message, record);
         c->ExportLine(lines);
     }
     cryptoFile.write(lines);
     lines.clear();
     for (const auto& w : stores.wallets.List()) {
-        const QString record = QStringLiteral("the wallet \"%1\"").arg(valueForMessage(w->wallet_pk));
-        checkExportable(w->wallet_pk, record);
-        checkExportable(w->wallet_name, record);
+        const char* const message = QT_TRANSLATE_NOOP(
+            "TExchange", "Cannot export the wallet \"%1\": its text \"%2\" holds a \"^\" or a "
+                         "line break, which the export files cannot carry.");
+        const QString record = valueForMessage(w->wallet_pk);
+        checkExportable(w->wallet_pk, message, record);
+        checkExportable(w->wallet_name, message, record);
         w->ExportLine(lines);
     }
     walletFile.write(lines);
     stores.movements.ForEach([&movementFile](const TMovement& m) {
-        const QString record = QStringLiteral("the movement %1").arg(m.move_id);
-        checkExportable(m.move_concept, record);
-        checkExportable(m.move_wallet_input, record);
-        checkExportable(m.move_wallet_output, record);
+        const char* const message = QT_TRANSLATE_NOOP(
+            "TExchange", "Cannot export the movement %1: its text \"%2\" holds a \"^\" or a "
+                         "line break, which the export files cannot carry.");
+        const QString record = QString::number(m.move_id);
+        checkExportable(m.move_concept, message, record);
+        checkExportable(m.move_wallet_input, message, record);
+        checkExportable(m.move_wallet_output, message, record);
         QStringList line;
         m.ExportLine(line);
         movementFile.write(line);

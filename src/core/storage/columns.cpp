@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "app/format.h"
 
+#include <QCoreApplication>
 #include <sqlite3.h>
 
 namespace {
@@ -24,10 +25,11 @@ void checkColumnBytes(const QString& text, int limit, const char* what) {
     }
     const qsizetype bytes = utf8Bytes(text);
     if (bytes > limit) {
-        throw TError(QStringLiteral("%1 \"%2\" takes %3 bytes; at most %4 fit.")
-                         .arg(QLatin1String(what), valueForMessage(text))
-                         .arg(bytes)
-                         .arg(limit));
+        // one call, so that a "%3" in the text stays as it is
+        //: %1 names the value ("the wallet key"), %2 is the text, %3 its bytes and %4 the limit.
+        throw TError(QCoreApplication::translate("TColumns", "%1 \"%2\" takes %3 bytes; at most %4 fit.")
+                         .arg(QCoreApplication::translate("TColumns", what), valueForMessage(text),
+                              QString::number(bytes), QString::number(limit)));
     }
 }
 

@@ -14,7 +14,8 @@ constexpr int kConceptBytes = 100;     // move_concept, hist_concept
 constexpr int kDescriptionBytes = 100; // hist_description
 
 // Throws TError when the text takes more than `limit` bytes in UTF-8: stored whole, it would
-// read back cut. `what` names the value in the message ("the wallet key").
+// read back cut. `what` names the value in the message ("the wallet key"); given as
+// QT_TRANSLATE_NOOP("TColumns", ...), it comes out in the interface's language.
 void checkColumnBytes(const QString& text, int limit, const char* what);
 
 // A char(n) column: its text cut to at most n bytes at a UTF-8 character boundary.

@@ -5,6 +5,7 @@
 #include "columns.h"
 #include "migrations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,23 +57,33 @@ QString databaseFailureText(const QString& fileName, int code, const QString& me
     switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("The database \"%1\" is damaged, or is not a database (%2).")
+        return QCoreApplication::translate("TDatabaseConnector",
+                                           "The database \"%1\" is damaged, or is not a database (%2).")
             .arg(fileName, message);
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
         if (!folder.isDir()) {
-            return QStringLiteral("The folder \"%1\" of the database \"%2\" does not exist (%3).")
+            return QCoreApplication::translate(
+                       "TDatabaseConnector", "The folder \"%1\" of the database \"%2\" does not exist (%3).")
                 .arg(QDir::toNativeSeparators(folder.filePath()), fileName, message);
         }
         if (!folder.isWritable()) {
-            return QStringLiteral("The database \"%1\" cannot be %2: its folder \"%3\" is read-only, and "
-                                  "SQLite writes beside the file (%4).")
-                .arg(fileName, file.exists() ? QStringLiteral("changed") : QStringLiteral("created"),
-                     QDir::toNativeSeparators(folder.filePath()), message);
+            const char* const text =
+                file.exists()
+                    ? QT_TRANSLATE_NOOP("TDatabaseConnector",
+                                        "The database \"%1\" cannot be changed: its folder \"%2\" is "
+                                        "read-only, and SQLite writes beside the file (%3).")
+                    : QT_TRANSLATE_NOOP("TDatabaseConnector",
+                                        "The database \"%1\" cannot be created: its folder \"%2\" is "
+                                        "read-only, and SQLite writes beside the file (%3).");
+            return QCoreApplication::translate("TDatabaseConnector", text)
+                .arg(fileName, QDir::toNativeSeparators(folder.filePath()), message);
         }
         if (file.exists() && !file.isWritable()) {
-            return QStringLiteral("The database \"%1\" cannot be changed: the file is read-only (%2).")
+            return QCoreApplication::translate(
+                       "TDatabaseConnector",
+                       "The database \"%1\" cannot be changed: the file is read-only (%2).")
                 .arg(fileName, message);
         }
         break;
@@ -191,7 +202,8 @@ TField TResultSet::field(int column) const {
 TField TResultSet::fieldByName(const QString& name) const {
     const int column = columnIndex(name);
     if (column < 0) {
-        throw TDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        throw TDatabaseError(
+            QCoreApplication::translate("TDatabaseConnector", "Field '%1' not found").arg(name));
     }
     return field(column);
 }
@@ -200,7 +212,9 @@ TDatabaseConnector::TDatabaseConnector(const QString& fileName, TOpenMode mode)
     : databaseName_(fileName.isEmpty() ? QStringLiteral("localdata.data") : fileName) {
     const bool exists = QFile::exists(databaseName_);
     if (!exists && mode == TOpenMode::MustExist) {
-        throw TDatabaseError(QStringLiteral("The database \"%1\" does not exist.").arg(databaseName_));
+        throw TDatabaseError(
+            QCoreApplication::translate("TDatabaseConnector", "The database \"%1\" does not exist.")
+                .arg(databaseName_));
     }
     // SQLite need not count the memory it takes (nothing here asks), which costs a lock on
     // every allocation; this holds only when set before SQLite's first use in the process.
@@ -275,8 +289,9 @@ SQLite::Statement& TDatabaseConnector::prepared(const std::string& sql) {
     } else {
         // Resetting a statement that someone is still stepping would start their rows again.
         if (it->second->hasRow()) {
-            throw TDatabaseError(QStringLiteral("The statement \"%1\" is still being read.")
-                                     .arg(valueForMessage(QString::fromStdString(sql))));
+            throw TDatabaseError(
+                QCoreApplication::translate("TDatabaseConnector", "The statement \"%1\" is still being read.")
+                    .arg(valueForMessage(QString::fromStdString(sql))));
         }
         it->second->tryReset();
         it->second->clearBindings();
@@ -312,14 +327,15 @@ void TDatabaseConnector::forEachRow(const std::string& sql, const QVariantList& 
     }
 }
 
-int TDatabaseConnector::nextId(const QString& maxQuery, const char* what) {
+int TDatabaseConnector::nextId(const QString& maxQuery, const char* message) {
     const TResultSet rs = openQuery(maxQuery);
     if (rs.firstFieldIsNull()) {
         return 1;
     }
     const qint64 largest = rs.field(0).asInteger();
     if (largest >= std::numeric_limits<int>::max()) {
-        throw TError(QStringLiteral("No %1 id is left after %2.").arg(QLatin1String(what)).arg(largest));
+        throw TError(
+            QCoreApplication::translate("TDatabaseConnector", message).arg(QString::number(largest)));
     }
     return static_cast<int>(std::max<qint64>(largest + 1, std::numeric_limits<int>::min()));
 }

@@ -133,8 +133,9 @@ public:
                     const std::function<void(const SQLite::Statement&)>& row);
 
     // The largest key that maxQuery ("select max(id) from table") gives, plus one; 1 for an
-    // empty table. Throws TError when no 32-bit id follows it; `what` names the id's kind.
-    int nextId(const QString& maxQuery, const char* what);
+    // empty table. Throws TError when no 32-bit id follows it, with `message` (a
+    // QT_TRANSLATE_NOOP of the context "TDatabaseConnector" holding %1 for the largest key).
+    int nextId(const QString& maxQuery, const char* message);
 
     // What SQLite threw on this file as the core's error, in the words of databaseFailureText.
     TDatabaseError failure(const std::exception& e) const;

@@ -5,6 +5,8 @@
 #include "columns.h"
 #include "connector.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 TCrypto fromRow(const TResultSet& rs) {
@@ -36,8 +38,8 @@ void TCrypto::ImportLine(const QString& line) {
         return;
     }
     const int id = parseInteger(fields[0]);
-    checkColumnBytes(fields[1], kCryptoNameBytes, "the coin name");
-    checkColumnBytes(fields[2], kCryptoShortBytes, "the coin symbol");
+    checkColumnBytes(fields[1], kCryptoNameBytes, QT_TRANSLATE_NOOP("TColumns", "the coin name"));
+    checkColumnBytes(fields[2], kCryptoShortBytes, QT_TRANSLATE_NOOP("TColumns", "the coin symbol"));
     crypto_id = id;
     crypto_name = fields[1];
     crypto_short = fields[2];
@@ -48,13 +50,14 @@ void TCryptoController::DeleteAll() {
 }
 
 int TCryptoController::NextId() {
-    return connector_.nextId(QStringLiteral(R"(select max(crypto_id) from "cryptocurrency")"), "coin");
+    return connector_.nextId(QStringLiteral(R"(select max(crypto_id) from "cryptocurrency")"),
+                             QT_TRANSLATE_NOOP("TDatabaseConnector", "No coin id is left after %1."));
 }
 
 void TCryptoController::Save(TCrypto& c) {
     TCrypto* crypto = &c;
     if (!crypto->IsValid()) {
-        throw TError(QStringLiteral("A coin needs a name and a symbol."));
+        throw TError(QCoreApplication::translate("TCrypto", "A coin needs a name and a symbol."));
     }
     const bool exists =
         !connector_

@@ -4,6 +4,7 @@
 #include "app/format.h"
 #include "connector.h"
 
+#include <QCoreApplication>
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
@@ -34,7 +35,8 @@ namespace {
 
 TDatabaseError damagedLots(const QString& key) {
     return TDatabaseError(
-        QStringLiteral("The stored lots of \"%1\" are damaged: recompute.").arg(valueForMessage(key)));
+        QCoreApplication::translate("TFifo", "The stored lots of \"%1\" are damaged: recompute.")
+            .arg(valueForMessage(key)));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/errors.h"
 #include "connector.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -30,18 +31,19 @@ using TSqliteBuffer = std::unique_ptr<void, TSqliteFree>;
 
 // The user's word for a table, in messages.
 QString tableWord(const char* table) {
+    static const std::pair<const char*, const char*> words[] = {
+        {"moves", QT_TRANSLATE_NOOP("TJournal", "movements")},
+        {"cryptocurrency", QT_TRANSLATE_NOOP("TJournal", "coins")},
+        {"wallets", QT_TRANSLATE_NOOP("TJournal", "wallets")},
+        {"taxsettings", QT_TRANSLATE_NOOP("TJournal", "tax settings")},
+        {"importedrows", QT_TRANSLATE_NOOP("TJournal", "imported exchange rows")},
+        {"users", QT_TRANSLATE_NOOP("TJournal", "users")},
+    };
     const QByteArray t(table);
-    if (t == "moves") {
-        return QStringLiteral("movements");
-    }
-    if (t == "cryptocurrency") {
-        return QStringLiteral("coins");
-    }
-    if (t == "taxsettings") {
-        return QStringLiteral("tax settings");
-    }
-    if (t == "importedrows") {
-        return QStringLiteral("imported exchange rows");
+    for (const auto& [name, word] : words) {
+        if (t == name) {
+            return QCoreApplication::translate("TJournal", word);
+        }
     }
     return QString::fromLatin1(table);
 }
@@ -76,14 +78,15 @@ const char* const entryColumns =
 
 TChangeRecorder::TChangeRecorder(TDatabaseConnector& db) {
     if (sqlite3session_create(db.handle(), "main", &session_) != SQLITE_OK) {
-        throw TDatabaseError(QStringLiteral("Cannot keep the journal of changes: %1")
+        throw TDatabaseError(QCoreApplication::translate("TJournal", "Cannot keep the journal of changes: %1")
                                  .arg(QString::fromUtf8(sqlite3_errmsg(db.handle()))));
     }
     for (const char* table : journaledTables()) {
         if (sqlite3session_attach(session_, table) != SQLITE_OK) {
             sqlite3session_delete(session_);
             throw TDatabaseError(
-                QStringLiteral("Cannot keep the journal of changes to %1.").arg(tableWord(table)));
+                QCoreApplication::translate("TJournal", "Cannot keep the journal of changes to %1.")
+                    .arg(tableWord(table)));
         }
     }
 }
@@ -96,7 +99,8 @@ QByteArray TChangeRecorder::changes() const {
     int size = 0;
     void* buffer = nullptr;
     if (sqlite3session_changeset(session_, &size, &buffer) != SQLITE_OK) {
-        throw TDatabaseError(QStringLiteral("Cannot read the changes for the journal."));
+        throw TDatabaseError(
+            QCoreApplication::translate("TJournal", "Cannot read the changes for the journal."));
     }
     const TSqliteBuffer owned(buffer);
     return QByteArray(static_cast<const char*>(buffer), size);
@@ -104,7 +108,9 @@ QByteArray TChangeRecorder::changes() const {
 
 int TJournal::add(const QString& kind, const QString& description, const QByteArray& changes) {
     db_.execSQL(QStringLiteral("delete from journal where journal_undone <> 0"));
-    const int id = db_.nextId(QStringLiteral("select max(journal_id) from journal"), "journal entry");
+    const int id =
+        db_.nextId(QStringLiteral("select max(journal_id) from journal"),
+                   QT_TRANSLATE_NOOP("TDatabaseConnector", "No journal entry id is left after %1."));
     SQLite::Statement& st = db_.prepared("insert into journal (journal_id, journal_datetime, journal_kind, "
                                          "journal_description, journal_changes, "
                                          "journal_undone) values (?, ?, ?, ?, ?, 0)");
@@ -195,9 +201,9 @@ QStringList TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
     if (backwards && size > 0) {
         void* out = nullptr;
         if (sqlite3changeset_invert(size, data, &size, &out) != SQLITE_OK) {
-            throw TDatabaseError(QStringLiteral("The journal entry %1 (\"%2\") cannot be read.")
-                                     .arg(entry.id)
-                                     .arg(entry.description));
+            throw TDatabaseError(
+                QCoreApplication::translate("TJournal", "The journal entry %1 (\"%2\") cannot be read.")
+                    .arg(QString::number(entry.id), entry.description));
         }
         inverted.reset(out);
         data = out;
@@ -208,18 +214,26 @@ QStringList TJournal::applyChanges(const TJournalEntry& entry, bool backwards) {
         TConflict conflict;
         const int rc = sqlite3changeset_apply(db_.handle(), size, data, nullptr, onConflict, &conflict);
         if (rc != SQLITE_OK) {
-            const QString what = backwards ? QStringLiteral("undo") : QStringLiteral("redo");
             if (!conflict.table.isEmpty()) {
+                const char* const text =
+                    backwards
+                        ? QT_TRANSLATE_NOOP("TJournal",
+                                            "Cannot undo \"%1\": the %2 it changed are no longer as it left "
+                                            "them (another program or an earlier version of the file "
+                                            "changed them). Nothing was changed.")
+                        : QT_TRANSLATE_NOOP("TJournal",
+                                            "Cannot redo \"%1\": the %2 it changed are no longer as it left "
+                                            "them (another program or an earlier version of the file "
+                                            "changed them). Nothing was changed.");
                 throw TError(
-                    QStringLiteral("Cannot %1 \"%2\": the %3 it changed are no longer as it left them "
-                                   "(another program or an earlier version of the file changed them). "
-                                   "Nothing was changed.")
-                        .arg(what, entry.description, conflict.table));
+                    QCoreApplication::translate("TJournal", text).arg(entry.description, conflict.table));
             }
             // the connection's own message may be gone by now ("not an error"): the code's stays
+            const char* const text = backwards ? QT_TRANSLATE_NOOP("TJournal", "Cannot undo \"%1\": %2")
+                                               : QT_TRANSLATE_NOOP("TJournal", "Cannot redo \"%1\": %2");
             throw TDatabaseError(
-                QStringLiteral("Cannot %1 \"%2\": %3")
-                    .arg(what, entry.description,
+                QCoreApplication::translate("TJournal", text)
+                    .arg(entry.description,
                          databaseFailureText(db_.fileName(), rc, QString::fromUtf8(sqlite3_errstr(rc)))));
         }
     }

@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "connector.h"
 
+#include <QCoreApplication>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 const std::vector<TMigration>& schemaMigrations() {
@@ -80,12 +81,11 @@ int refuseNewerSchema(SQLite::Database& db, const QString& fileName) {
     const int version = db.execAndGet("PRAGMA user_version").getInt();
     if (version > currentSchemaVersion()) {
         throw TDatabaseError(
-            QStringLiteral("\"%1\" was written by a newer version of Tallvex (database version "
-                           "%2; this program knows up to %3). It has not been changed: open "
-                           "it with the newer program.")
-                .arg(fileName)
-                .arg(version)
-                .arg(currentSchemaVersion()));
+            QCoreApplication::translate("TMigrations",
+                                        "\"%1\" was written by a newer version of Tallvex (database version "
+                                        "%2; this program knows up to %3). It has not been changed: open "
+                                        "it with the newer program.")
+                .arg(fileName, QString::number(version), QString::number(currentSchemaVersion())));
     }
     return version;
 }
@@ -115,7 +115,7 @@ void migrateSchema(SQLite::Database& db, const QString& fileName, int target) {
     } catch (const TError&) {
         throw;
     } catch (const std::exception& e) {
-        throw TDatabaseError(QStringLiteral("Cannot bring \"%1\" up to date: %2")
+        throw TDatabaseError(QCoreApplication::translate("TMigrations", "Cannot bring \"%1\" up to date: %2")
                                  .arg(fileName, databaseFailureText(fileName, e)));
     }
 }

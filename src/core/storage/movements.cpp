@@ -93,9 +93,9 @@ void TMovement::ImportLine(const QString& line) {
         return;
     }
     // the concept is stored with its quotes turned into two-byte accents
-    checkColumnBytes(escapeQuotes(f[3]), kConceptBytes, "the concept");
-    checkColumnBytes(f[4], kWalletKeyBytes, "the receiving wallet");
-    checkColumnBytes(f[5], kWalletKeyBytes, "the sending wallet");
+    checkColumnBytes(escapeQuotes(f[3]), kConceptBytes, QT_TRANSLATE_NOOP("TColumns", "the concept"));
+    checkColumnBytes(f[4], kWalletKeyBytes, QT_TRANSLATE_NOOP("TColumns", "the receiving wallet"));
+    checkColumnBytes(f[5], kWalletKeyBytes, QT_TRANSLATE_NOOP("TColumns", "the sending wallet"));
     move_id = parseInteger(f[0]);
     SetTypeCode(parseInteger(f[1]));
     move_datetime = parseNumber(f[2]);
@@ -115,7 +115,8 @@ void TMovement::ImportLine(const QString& line) {
 }
 
 int TMovementsController::NextId() {
-    return connector_.nextId(QStringLiteral(R"(select max(move_id) from "moves")"), "movement");
+    return connector_.nextId(QStringLiteral(R"(select max(move_id) from "moves")"),
+                             QT_TRANSLATE_NOOP("TDatabaseConnector", "No movement id is left after %1."));
 }
 
 void TMovementsController::Delete(int id) {

@@ -5,6 +5,8 @@
 #include "columns.h"
 #include "connector.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 TWallet fromRow(const TResultSet& rs) {
@@ -32,8 +34,8 @@ void TWallet::ImportLine(const QString& line) {
     if (fields.size() != 4) {
         return;
     }
-    checkColumnBytes(fields[0], kWalletKeyBytes, "the wallet key");
-    checkColumnBytes(fields[1], kWalletNameBytes, "the wallet name");
+    checkColumnBytes(fields[0], kWalletKeyBytes, QT_TRANSLATE_NOOP("TColumns", "the wallet key"));
+    checkColumnBytes(fields[1], kWalletNameBytes, QT_TRANSLATE_NOOP("TColumns", "the wallet name"));
     wallet_pk = fields[0];
     wallet_name = fields[1];
     wallet_user = parseInteger(fields[2]);
@@ -47,10 +49,10 @@ void TWalletController::DeleteAll() {
 void TWalletController::Save(const TWallet& w) {
     const TWallet* wallet = &w;
     if (!wallet->IsValid()) {
-        throw TError(
-            wallet->wallet_pk.isEmpty()
-                ? QStringLiteral("A wallet needs a public key.")
-                : QStringLiteral("The wallet \"%1\" needs a coin.").arg(valueForMessage(wallet->wallet_pk)));
+        throw TError(wallet->wallet_pk.isEmpty()
+                         ? QCoreApplication::translate("TWallet", "A wallet needs a public key.")
+                         : QCoreApplication::translate("TWallet", "The wallet \"%1\" needs a coin.")
+                               .arg(valueForMessage(wallet->wallet_pk)));
     }
     if (Exists(wallet->wallet_pk)) {
         const int before = Load(wallet->wallet_pk).wallet_crypto;
