@@ -2,11 +2,13 @@
 #include "referencereplay.h"
 
 #include "app/datetime.h"
+#include "app/language.h"
 #include "engine/replay.h"
 #include "reports/report.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <vector>
 
@@ -167,6 +169,33 @@ TEST_F(ReportTest, GoldenDocuments) {
                 }
             }
         }
+    }
+}
+
+// In Spanish every heading is Spanish and amounts of coins take the decimal comma; money keeps
+// its form.
+TEST_F(ReportTest, InSpanishHeadingsAndAmountsAreSpanish) {
+    buildFixture();
+    installLanguage(TLanguage::Spanish);
+    const auto english = qScopeGuard([] { installLanguage(TLanguage::English); });
+    TReportOptions o = options();
+    o.showAcountMoves = true;
+    const QString text = joined(buildReport(stores(), o));
+    for (const QString& expected : {
+             QStringLiteral("<h1>Saldos de las carteras</h1><br>"),
+             QStringLiteral("<td width=\"15%\">Nombre de la cartera</td>"),
+             QStringLiteral("<td width=\"50%\">Clave pública</td>"),
+             QStringLiteral("<td  class=\"tableheader\" width=\"15%\">Fecha/hora</td>"),
+             QStringLiteral("<td>0,50 BTC</td>"),
+             QStringLiteral("<h1>Informe de beneficios</h1><br>"),
+             QStringLiteral("<td width=\"14%\">Comisiones de venta</td>"),
+             QStringLiteral("<td width=300>Totales</td>"),
+             QStringLiteral("<tr><td>Beneficio</td><td>9.530,00  \u20AC</td></tr>"),
+         }) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+    for (const char* word : {"Wallet balances", "Acount name", "Report profits", "Sumatory", "0.50 BTC"}) {
+        EXPECT_FALSE(text.contains(QLatin1String(word))) << word;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "taxhelpers.h"
 
+#include "app/language.h"
 #include "engine/replay.h"
 #include "reports/report.h"
 #include "settings/exchange.h"
@@ -8,6 +9,7 @@
 #include "tax/taxview.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <random>
@@ -1516,6 +1518,50 @@ TEST_F(TaxViewTest, ReportSectionShowsEntriesIncomeCustodiansAndWealth) {
     }
     EXPECT_FALSE(text.contains(QStringLiteral("<script>")));
     EXPECT_FALSE(text.contains(QStringLiteral("<i>")));
+}
+
+// In Spanish the section and the warnings speak Spanish, amounts of coins with the decimal
+// comma, while the TSV ("Copy as TSV") stays byte for byte what the command line prints.
+TEST_F(TaxViewTest, InSpanishTheSectionAndWarningsSpeakSpanishAndTheTsvStaysAsPrinted) {
+    workedExample2(stores());
+    sell(stores(), at(2025, 1, 5), A, 0.1, 3000, 0); // before any purchase: a shortfall
+    book().replay().RecomputeBalances();
+    const QString printed = taxTsv(computeTaxYear(stores(), options(), 2025));
+    installLanguage(TLanguage::Spanish);
+    const auto english = qScopeGuard([] { installLanguage(TLanguage::English); });
+
+    const TTaxYear y = computeTaxYear(stores(), options(), 2025);
+    EXPECT_EQ(taxTsv(y), printed);
+    ASSERT_FALSE(y.warnings.empty());
+    EXPECT_EQ(y.warnings[0].code, QStringLiteral("SHORTFALL"));
+    EXPECT_TRUE(y.warnings[0].text.startsWith(QStringLiteral("The sale takes 0.10 BTC more")));
+    const QString shortfall =
+        QStringLiteral("La venta toma 0,10 BTC más de lo que la vista tiene en todas las "
+                       "carteras de BTC");
+    EXPECT_TRUE(taxWarningText(y.warnings[0]).startsWith(shortfall))
+        << taxWarningText(y.warnings[0]).toStdString();
+
+    TReportOptions options;
+    options.from = QDate(2025, 1, 1);
+    options.to = QDate(2025, 12, 31);
+    options.showTaxes = true;
+    const QString text = buildReport(stores(), options).join(QLatin1Char('\n'));
+    for (const QString& expected : {
+             QStringLiteral("<h1>Vista fiscal española (estimación)</h1>"),
+             QStringLiteral("<td>Permuta</td><td>BTC</td><td>A</td><td>0,50</td>"),
+             QStringLiteral(
+                 "<td>BTC</td><td>N: otra moneda virtual</td><td>1</td><td>30.000,00  \u20AC</td>"),
+             QStringLiteral("<td>Base imponible del ahorro</td><td>14.200,00  \u20AC</td>"),
+             QStringLiteral(
+                 "<td>Modelo 721</td><td>ninguna cartera marcada como custodiada en el extranjero</td>"),
+             QStringLiteral(": SHORTFALL: ") + shortfall,
+         }) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+    for (const char* word :
+         {"Spanish tax view", "Savings base", "Swap", "another virtual currency", "The sale"}) {
+        EXPECT_FALSE(text.contains(QLatin1String(word))) << word;
+    }
 }
 
 TEST_F(TaxSettingsTest, ExportAndImportCarryThemInAFourthFile) {

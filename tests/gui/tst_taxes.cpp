@@ -2,6 +2,7 @@
 
 #include "app/datetime.h"
 #include "app/format.h"
+#include "app/language.h"
 #include "app/mainform.h"
 #include "dialogs/movementdialogs.h"
 #include "helpers/guitest.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -432,6 +434,53 @@ private Q_SLOTS:
         TfTaxes::choosePdfFile = [](QWidget*, const QString&) { return QString(); };
         QTest::mouseClick(child<QPushButton>(&form, "btnSavePdf"), Qt::LeftButton);
         QCOMPARE(boxes.texts().size(), 2);
+    }
+
+    // In Spanish the window, the PDF and the name it offers for it speak Spanish, and amounts of
+    // coins take the decimal comma.
+    void inSpanishTheWindowAndItsPdfSpeakSpanish() {
+        workedExample2(book());
+        installLanguage(TLanguage::Spanish);
+        const auto english = qScopeGuard([] { installLanguage(TLanguage::English); });
+        TMessageBoxSpy boxes;
+        TfTaxes form(book());
+        chooseYear(form, 2025);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Impuestos (Espa\u00F1a)"));
+        auto* sales = child<QTableView>(&form, "gridSales");
+        QCOMPARE(sales->model()->headerData(10, Qt::Horizontal).toString(),
+                 QStringLiteral("Beneficio\npor cartera"));
+        QCOMPARE(cellText(sales, 0, 2) + QLatin1Char(' ') + cellText(sales, 0, 6),
+                 QStringLiteral("permuta 0,50"));
+        QCOMPARE(cellText(sales, 0, 15), QStringLiteral("10/01/2025"));
+        QCOMPARE(tableRow(child<QTableWidget>(&form, "gridEntries"), 1).value(1),
+                 QStringLiteral("N: otra moneda virtual"));
+
+        const QString path = dir_->path() + QStringLiteral("/impuestos.pdf");
+        QString suggested;
+        TfTaxes::choosePdfFile = [&](QWidget*, const QString& offered) {
+            suggested = offered;
+            return path;
+        };
+        QTest::mouseClick(child<QPushButton>(&form, "btnSavePdf"), Qt::LeftButton);
+        QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join(QLatin1Char('\n'))));
+        QVERIFY(suggested.endsWith(QStringLiteral("tallvex-impuestos-2025.pdf")));
+        const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (reader.isEmpty()) {
+            QSKIP("pdftotext (poppler-utils) reads the PDF's text");
+        }
+        QProcess run;
+        run.start(reader, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        QVERIFY(run.waitForFinished(30000));
+        const QString read = QString::fromUtf8(run.readAllStandardOutput())
+                                 .normalized(QString::NormalizationForm_KC)
+                                 .simplified();
+        for (const QString& words :
+             {QStringLiteral("Vista fiscal espa\u00F1ola 2025"), QStringLiteral("Contraprestaci\u00F3n"),
+              QStringLiteral("N: otra moneda virtual"),
+              QStringLiteral("Base imponible del ahorro 11.200,00 \u20AC"),
+              QStringLiteral("BTC A Exchange A 0,50")}) {
+            QVERIFY2(read.contains(words), qPrintable(words));
+        }
     }
 
     // On a 1366×768 screen (and a 1920×1080 one) every column of the sales grid shows in its

@@ -10,6 +10,7 @@
 #include "storage/stores.h"
 #include "taxsection.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QIODevice>
 
@@ -20,6 +21,12 @@ namespace {
 
 QString cell(const QString& content) {
     return QStringLiteral("<td>") + content + QStringLiteral("</td>");
+}
+
+// A text of the report in the interface's language, ready for the page (a translation may hold
+// "&" or "<" too). The source is marked with QT_TRANSLATE_NOOP("TReport", ...).
+QString words(const char* source) {
+    return htmlText(QCoreApplication::translate("TReport", source));
 }
 
 // One row of a wallet's movement table.
@@ -91,11 +98,14 @@ void appendMovesTable(QString& table, const TMoveRows& history, const TDateTimeF
         return;
     }
     table.reserve(table.size() + 300 + static_cast<qsizetype>(history.size()) * 260);
-    table += QStringLiteral(R"(<table><tr><td width="5%">&nbsp</td>)"
-                            R"(<td  class="tableheader" width="15%">Date/Time</td>)"
-                            R"(<td  class="tableheader" width="40%">Concept</td>)"
-                            R"(<td  class="tableheader" width="20%">Amount</td>)"
-                            R"(<td  class="tableheader" width="20%">Balance</td></tr>)");
+    table += QStringLiteral(R"(<table><tr><td width="5%">&nbsp</td><td  class="tableheader" width="15%">)") +
+             words(QT_TRANSLATE_NOOP("TReport", "Date/Time")) +
+             QStringLiteral(R"(</td><td  class="tableheader" width="40%">)") +
+             words(QT_TRANSLATE_NOOP("TReport", "Concept")) +
+             QStringLiteral(R"(</td><td  class="tableheader" width="20%">)") +
+             words(QT_TRANSLATE_NOOP("TReport", "Amount")) +
+             QStringLiteral(R"(</td><td  class="tableheader" width="20%">)") +
+             words(QT_TRANSLATE_NOOP("TReport", "Balance")) + QStringLiteral("</td></tr>");
     const QString line2 = QStringLiteral(R"(<td class="tableline2">)");
     const QString line1 = QStringLiteral(R"(<td class="tableline1">)");
     const QString end = QStringLiteral("</td>");
@@ -113,8 +123,8 @@ void appendMovesTable(QString& table, const TMoveRows& history, const TDateTimeF
         table += rowStart;
         append(open, dateText(row.datetime));
         append(open, htmlText(historyDescriptionText(row.description)));
-        append(open, formatAmount(row.import));
-        append(open, formatAmount(row.balance));
+        append(open, formatShownAmount(row.import));
+        append(open, formatShownAmount(row.balance));
         table += rowEnd;
     }
     table += QStringLiteral("</table>");
@@ -124,7 +134,8 @@ void appendMovesTable(QString& table, const TMoveRows& history, const TDateTimeF
 
 TReportPeriod TReportPeriod::of(const QDate& from, const QDate& to) {
     if (!from.isValid() || !to.isValid()) {
-        throw TError(QStringLiteral("The report period needs a valid first and last day."));
+        throw TError(
+            QCoreApplication::translate("TReport", "The report period needs a valid first and last day."));
     }
     return TReportPeriod{dayCountOfDate(from), dayCountOfDate(to) + 1.0};
 }
@@ -172,7 +183,17 @@ QString WalletMovesTable(TStores& stores, const QString& pk) {
 
 void WriteWalletBalances(TStores& stores, QStringList& lines, const TReportOptions& options) {
     const QString suffix = currencySymbol();
-    lines << QStringLiteral("<h1>Wallet balances</h1><br>");
+    lines << QStringLiteral("<h1>") + words(QT_TRANSLATE_NOOP("TReport", "Wallet balances")) +
+                 QStringLiteral("</h1><br>");
+    // The group's headings, the same for every coin.
+    const QString accountName = QStringLiteral(R"(<td width="15%">)") +
+                                words(QT_TRANSLATE_NOOP("TReport", "Acount name")) + QStringLiteral("</td>");
+    const QString balance = QStringLiteral(R"(<td width="12%">)") +
+                            words(QT_TRANSLATE_NOOP("TReport", "Balance")) + QStringLiteral("</td>");
+    const QString value = QStringLiteral(R"(<td width="12%">)") +
+                          words(QT_TRANSLATE_NOOP("TReport", "Value")) + QStringLiteral("</td>");
+    const QString publicKey = QStringLiteral(R"(<td width="50%">)") +
+                              words(QT_TRANSLATE_NOOP("TReport", "Public Key")) + QStringLiteral("</td>");
     TWalletList wallets = stores.wallets.List();
     const TCryptoList cryptos = stores.cryptos.List();
     const QHash<QString, TMoveRows> history =
@@ -197,10 +218,7 @@ void WriteWalletBalances(TStores& stores, QStringList& lines, const TReportOptio
                 lines << QStringLiteral(R"(<tr class="tableheader">)")
                       << QStringLiteral(R"(<td width="11%">)") + htmlText(crypto->crypto_name) +
                              QStringLiteral("</td>")
-                      << QStringLiteral(R"(<td width="15%">Acount name</td>)")
-                      << QStringLiteral(R"(<td width="12%">Balance</td>)")
-                      << QStringLiteral(R"(<td width="12%">Value</td>)")
-                      << QStringLiteral(R"(<td width="50%">Public Key</td>)") << QStringLiteral("</tr>");
+                      << accountName << balance << value << publicKey << QStringLiteral("</tr>");
                 headerPending = false;
             }
             if (toggle == 1) {
@@ -211,7 +229,7 @@ void WriteWalletBalances(TStores& stores, QStringList& lines, const TReportOptio
                 toggle = 1;
             }
             lines << QStringLiteral("<td>&nbsp</td>") << cell(htmlText(wallet->wallet_name))
-                  << cell(formatAmount(sums.balance) + QLatin1Char(' ') + htmlText(crypto->crypto_short))
+                  << cell(formatShownAmount(sums.balance) + QLatin1Char(' ') + htmlText(crypto->crypto_short))
                   << cell(formatLocalMoney(sums.value) + QLatin1Char(' ') + suffix)
                   << cell(htmlText(wallet->wallet_pk)) << QStringLiteral("</tr>");
             if (options.showAcountMoves) {
@@ -242,7 +260,24 @@ void WriteProfits(TStores& stores, QStringList& lines, const TReportOptions& opt
     const QHash<QString, THistoryLines> history = readProfitLines(stores, period);
     const TDateTimeFormatter dateText;
 
-    lines << QStringLiteral("<h1>Report profits</h1><br>") << QStringLiteral("<table>");
+    // The headings of every wallet's table, the same for all.
+    const QString walletHeading = QStringLiteral(R"(<td width="15%">)") +
+                                  words(QT_TRANSLATE_NOOP("TReport", "Wallet")) + QStringLiteral("</td>");
+    QStringList columnHeadings;
+    for (const auto& [width, source] : {std::pair{"15", QT_TRANSLATE_NOOP("TReport", "Date")},
+                                        std::pair{"14", QT_TRANSLATE_NOOP("TReport", "Quantity")},
+                                        std::pair{"14", QT_TRANSLATE_NOOP("TReport", "Buy price")},
+                                        std::pair{"14", QT_TRANSLATE_NOOP("TReport", "Buy fees")},
+                                        std::pair{"14", QT_TRANSLATE_NOOP("TReport", "Shell fees")},
+                                        std::pair{"14", QT_TRANSLATE_NOOP("TReport", "Shell price")},
+                                        std::pair{"15", QT_TRANSLATE_NOOP("TReport", "Profit")}}) {
+        columnHeadings << QStringLiteral(R"(<td width="%1%">)").arg(QLatin1String(width)) + words(source) +
+                              QStringLiteral("</td>");
+    }
+
+    lines << QStringLiteral("<h1>") + words(QT_TRANSLATE_NOOP("TReport", "Report profits")) +
+                 QStringLiteral("</h1><br>")
+          << QStringLiteral("<table>");
     for (const auto& wallet : wallets) {
         const auto found = history.constFind(wallet->wallet_pk);
         if (found == history.cend() ||
@@ -250,27 +285,20 @@ void WriteProfits(TStores& stores, QStringList& lines, const TReportOptions& opt
                          [&period](const THistoryLine& line) { return qualifiesForProfits(line, period); })) {
             continue;
         }
-        lines << QStringLiteral(R"(<tr class="tableheader">)")
-              << QStringLiteral(R"(<td width="15%">Wallet</td>)")
+        lines << QStringLiteral(R"(<tr class="tableheader">)") << walletHeading
               << QStringLiteral(R"(<td width="85%">)") + htmlText(wallet->wallet_name) +
                      QStringLiteral("</td>")
               << QStringLiteral("</tr>");
         lines << QStringLiteral(R"(<tr class="tableline1">)")
               << QStringLiteral(R"(<td width="15%">&nbsp</td>)") << QStringLiteral(R"(<td width="85%">)")
               << QStringLiteral("<table>") << QStringLiteral(R"(<tr class="tablesubheader">)");
-        lines << QStringLiteral(R"(<td width="15%">Date</td>)")
-              << QStringLiteral(R"(<td width="14%">Quantity</td>)")
-              << QStringLiteral(R"(<td width="14%">Buy price</td>)")
-              << QStringLiteral(R"(<td width="14%">Buy fees</td>)")
-              << QStringLiteral(R"(<td width="14%">Shell fees</td>)")
-              << QStringLiteral(R"(<td width="14%">Shell price</td>)")
-              << QStringLiteral(R"(<td width="15%">Profit</td>)") << QStringLiteral("</tr>");
+        lines << columnHeadings << QStringLiteral("</tr>");
         for (const THistoryLine& line : *found) {
             if (!qualifiesForProfits(line, period)) {
                 continue;
             }
             lines << QStringLiteral(R"(<tr class="tableline1">)") << cell(dateText(line.hist_datetime))
-                  << cell(formatAmount(line.hist_import))
+                  << cell(formatShownAmount(line.hist_import))
                   << cell(formatLocalMoney(line.hist_importvalue) + money)
                   << cell(formatLocalMoney(line.hist_importbuyfee) + money)
                   << cell(formatLocalMoney(line.hist_importshellfee) + money)
@@ -291,15 +319,18 @@ void WriteProfits(TStores& stores, QStringList& lines, const TReportOptions& opt
     }
     lines << QStringLiteral("</table>");
 
-    const auto total = [&money](const char* name, double value) {
-        return QStringLiteral("<tr><td>") + QLatin1String(name) + QStringLiteral("</td><td>") +
+    const auto total = [&money](const char* source, double value) {
+        return QStringLiteral("<tr><td>") + words(source) + QStringLiteral("</td><td>") +
                formatLocalMoney(value) + money + QStringLiteral("</td></tr>");
     };
-    lines << QStringLiteral(R"(<table style="width : 500px"><tr class="sumatory"><td width=300>Sumatory</td>)"
-                            R"(<td width=200>&nbsp</td></tr>)")
-          << total("Buy import", buyImport) << total("Buy fees", buyFees)
-          << total("Shell import", shellImport) << total("Shell fees", shellFees) << total("Profit", profit)
-          << QStringLiteral("</table>");
+    lines << QStringLiteral(R"(<table style="width : 500px"><tr class="sumatory"><td width=300>)") +
+                 words(QT_TRANSLATE_NOOP("TReport", "Sumatory")) +
+                 QStringLiteral(R"(</td><td width=200>&nbsp</td></tr>)")
+          << total(QT_TRANSLATE_NOOP("TReport", "Buy import"), buyImport)
+          << total(QT_TRANSLATE_NOOP("TReport", "Buy fees"), buyFees)
+          << total(QT_TRANSLATE_NOOP("TReport", "Shell import"), shellImport)
+          << total(QT_TRANSLATE_NOOP("TReport", "Shell fees"), shellFees)
+          << total(QT_TRANSLATE_NOOP("TReport", "Profit"), profit) << QStringLiteral("</table>");
 }
 
 QStringList buildReport(TStores& stores, const TReportOptions& options) {
@@ -334,12 +365,14 @@ QByteArray reportBytes(const QStringList& lines) {
 void writeReport(const QStringList& lines, QIODevice& device) {
     const QByteArray bytes = reportBytes(lines);
     if (device.write(bytes) != bytes.size()) {
-        throw TFileError(QStringLiteral("Cannot write the report: %1").arg(device.errorString()));
+        throw TFileError(
+            QCoreApplication::translate("TReport", "Cannot write the report: %1").arg(device.errorString()));
     }
 }
 
 void saveReport(const QStringList& lines, const QString& path) {
-    TFileWriter file(path, QStringLiteral("the report "));
+    // the beginning of a failure's message: "Cannot write the report "path": ..."
+    TFileWriter file(path, QCoreApplication::translate("TReport", "the report "));
     file.write(reportBytes(lines));
     file.commit();
 }

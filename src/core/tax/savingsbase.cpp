@@ -2,6 +2,7 @@
 
 #include "app/format.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,9 +16,9 @@ double cents(double x) {
 
 namespace {
 
-QString euros(double x) {
-    return formatNumber(x, TNumberPattern::parse(QStringLiteral("###,##0.00")), QLatin1Char('.'),
-                        QLatin1Char(','));
+TSavingsWarning savingsWarning(const char* code, TTaxSentence sentence) {
+    QString text = sentence.english();
+    return {QLatin1String(code), std::move(text), std::move(sentence)};
 }
 
 int firstYear(const TSavingsInputs& in, int year) {
@@ -214,21 +215,25 @@ TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
         }
 
         // 5. Whatever is left from four years before could be used only until this year.
-        for (auto [pending, what] : {std::pair{&losses, QStringLiteral("losses from transmissions")},
-                                     std::pair{&negIncome, QStringLiteral("negative capital income")}}) {
+        for (auto [pending, source] :
+             {std::pair{&losses, QT_TRANSLATE_NOOP(
+                                     "TaxView", "%1 € of losses from transmissions of %2 are still pending "
+                                                "after %3, the last year they could be offset: they expire "
+                                                "unused and no longer reduce any base.")},
+              std::pair{&negIncome, QT_TRANSLATE_NOOP(
+                                        "TaxView", "%1 € of negative capital income of %2 are still pending "
+                                                   "after %3, the last year they could be offset: they "
+                                                   "expire unused and no longer reduce any base.")}}) {
             for (auto it = pending->begin(); it != pending->end();) {
                 if (it->lastYear() > y) {
                     ++it;
                     continue;
                 }
                 if (shown && it->amount > 0) {
-                    current.warnings.push_back(
-                        {QStringLiteral("LOSS_EXPIRES"),
-                         QStringLiteral("%1 € of %2 of %3 are still pending after %4, the last year they "
-                                        "could be offset: they expire unused and no longer reduce any base.")
-                             .arg(euros(it->amount), what)
-                             .arg(it->originYear)
-                             .arg(it->lastYear())});
+                    current.warnings.push_back(savingsWarning(
+                        "LOSS_EXPIRES", {source,
+                                         {TTaxFigure::groupedMoney(it->amount),
+                                          TTaxFigure::of(it->originYear), TTaxFigure::of(it->lastYear())}}));
                 }
                 it = pending->erase(it);
             }
@@ -244,11 +249,12 @@ TSavingsYear savingsBase(const TSavingsInputs& in, int year) {
         if (current.scale) {
             current.tax = applyScale(*current.scale, current.base);
         } else if (shown) {
-            current.warnings.push_back(
-                {QStringLiteral("NO_SCALE"),
-                 QStringLiteral(
-                     "No savings-base scale is known for %1 (only 2016 and later): no tax is estimated.")
-                     .arg(y)});
+            current.warnings.push_back(savingsWarning(
+                "NO_SCALE",
+                {QT_TRANSLATE_NOOP(
+                     "TaxView",
+                     "No savings-base scale is known for %1 (only 2016 and later): no tax is estimated."),
+                 {TTaxFigure::of(y)}}));
         }
         current.pendingAfter = usableAfter(losses, y);
         current.incomePendingAfter = usableAfter(negIncome, y);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "taxsentence.h"
+
 #include <QString>
 
 #include <map>
@@ -19,10 +21,12 @@ double applyScale(const std::vector<int>& rates, double base);
 // "19/21/23/27/30", or "none".
 QString scaleText(const std::optional<std::vector<int>>& rates);
 
-// A warning of the savings base: code and text.
+// A warning of the savings base: code, text (in English, as the TSV writes it) and the
+// sentence it was written from.
 struct TSavingsWarning {
     QString code;
     QString text;
+    TTaxSentence sentence;
 };
 
 // How much of one part of the savings base (gains and losses from transmissions, capital

@@ -5,19 +5,13 @@
 #include "savingsbase.h"
 #include "storage/wallets.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 QString isoDate(double dayCount) {
     return dayCountToDateTime(dayCount).date().toString(Qt::ISODate);
 }
-
-namespace {
-
-QString units(double x) {
-    return formatAmount(x);
-}
-
-} // namespace
 
 void TTaxPass::run() {
     readRegistry();
@@ -125,7 +119,9 @@ void TTaxPass::apply(const TMovement& m) {
 
 template <typename TText> void TTaxPass::warn(const char* code, const TText& text) {
     if (detailed()) {
-        warnings[year_].push_back({true, move_->move_datetime, move_->move_id, QLatin1String(code), text()});
+        const TTaxSentence sentence = text();
+        warnings[year_].push_back(
+            {true, move_->move_datetime, move_->move_id, QLatin1String(code), sentence.english(), sentence});
     }
 }
 
@@ -155,18 +151,43 @@ QString TTaxPass::acquisitionDates(const TTaken& taken, bool missing) {
     return dates.isEmpty() ? QStringLiteral("none") : dates.join(QLatin1Char(','));
 }
 
-void TTaxPass::shortfallWarning(const TTaken& taken, const TWalletInfo& wallet, const char* what) {
+void TTaxPass::shortfallWarning(const TTaken& taken, const TWalletInfo& wallet, TTaking what) {
     if (taken.shortfall <= 0) {
         return;
     }
+    // What took the units, and where the view looked for them: across the coin's wallets, or
+    // in the one wallet.
+    static const char* const sources[3][2] = {
+        {QT_TRANSLATE_NOOP(
+             "TaxView", "The sale takes %1 %2 more than the view holds across all %2 wallets: the missing "
+                        "units count at cost 0. Look for a purchase or an incoming transfer that is missing "
+                        "or dated later."),
+         QT_TRANSLATE_NOOP(
+             "TaxView", "The sale takes %1 %2 more than the view holds in the wallet \"%3\": the missing "
+                        "units count at cost 0. Look for a purchase or an incoming transfer that is missing "
+                        "or dated later.")},
+        {QT_TRANSLATE_NOOP(
+             "TaxView", "The transfer takes %1 %2 more than the view holds across all %2 wallets: the "
+                        "missing units count at cost 0. Look for a purchase or an incoming transfer that is "
+                        "missing or dated later."),
+         QT_TRANSLATE_NOOP(
+             "TaxView", "The transfer takes %1 %2 more than the view holds in the wallet \"%3\": the "
+                        "missing units count at cost 0. Look for a purchase or an incoming transfer that is "
+                        "missing or dated later.")},
+        {QT_TRANSLATE_NOOP(
+             "TaxView", "The network fee takes %1 %2 more than the view holds across all %2 wallets: the "
+                        "missing units count at cost 0. Look for a purchase or an incoming transfer that is "
+                        "missing or dated later."),
+         QT_TRANSLATE_NOOP(
+             "TaxView", "The network fee takes %1 %2 more than the view holds in the wallet \"%3\": the "
+                        "missing units count at cost 0. Look for a purchase or an incoming transfer that is "
+                        "missing or dated later.")},
+    };
     warn("SHORTFALL", [&] {
-        const QString where = settings_.scope == TTaxScope::Global
-                                  ? QStringLiteral("across all %1 wallets").arg(wallet.coin->symbol)
-                                  : QStringLiteral("in the wallet \"%1\"").arg(wallet.key);
-        return QStringLiteral(
-                   "%1 takes %2 %3 more than the view holds %4: the missing units count at cost 0. "
-                   "Look for a purchase or an incoming transfer that is missing or dated later.")
-            .arg(QLatin1String(what), units(taken.shortfall), wallet.coin->symbol, where);
+        const bool global = settings_.scope == TTaxScope::Global;
+        return TTaxSentence{sources[static_cast<int>(what)][global ? 0 : 1],
+                            {TTaxFigure::units(taken.shortfall), TTaxFigure::of(wallet.coin->symbol),
+                             TTaxFigure::of(wallet.key)}};
     });
 }
 
@@ -210,10 +231,11 @@ void TTaxPass::buy(const TMovement& m) {
     TWalletInfo* wallet = registered(m.move_wallet_input);
     if (wallet == nullptr) {
         warn("UNREG_BUY", [&] {
-            return QStringLiteral(
-                       "Purchase into \"%1\", which is not a registered wallet: the view leaves it out. "
-                       "Register the wallet if the coins are yours.")
-                .arg(m.move_wallet_input);
+            return TTaxSentence{
+                QT_TRANSLATE_NOOP("TaxView",
+                                  "Purchase into \"%1\", which is not a registered wallet: the view "
+                                  "leaves it out. Register the wallet if the coins are yours."),
+                {TTaxFigure::of(m.move_wallet_input)}};
         });
         return;
     }
@@ -235,10 +257,12 @@ void TTaxPass::buy(const TMovement& m) {
         }
         if (m.move_cefi_output == 0 && commission == 0 && m.move_wallet_input.startsWith(kOutsidePrefix)) {
             warn("COST_UNKNOWN", [&] {
-                return QStringLiteral("%1 units came in from outside with no known cost and count as bought "
-                                      "for 0.00 €: their whole value is gain when they are sold. Give "
-                                      "their cost in the purchase into \"%2\".")
-                    .arg(units(m.move_input_cryptos), m.move_wallet_input);
+                return TTaxSentence{
+                    QT_TRANSLATE_NOOP(
+                        "TaxView", "%1 units came in from outside with no known cost and count as bought for "
+                                   "0.00 €: their whole value is gain when they are sold. Give their cost in "
+                                   "the purchase into \"%2\"."),
+                    {TTaxFigure::units(m.move_input_cryptos), TTaxFigure::of(m.move_wallet_input)}};
             });
         }
         wallet->coin->lastPrice = m.move_cefi_output / m.move_input_cryptos;
@@ -246,13 +270,17 @@ void TTaxPass::buy(const TMovement& m) {
     } else if (m.move_cefi_output != 0 || commission != 0) {
         warn("ZERO_UNITS_BUY", [&] {
             if (code != TMovement::Buy) {
-                return QStringLiteral("Income of %1 units valued at %2 €: no lot is created and no income "
-                                      "is counted. Enter the units received.")
-                    .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output));
+                return TTaxSentence{
+                    QT_TRANSLATE_NOOP("TaxView", "Income of %1 units valued at %2 €: no lot is created and "
+                                                 "no income is counted. Enter the units received."),
+                    {TTaxFigure::units(m.move_input_cryptos), TTaxFigure::money(m.move_cefi_output)}};
             }
-            return QStringLiteral("Purchase of %1 units for %2 € (commission %3 €): no lot is created, "
-                                  "so this money is nobody's cost. Enter the units bought.")
-                .arg(units(m.move_input_cryptos), taxMoney(m.move_cefi_output), taxMoney(commission));
+            return TTaxSentence{
+                QT_TRANSLATE_NOOP("TaxView",
+                                  "Purchase of %1 units for %2 € (commission %3 €): no lot is "
+                                  "created, so this money is nobody's cost. Enter the units bought."),
+                {TTaxFigure::units(m.move_input_cryptos), TTaxFigure::money(m.move_cefi_output),
+                 TTaxFigure::money(commission)}};
         });
     }
 }
@@ -261,10 +289,10 @@ void TTaxPass::sell(const TMovement& m) {
     TWalletInfo* wallet = registered(m.move_wallet_output);
     if (wallet == nullptr) {
         warn("UNREG_SALE", [&] {
-            return QStringLiteral(
-                       "Sale from \"%1\", which is not a registered wallet: the view leaves it out. "
-                       "Register the wallet if the sale is yours.")
-                .arg(m.move_wallet_output);
+            return TTaxSentence{
+                QT_TRANSLATE_NOOP("TaxView", "Sale from \"%1\", which is not a registered wallet: the view "
+                                             "leaves it out. Register the wallet if the sale is yours."),
+                {TTaxFigure::of(m.move_wallet_output)}};
         });
         return;
     }
@@ -282,20 +310,22 @@ void TTaxPass::sell(const TMovement& m) {
     disposals.push_back(std::move(d));
     if (!(sold > 0)) {
         warn("ZERO_UNITS_SALE", [&] {
-            return QStringLiteral(
-                       "Sale of %1 units for %2 €: the money counts as a gain with no acquisition value. "
-                       "Enter the units sold.")
-                .arg(units(m.move_output_cryptos), taxMoney(m.move_cefi_input));
+            return TTaxSentence{
+                QT_TRANSLATE_NOOP("TaxView", "Sale of %1 units for %2 €: the money counts as a "
+                                             "gain with no acquisition value. Enter the units sold."),
+                {TTaxFigure::units(m.move_output_cryptos), TTaxFigure::money(m.move_cefi_input)}};
         });
     }
     if (taken.shortfall > 0) {
-        shortfallWarning(taken, *wallet, "The sale");
+        shortfallWarning(taken, *wallet, TTaking::Sale);
     }
     if (taken.zeroCost()) {
         warn("ZERO_COST_LOTS", [&] {
-            return QStringLiteral(
-                "The sale takes units that entered at cost 0 because nothing showed where they "
-                "came from: their cost counts as 0. Record how they were acquired.");
+            return TTaxSentence{
+                QT_TRANSLATE_NOOP("TaxView", "The sale takes units that entered at cost 0 because nothing "
+                                             "showed where they came from: their cost counts as 0. Record "
+                                             "how they were acquired."),
+                {}};
         });
     }
     if (sold > 0) {
@@ -322,10 +352,11 @@ void TTaxPass::transfer(const TMovement& m) {
     if ((origin != nullptr || destination != nullptr) &&
         std::abs(m.move_input_cryptos - sent) > unitEpsilon) {
         warn("INPUT_DIFFERS", [&] {
-            return QStringLiteral(
-                       "The transfer sends %1 and receives %2: the view moves the %1 sent. Correct the "
-                       "amounts if one of them is wrong.")
-                .arg(units(sent), units(m.move_input_cryptos));
+            return TTaxSentence{QT_TRANSLATE_NOOP("TaxView",
+                                                  "The transfer sends %1 and receives %2: the view moves "
+                                                  "the %1 sent. Correct the amounts if one of them is "
+                                                  "wrong."),
+                                {TTaxFigure::units(sent), TTaxFigure::units(m.move_input_cryptos)}};
         });
     }
     if (!(sent > 0) || (origin == nullptr && destination == nullptr)) {
@@ -334,7 +365,7 @@ void TTaxPass::transfer(const TMovement& m) {
     if (origin != nullptr && destination != nullptr && origin->coin == destination->coin) {
         if (settings_.scope == TTaxScope::Wallet) {
             const TTaken taken = origin->queue->consume(sent);
-            shortfallWarning(taken, *origin, "The transfer");
+            shortfallWarning(taken, *origin, TTaking::Transfer);
             for (const TLot& part : taken.parts) {
                 destination->queue->insert(part);
             }
@@ -343,7 +374,7 @@ void TTaxPass::transfer(const TMovement& m) {
     }
     if (origin != nullptr) {
         const TTaken taken = origin->queue->consume(sent);
-        shortfallWarning(taken, *origin, "The transfer");
+        shortfallWarning(taken, *origin, TTaking::Transfer);
         for (const TLot& part : taken.parts) {
             origin->coin->parked.insert(part);
         }
@@ -352,21 +383,26 @@ void TTaxPass::transfer(const TMovement& m) {
             moveRow(false, *origin, taken.units(), cost, 0, TTaxMoveReason::ToUnregistered,
                     m.move_wallet_input);
             warn("TO_UNREG", [&] {
-                return QStringLiteral(
-                           "%1 %2 go to \"%3\", which is not a registered wallet: they leave the books "
-                           "with their cost, no disposal, and come back with it if they return. If they "
-                           "were sold or given away, record that instead.")
-                    .arg(units(taken.units()), origin->coin->symbol, m.move_wallet_input);
+                return TTaxSentence{
+                    QT_TRANSLATE_NOOP(
+                        "TaxView",
+                        "%1 %2 go to \"%3\", which is not a registered wallet: they leave the books "
+                        "with their cost, no disposal, and come back with it if they return. If "
+                        "they were sold or given away, record that instead."),
+                    {TTaxFigure::units(taken.units()), TTaxFigure::of(origin->coin->symbol),
+                     TTaxFigure::of(m.move_wallet_input)}};
             });
         } else {
             moveRow(false, *origin, taken.units(), cost, 0, TTaxMoveReason::ToOtherCoin, m.move_wallet_input);
             warn("CROSS_COIN", [&] {
-                return QStringLiteral(
-                           "The transfer goes from a %1 wallet to \"%2\", a %3 wallet: the %1 leave the "
-                           "books "
-                           "with their cost and the %3 arrive at cost 0. Record a swap as a sale and a "
-                           "purchase.")
-                    .arg(origin->coin->symbol, m.move_wallet_input, destination->coin->symbol);
+                return TTaxSentence{
+                    QT_TRANSLATE_NOOP(
+                        "TaxView",
+                        "The transfer goes from a %1 wallet to \"%2\", a %3 wallet: the %1 leave "
+                        "the books with their cost and the %3 arrive at cost 0. Record a swap as a "
+                        "sale and a purchase."),
+                    {TTaxFigure::of(origin->coin->symbol), TTaxFigure::of(m.move_wallet_input),
+                     TTaxFigure::of(destination->coin->symbol)}};
             });
         }
     }
@@ -378,11 +414,13 @@ void TTaxPass::transfer(const TMovement& m) {
             zeroUnits = back.shortfall;
             back.parts.push_back(newLot(back.shortfall, 0, 0, true));
             warn("ZERO_COST_IN", [&] {
-                return QStringLiteral(
-                           "%1 %2 arrive from \"%3\" with no known cost: they enter at cost 0, acquired "
-                           "now. "
-                           "Record their purchase (or the transfer that took them out) if there was one.")
-                    .arg(units(zeroUnits), destination->coin->symbol, m.move_wallet_output);
+                return TTaxSentence{
+                    QT_TRANSLATE_NOOP(
+                        "TaxView", "%1 %2 arrive from \"%3\" with no known cost: they enter at cost 0, "
+                                   "acquired now. Record their purchase (or the transfer that took them out) "
+                                   "if there was one."),
+                    {TTaxFigure::units(zeroUnits), TTaxFigure::of(destination->coin->symbol),
+                     TTaxFigure::of(m.move_wallet_output)}};
             });
         }
         for (const TLot& part : back.parts) {
@@ -397,7 +435,7 @@ void TTaxPass::transfer(const TMovement& m) {
 
 void TTaxPass::networkFee(const TMovement& m, const TWalletInfo& origin) {
     const TTaken taken = origin.queue->consume(m.move_output_fee);
-    shortfallWarning(taken, origin, "The network fee");
+    shortfallWarning(taken, origin, TTaking::NetworkFee);
     const double takenUnits = taken.units();
     if (settings_.fees == TTaxFees::Dispose && takenUnits > 0) {
         if (origin.coin->lastPrice) {
@@ -409,10 +447,12 @@ void TTaxPass::networkFee(const TMovement& m, const TWalletInfo& origin) {
             return;
         }
         warn("NO_PRICE_FEE", [&] {
-            return QStringLiteral(
-                       "The network fee of %1 %2 cannot be valued: no earlier purchase or sale gives a "
-                       "price. It leaves the books at its cost, with no gain or loss.")
-                .arg(units(m.move_output_fee), origin.coin->symbol);
+            return TTaxSentence{
+                QT_TRANSLATE_NOOP(
+                    "TaxView",
+                    "The network fee of %1 %2 cannot be valued: no earlier purchase or sale gives a "
+                    "price. It leaves the books at its cost, with no gain or loss."),
+                {TTaxFigure::units(m.move_output_fee), TTaxFigure::of(origin.coin->symbol)}};
         });
     }
     if (!taken.parts.empty()) {

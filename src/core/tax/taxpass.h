@@ -111,7 +111,9 @@ private:
     // The acquisition dates of the parts taken, as the SALE and FEE rows show them.
     static QString acquisitionDates(const TTaken& taken, bool missing);
 
-    void shortfallWarning(const TTaken& taken, const TWalletInfo& wallet, const char* what);
+    // What takes units from a queue, for the shortfall's warning.
+    enum class TTaking { Sale, Transfer, NetworkFee };
+    void shortfallWarning(const TTaken& taken, const TWalletInfo& wallet, TTaking what);
 
     TTaxDisposal disposal(bool fee, const TWalletInfo& wallet, double disposalUnits, const TTaken& taken);
 

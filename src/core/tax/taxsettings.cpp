@@ -4,6 +4,7 @@
 #include "app/format.h"
 #include "storage/connector.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -31,8 +32,8 @@ QString money(double x) {
 void checkText(const QString& text) {
     if (text.contains(QLatin1Char('^')) || text.contains(QLatin1Char('\n')) ||
         text.contains(QLatin1Char('\r'))) {
-        throw TError(QStringLiteral("The tax setting for \"%1\" cannot be kept: the text holds a \"^\" or a "
-                                    "line break.")
+        throw TError(QCoreApplication::translate("TaxView", "The tax setting for \"%1\" cannot be kept: the "
+                                                            "text holds a \"^\" or a line break.")
                          .arg(text));
     }
 }
@@ -40,7 +41,7 @@ void checkText(const QString& text) {
 // A calendar year of four digits.
 int parseYear(const QString& text) {
     if (text.size() != 4 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) {
-        throw TConversionError(QStringLiteral("\"%1\" is not a year").arg(text));
+        throw TConversionError(QCoreApplication::translate("TaxView", "\"%1\" is not a year").arg(text));
     }
     return text.toInt();
 }
@@ -64,13 +65,15 @@ void apply(TTaxSettings& s, const QString& key, const QString& value) {
     if (key == QLatin1String("scope")) {
         const auto scope = parseScope(value);
         if (!scope) {
-            throw TConversionError(QStringLiteral("\"%1\" is not a scope").arg(value));
+            throw TConversionError(
+                QCoreApplication::translate("TaxView", "\"%1\" is not a scope").arg(value));
         }
         s.scope = *scope;
     } else if (key == QLatin1String("fees")) {
         const auto fees = parseFees(value);
         if (!fees) {
-            throw TConversionError(QStringLiteral("\"%1\" is not a fee treatment").arg(value));
+            throw TConversionError(
+                QCoreApplication::translate("TaxView", "\"%1\" is not a fee treatment").arg(value));
         }
         s.fees = *fees;
     } else if (key.startsWith(otherGainsKey)) {
@@ -85,7 +88,8 @@ void apply(TTaxSettings& s, const QString& key, const QString& value) {
         s.walletCustodian[key.mid(walletCustodianKey.size())] = value;
     } else if (key.startsWith(custodianKey) && key.size() > custodianKey.size()) {
         if (value != QLatin1String("yes")) {
-            throw TConversionError(QStringLiteral("\"%1\" is not \"yes\"").arg(value));
+            throw TConversionError(
+                QCoreApplication::translate("TaxView", "\"%1\" is not \"yes\"").arg(value));
         }
         const QString name = key.mid(custodianKey.size());
         s.custodians[name].name = name;
@@ -96,14 +100,15 @@ void apply(TTaxSettings& s, const QString& key, const QString& value) {
         c.*(field->second) = value;
     } else if (key.startsWith(custodialKey) && key.size() > custodialKey.size()) {
         if (value != QLatin1String("yes")) {
-            throw TConversionError(QStringLiteral("\"%1\" is not \"yes\"").arg(value));
+            throw TConversionError(
+                QCoreApplication::translate("TaxView", "\"%1\" is not \"yes\"").arg(value));
         }
         s.custodial.insert(key.mid(custodialKey.size()));
     } else if (key.startsWith(priceKey) && key.size() > priceKey.size() + 5 &&
                key.at(priceKey.size() + 4) == QLatin1Char(':')) {
         s.prices[parseYear(key.mid(priceKey.size(), 4))][key.mid(priceKey.size() + 5)] = parseNumber(value);
     } else {
-        throw TConversionError(QStringLiteral("unknown setting \"%1\"").arg(key));
+        throw TConversionError(QCoreApplication::translate("TaxView", "unknown setting \"%1\"").arg(key));
     }
 }
 
@@ -226,26 +231,26 @@ std::optional<std::pair<int, double>> TTaxSettings::lastFiledBefore(int year) co
 void TTaxSettings::check() const {
     for (const auto& [name, c] : custodians) {
         if (name.isEmpty() || name == noCustodian || name.trimmed() != name || c.name != name) {
-            throw TError(
-                QStringLiteral("The custodian \"%1\" cannot be kept: a custodian's name is not empty, "
-                               "not \"-\" and has no blanks at its ends.")
-                    .arg(valueForMessage(name)));
+            throw TError(QCoreApplication::translate(
+                             "TaxView", "The custodian \"%1\" cannot be kept: a custodian's name is "
+                                        "not empty, not \"-\" and has no blanks at its ends.")
+                             .arg(valueForMessage(name)));
         }
     }
     for (const auto& [key, name] : walletCustodian) {
         if (custodians.count(name) == 0) {
-            throw TError(
-                QStringLiteral("The wallet \"%1\" names the custodian \"%2\", which is not in the list "
-                               "of custodians.")
-                    .arg(valueForMessage(key), valueForMessage(name)));
+            throw TError(QCoreApplication::translate("TaxView",
+                                                     "The wallet \"%1\" names the custodian \"%2\", "
+                                                     "which is not in the list of custodians.")
+                             .arg(valueForMessage(key), valueForMessage(name)));
         }
     }
     for (const auto& [year, value] : m721Filed) {
         if (!(value >= 0)) {
             throw TError(
-                QStringLiteral("The Modelo 721 filed for %1 cannot declare %2: a value is 0 or more.")
-                    .arg(year)
-                    .arg(formatAmount(value)));
+                QCoreApplication::translate(
+                    "TaxView", "The Modelo 721 filed for %1 cannot declare %2: a value is 0 or more.")
+                    .arg(QString::number(year), formatShownAmount(value)));
         }
     }
 }
@@ -270,11 +275,12 @@ TTaxSettings TTaxSettings::fromLines(const QStringList& lines) {
         try {
             const qsizetype at = line.indexOf(QLatin1Char('^'));
             if (at < 0 || line.indexOf(QLatin1Char('^'), at + 1) >= 0) {
-                throw TConversionError(QStringLiteral("a line is \"key^value\""));
+                throw TConversionError(QCoreApplication::translate("TaxView", "a line is \"key^value\""));
             }
             apply(s, line.left(at), line.mid(at + 1));
         } catch (const TError& e) {
-            throw TError(QStringLiteral("line %1: %2").arg(number).arg(e.message()));
+            throw TError(QCoreApplication::translate("TaxView", "line %1: %2")
+                             .arg(QString::number(number), e.message()));
         }
     }
     s.check();
@@ -290,13 +296,16 @@ TTaxSettings loadTaxSettings(TDatabaseConnector& db) {
             apply(s, key, rs.field(1).asString());
         } catch (const TError& e) {
             throw TDatabaseError(
-                QStringLiteral("The stored tax setting \"%1\" cannot be read: %2").arg(key, e.message()));
+                QCoreApplication::translate("TaxView", "The stored tax setting \"%1\" cannot be read: %2")
+                    .arg(key, e.message()));
         }
     }
     try {
         s.check();
     } catch (const TError& e) {
-        throw TDatabaseError(QStringLiteral("The stored tax settings cannot be read: %1").arg(e.message()));
+        throw TDatabaseError(
+            QCoreApplication::translate("TaxView", "The stored tax settings cannot be read: %1")
+                .arg(e.message()));
     }
     return s;
 }
@@ -324,7 +333,8 @@ std::optional<TTaxSettings> readTaxSettingsFile(const QString& prefix) {
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw TFileError(QStringLiteral("Cannot read \"%1\": %2").arg(name, file.errorString()));
+        throw TFileError(
+            QCoreApplication::translate("TaxView", "Cannot read \"%1\": %2").arg(name, file.errorString()));
     }
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF")) {

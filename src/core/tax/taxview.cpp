@@ -7,6 +7,7 @@
 #include "storage/stores.h"
 #include "taxpass.h"
 
+#include <QCoreApplication>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
@@ -95,16 +96,23 @@ void repurchaseWarnings(const TTaxDisposal& loss, const TCoin& coin, std::vector
     if (!twoMonths && (when < addMonths(loss.datetime, -12) || when > addMonths(loss.datetime, 12))) {
         return;
     }
-    out.push_back(
-        {true, loss.datetime, loss.moveId,
-         twoMonths ? QStringLiteral("REPURCHASE_2M") : QStringLiteral("REPURCHASE_1Y"),
-         QStringLiteral(
-             "The loss of %1 € meets a purchase of %2 on %3 (movement %4), within %5 of it. Where the "
-             "repurchase rule of art. 33.5 LIRPF applies, the loss waits until those units are sold; "
-             "whether it applies to crypto-assets is unsettled. Nothing is deferred here.")
-             .arg(taxMoney(-loss.gain), coin.symbol, isoDate(when))
-             .arg(nearest->second)
-             .arg(twoMonths ? QStringLiteral("two months") : QStringLiteral("one year"))});
+    const TTaxSentence sentence = {
+        twoMonths
+            ? QT_TRANSLATE_NOOP("TaxView",
+                                "The loss of %1 € meets a purchase of %2 on %3 (movement %4), within two "
+                                "months of it. Where the repurchase rule of art. 33.5 LIRPF applies, the "
+                                "loss waits until those units are sold; whether it applies to "
+                                "crypto-assets is unsettled. Nothing is deferred here.")
+            : QT_TRANSLATE_NOOP("TaxView",
+                                "The loss of %1 € meets a purchase of %2 on %3 (movement %4), within one "
+                                "year of it. Where the repurchase rule of art. 33.5 LIRPF applies, the "
+                                "loss waits until those units are sold; whether it applies to "
+                                "crypto-assets is unsettled. Nothing is deferred here."),
+        {TTaxFigure::money(-loss.gain), TTaxFigure::of(coin.symbol), TTaxFigure::date(when),
+         TTaxFigure::of(nearest->second)}};
+    out.push_back({true, loss.datetime, loss.moveId,
+                   twoMonths ? QStringLiteral("REPURCHASE_2M") : QStringLiteral("REPURCHASE_1Y"),
+                   sentence.english(), sentence});
 }
 
 void addToTotals(TTaxCoinTotals& t, const TTaxDisposal& d) {
@@ -258,6 +266,27 @@ std::vector<QString> disposedCoins(const TTaxPass& pass, const TTaxSettings& set
     return out;
 }
 
+// The outcome's text as the TSV writes it.
+const char* checkResultSource(TTaxCheckResult result) {
+    switch (result) {
+    case TTaxCheckResult::NoCustodialWallet:
+        return QT_TRANSLATE_NOOP("TaxView", "no wallet marked custodial abroad");
+    case TTaxCheckResult::PriceMissing:
+        return QT_TRANSLATE_NOOP("TaxView", "n/a: 31 December price missing");
+    case TTaxCheckResult::Above:
+        return QT_TRANSLATE_NOOP("TaxView", "above: modelo 721 likely due");
+    case TTaxCheckResult::Below:
+        return QT_TRANSLATE_NOOP("TaxView", "below");
+    case TTaxCheckResult::DueRise:
+        return QT_TRANSLATE_NOOP("TaxView", "due: value rose by more than 20000.00 since last filed");
+    case TTaxCheckResult::DueDisposed:
+        return QT_TRANSLATE_NOOP("TaxView", "due: coins reported before were disposed of");
+    case TTaxCheckResult::NotDue:
+        return QT_TRANSLATE_NOOP("TaxView", "not due: no rise above 20000.00 since last filed");
+    }
+    return "";
+}
+
 TTaxM721 modelo721(const std::vector<TTaxHolding>& holdings, const TTaxPass& pass,
                    const TTaxSettings& settings, int year) {
     TTaxM721 m;
@@ -279,36 +308,32 @@ TTaxM721 modelo721(const std::vector<TTaxHolding>& holdings, const TTaxPass& pas
             missing = true;
         }
     }
-    const auto outcome = [&m](TTaxCheckResult result, const char* text) {
+    const auto outcome = [&m](TTaxCheckResult result) {
         m.outcome = result;
-        m.result = QLatin1String(text);
+        m.result = QLatin1String(checkResultSource(result));
     };
     if (!any) {
         m.custodialValue = 0.0;
-        outcome(TTaxCheckResult::NoCustodialWallet, "no wallet marked custodial abroad");
+        outcome(TTaxCheckResult::NoCustodialWallet);
         return m;
     }
     if (missing) {
-        outcome(TTaxCheckResult::PriceMissing, "n/a: 31 December price missing");
+        outcome(TTaxCheckResult::PriceMissing);
         return m;
     }
     m.custodialValue = cents(value);
     if (!m.lastFiled) {
-        if (*m.custodialValue > m.threshold) {
-            outcome(TTaxCheckResult::Above, "above: modelo 721 likely due");
-        } else {
-            outcome(TTaxCheckResult::Below, "below");
-        }
+        outcome(*m.custodialValue > m.threshold ? TTaxCheckResult::Above : TTaxCheckResult::Below);
         return m;
     }
     // After a filing there is no threshold of its own: a rise, or coins gone, make it due again.
     m.disposedCoins = disposedCoins(pass, settings, *m.lastFiledYear, year);
     if (cents(*m.custodialValue - *m.lastFiled) > m.riseThreshold) {
-        outcome(TTaxCheckResult::DueRise, "due: value rose by more than 20000.00 since last filed");
+        outcome(TTaxCheckResult::DueRise);
     } else if (!m.disposedCoins.empty()) {
-        outcome(TTaxCheckResult::DueDisposed, "due: coins reported before were disposed of");
+        outcome(TTaxCheckResult::DueDisposed);
     } else {
-        outcome(TTaxCheckResult::NotDue, "not due: no rise above 20000.00 since last filed");
+        outcome(TTaxCheckResult::NotDue);
     }
     return m;
 }
@@ -352,12 +377,15 @@ std::vector<TTaxEntry> entriesOf(const std::vector<TTaxDisposal>& disposals) {
 }
 
 TTaxWarning balanceWarning(const TTaxHolding& h) {
-    return {false, 0, 0, QStringLiteral("BALANCE_DIFFERS"),
-            QStringLiteral("The wallet \"%1\" (%2) holds %3 by its recorded movements but %4 in the "
-                           "per-wallet results at the end of the year; the holdings and the Modelo 721 "
-                           "use %3. Look for a movement the per-wallet results could not book, such as "
-                           "coins arriving from a key that is not registered or a sale larger than held.")
-                .arg(h.wallet, h.symbol, formatAmount(h.units), formatAmount(h.walletBalance))};
+    const TTaxSentence sentence = {
+        QT_TRANSLATE_NOOP(
+            "TaxView", "The wallet \"%1\" (%2) holds %3 by its recorded movements but %4 in the per-wallet "
+                       "results at the end of the year; the holdings and the Modelo 721 use %3. Look for a "
+                       "movement the per-wallet results could not book, such as coins arriving from a key "
+                       "that is not registered or a sale larger than held."),
+        {TTaxFigure::of(h.wallet), TTaxFigure::of(h.symbol), TTaxFigure::units(h.units),
+         TTaxFigure::units(h.walletBalance)}};
+    return {false, 0, 0, QStringLiteral("BALANCE_DIFFERS"), sentence.english(), sentence};
 }
 
 } // namespace
@@ -377,32 +405,40 @@ QString considerationLetter(TTaxConsideration consideration) {
 QString taxConsiderationWords(TTaxConsideration consideration) {
     switch (consideration) {
     case TTaxConsideration::Money:
-        return QStringLiteral("F: money");
+        return QCoreApplication::translate("TaxView", "F: money");
     case TTaxConsideration::VirtualCurrency:
-        return QStringLiteral("N: another virtual currency");
+        return QCoreApplication::translate("TaxView", "N: another virtual currency");
     case TTaxConsideration::Goods:
-        return QStringLiteral("B: goods or services");
+        return QCoreApplication::translate("TaxView", "B: goods or services");
     }
     return considerationLetter(consideration);
 }
 
 QString taxDisposalKindWords(const TTaxDisposal& d) {
     if (d.fee) {
-        return QStringLiteral("network fee");
+        return QCoreApplication::translate("TaxView", "network fee");
     }
     switch (d.consideration) {
     case TTaxConsideration::Money:
-        return QStringLiteral("sale");
+        break;
     case TTaxConsideration::VirtualCurrency:
-        return QStringLiteral("swap");
+        return QCoreApplication::translate("TaxView", "swap");
     case TTaxConsideration::Goods:
-        return QStringLiteral("payment");
+        return QCoreApplication::translate("TaxView", "payment");
     }
-    return QStringLiteral("sale");
+    return QCoreApplication::translate("TaxView", "sale");
 }
 
 QString incomeBaseName(TTaxIncomeBase base) {
     return base == TTaxIncomeBase::Savings ? QStringLiteral("savings") : QStringLiteral("general");
+}
+
+QString taxWarningText(const TTaxWarning& warning) {
+    return warning.sentence.source != nullptr ? warning.sentence.shown() : warning.text;
+}
+
+QString taxCheckResultWords(TTaxCheckResult outcome) {
+    return QCoreApplication::translate("TaxView", checkResultSource(outcome));
 }
 
 int taxYearOf(double dayCount) {
@@ -522,7 +558,7 @@ TTaxView computeTaxView(TStores& stores, const TTaxSettings& settings, const std
             return a.datetime < b.datetime || (a.datetime == b.datetime && a.moveId < b.moveId);
         });
         for (const TSavingsWarning& w : year.savings.warnings) {
-            warnings.push_back({false, 0, 0, w.code, w.text});
+            warnings.push_back({false, 0, 0, w.code, w.text, w.sentence});
         }
         for (const TTaxHolding& h : wallets) {
             if (std::abs(h.units - h.walletBalance) > unitEpsilon) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "savingsbase.h"
+#include "taxsentence.h"
 #include "taxsettings.h"
 
 #include <QString>
@@ -24,7 +25,8 @@ class TStores;
 enum class TTaxConsideration { Money, VirtualCurrency, Goods };
 // The letter of the return: "F", "N", "B".
 QString considerationLetter(TTaxConsideration consideration);
-// "F: money", "N: another virtual currency", "B: goods or services".
+// "F: money", "N: another virtual currency", "B: goods or services", in the interface's
+// language.
 QString taxConsiderationWords(TTaxConsideration consideration);
 
 // A disposal: a sale (SALE), or a network fee valued at the coin's last price (FEE).
@@ -89,7 +91,7 @@ struct TTaxMovedRow {
 // gain of the general base that comes from no transmission (code 4).
 enum class TTaxIncomeBase { Savings, General };
 QString incomeBaseName(TTaxIncomeBase base); // "savings", "general"
-// "sale", "swap", "payment", "network fee".
+// "sale", "swap", "payment", "network fee", in the interface's language.
 QString taxDisposalKindWords(const TTaxDisposal& d);
 
 // Coins received as income (INCOME): a lot at their value when received.
@@ -109,8 +111,11 @@ struct TTaxWarning {
     double datetime = 0;
     int moveId = 0;
     QString code;
-    QString text;
+    QString text;          // in English, as the TSV writes it
+    TTaxSentence sentence; // what the text was written from
 };
+// The text of a warning in the interface's language, as the windows and documents show it.
+QString taxWarningText(const TTaxWarning& warning);
 
 struct TTaxCoinTotals {
     QString symbol;
@@ -188,6 +193,8 @@ struct TTaxM721 {
     TTaxCheckResult outcome = TTaxCheckResult::Below;
     QString result; // the outcome's text, as the TSV writes it
 };
+// The outcome's text in the interface's language: result, translated.
+QString taxCheckResultWords(TTaxCheckResult outcome);
 
 // The value at 31 December of every holding with a price, for the wealth tax (WEALTH).
 struct TTaxWealth {

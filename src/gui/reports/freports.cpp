@@ -30,9 +30,9 @@ bool TfReports::openWithDesktop(const QUrl& url) {
         auto* process = new QProcess(qApp);
         const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
         const auto fail = [path](const QString& why) {
-            showError(nullptr, QStringLiteral("The report was written to \"%1\", but the browser could not "
-                                              "open it: %2")
-                                   .arg(path, why));
+            showError(
+                nullptr,
+                tr("The report was written to \"%1\", but the browser could not open it: %2").arg(path, why));
         };
         QObject::connect(
             process, &QProcess::finished, process, [process, fail](int code, QProcess::ExitStatus status) {
@@ -40,7 +40,7 @@ bool TfReports::openWithDesktop(const QUrl& url) {
                 if (status == QProcess::NormalExit && code != 0 && !QCoreApplication::closingDown()) {
                     const QStringList said = QString::fromLocal8Bit(process->readAllStandardError())
                                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                    fail(said.isEmpty() ? QStringLiteral("xdg-open ended with code %1.").arg(code)
+                    fail(said.isEmpty() ? tr("xdg-open ended with code %1.").arg(code)
                                         : said.last().trimmed());
                 }
                 process->deleteLater();
@@ -48,7 +48,7 @@ bool TfReports::openWithDesktop(const QUrl& url) {
         QObject::connect(process, &QProcess::errorOccurred, process,
                          [process, fail](QProcess::ProcessError error) {
                              if (error == QProcess::FailedToStart) {
-                                 fail(QStringLiteral("xdg-open could not be started."));
+                                 fail(tr("xdg-open could not be started."));
                                  process->deleteLater();
                              }
                          });
@@ -151,10 +151,8 @@ void TfReports::screenClick() {
         book_.produceReport(options(), path);
         showReportPath(path);
         if (!openUrl(QUrl::fromLocalFile(path))) {
-            throw TError(
-                QStringLiteral("The report was written to \"%1\", but no program could be started to "
-                               "open it.")
-                    .arg(path));
+            throw TError(tr("The report was written to \"%1\", but no program could be started to open it.")
+                             .arg(path));
         }
     });
 }
@@ -163,7 +161,7 @@ void TfReports::screenClick() {
 void TfReports::showReportPath(const QString& path) {
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     ui->lblReportPath->setText(ui->lblReportPath->fontMetrics().elidedText(
-        QStringLiteral("Written to %1").arg(shown), Qt::ElideMiddle, ui->lblReportPath->width()));
+        tr("Written to %1").arg(shown), Qt::ElideMiddle, ui->lblReportPath->width()));
     ui->lblReportPath->setToolTip(shown);
 }
 

@@ -38,7 +38,7 @@ TfValueChart::TfValueChart(TBook& book, QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    ui->walletChoice->addItem(QStringLiteral("All wallets"), QString());
+    ui->walletChoice->addItem(tr("All wallets"), QString());
     for (const auto& wallet : book_.wallets().List()) {
         ui->walletChoice->addItem(wallet->wallet_name + QLatin1Char(' ') +
                                       book_.cryptos().Load(wallet->wallet_crypto).crypto_short,
@@ -80,10 +80,9 @@ void TfValueChart::redraw() {
 
     auto* market = new QLineSeries;
     // a coin without closes is valued at its stored price on every day, and the chart says so
-    market->setName(history.atStoredPrice.empty() ? QStringLiteral("Market value")
-                                                  : QStringLiteral("Market value (stored price)"));
+    market->setName(history.atStoredPrice.empty() ? tr("Market value") : tr("Market value (stored price)"));
     auto* book = new QLineSeries;
-    book->setName(QStringLiteral("Book value"));
+    book->setName(tr("Book value"));
     int unknownDays = 0;
     double low = 0;
     double high = 0;
@@ -109,7 +108,7 @@ void TfValueChart::redraw() {
     days->setFormat(QStringLiteral("dd/MM/yyyy"));
     auto* money = new QValueAxis;
     money->setLabelFormat(QStringLiteral("%.0f"));
-    money->setTitleText(QStringLiteral("Value in") + currencySymbol());
+    money->setTitleText(tr("Value in%1").arg(currencySymbol()));
     if (!history.points.empty()) {
         days->setRange(QDateTime(history.points.front().day, QTime(0, 0)),
                        QDateTime(history.points.back().day, QTime(23, 59)));
@@ -148,9 +147,9 @@ void TfValueChart::redraw() {
     }
 
     if (history.points.empty()) {
-        ui->lblStatus->setText(QStringLiteral("No history yet"));
+        ui->lblStatus->setText(tr("No history yet"));
     } else if (fillsUnderWay_ > 0) {
-        ui->lblStatus->setText(QStringLiteral("Fetching daily closes..."));
+        ui->lblStatus->setText(tr("Fetching daily closes..."));
     } else {
         QStringList notes;
         if (!history.atStoredPrice.empty()) {
@@ -159,11 +158,11 @@ void TfValueChart::redraw() {
                 coins << QStringLiteral("%1 (%2)").arg(standIn.pair.symbol,
                                                        formatLocalMoney(standIn.price) + currencySymbol());
             }
-            notes << QStringLiteral("No daily closes: valued at the stored price of ") +
-                         coins.join(QStringLiteral(", "));
+            notes << tr("No daily closes: valued at the stored price of %1")
+                         .arg(coins.join(QStringLiteral(", ")));
         }
         if (unknownDays > 0) {
-            notes << QStringLiteral("%1 days without market data").arg(unknownDays);
+            notes << tr("%1 days without market data").arg(unknownDays);
         }
         ui->lblStatus->setText(notes.join(QStringLiteral("; ")));
     }

@@ -32,8 +32,8 @@
 
 std::function<QString(QWidget*, const QString&)> TfTaxes::choosePdfFile = [](QWidget* parent,
                                                                              const QString& suggested) {
-    QFileDialog dialog(parent, QStringLiteral("Save the tax view as PDF"), suggested,
-                       QStringLiteral("PDF documents (*.pdf)"));
+    QFileDialog dialog(parent, TfTaxes::tr("Save the tax view as PDF"), suggested,
+                       TfTaxes::tr("PDF documents (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(suggested);
@@ -87,9 +87,11 @@ void styleGrid(QTableView* grid) {
     grid->verticalHeader()->setDefaultSectionSize(22);
 }
 
+// The columns' widths, each at least as wide as its header (a translation may be longer).
 void setColumnWidths(QTableView* grid, const QList<int>& widths) {
-    for (int i = 0; i < widths.size(); ++i) {
-        grid->horizontalHeader()->resizeSection(i, widths.at(i));
+    QHeaderView* header = grid->horizontalHeader();
+    for (int i = 0; i < widths.size() && i < header->count(); ++i) {
+        header->resizeSection(i, std::max(widths.at(i), header->sectionSizeHint(i)));
     }
 }
 
@@ -236,18 +238,17 @@ void TfTaxes::setupControls() {
         QStringLiteral("QHeaderView::section { padding: 2px 3px; }"));
     ui->lblM721->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 4px 0px; }"));
     ui->lblChart->hide();
-    ui->lblSalesNote->setText(QStringLiteral("Amounts in%1. ").arg(currencySymbol()) +
-                              ui->lblSalesNote->text());
+    ui->lblSalesNote->setText(tr("Amounts in%1. ").arg(currencySymbol()) + ui->lblSalesNote->text());
 
     for (QLineEdit* edit : {ui->editOtherGains, ui->editOtherIncome, ui->editPriorLoss}) {
         edit->setAlignment(Qt::AlignRight);
-        edit->setPlaceholderText(QStringLiteral("0.00"));
+        edit->setPlaceholderText(tr("0.00"));
     }
-    ui->editOtherGains->setToolTip(QStringLiteral(
-        "Gains (or, negative, losses) from other transmissions of the year: shares, funds, property..."));
-    ui->editOtherIncome->setToolTip(QStringLiteral(
-        "Net income from movable capital of the year: interest, dividends... (negative when it is)"));
-    ui->editPriorLoss->setToolTip(QStringLiteral(
+    ui->editOtherGains->setToolTip(
+        tr("Gains (or, negative, losses) from other transmissions of the year: shares, funds, property..."));
+    ui->editOtherIncome->setToolTip(
+        tr("Net income from movable capital of the year: interest, dividends... (negative when it is)"));
+    ui->editPriorLoss->setToolTip(tr(
         "A loss of this year that your records do not hold and that is still pending: it is offset from the "
         "next year on, for four years"));
 }
@@ -388,12 +389,10 @@ void TfTaxes::fillSales() {
     };
     const std::vector<TTaxDisposal>* rows = &shown_.disposals;
     salesModel_->reset(
-        {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Kind"), QStringLiteral("Type"),
-         QStringLiteral("Coin"), QStringLiteral("Wallet"), QStringLiteral("Units"),
-         QStringLiteral("Acquisition"), QStringLiteral("Transmission"), QStringLiteral("Gain / loss"),
-         QStringLiteral("Per-wallet\nprofit"), QStringLiteral("Difference"), QStringLiteral("= lots"),
-         QStringLiteral("+ buy\nfees"), QStringLiteral("+ sale\nfee"), QStringLiteral("Acquired on"),
-         QStringLiteral("Buy\nfees"), QStringLiteral("Sale\nfee")},
+        {tr("Date"), tr("Move"), tr("Kind"), tr("Type"), tr("Coin"), tr("Wallet"), tr("Units"),
+         tr("Acquisition"), tr("Transmission"), tr("Gain / loss"), tr("Per-wallet\nprofit"), tr("Difference"),
+         tr("= lots"), tr("+ buy\nfees"), tr("+ sale\nfee"), tr("Acquired on"), tr("Buy\nfees"),
+         tr("Sale\nfee")},
         static_cast<int>(rows->size()), [rows](int row, int column, int role) -> QVariant {
             const TTaxDisposal& d = (*rows)[static_cast<size_t>(row)];
             if (role == Qt::TextAlignmentRole) {
@@ -407,9 +406,10 @@ void TfTaxes::fillSales() {
             }
             if (role == Qt::ToolTipRole && column == colAcquired) {
                 // The whole list, which the column may cut.
-                return d.shortfall > 0 ? QStringLiteral("%1\n%2 units had no lot: they count at cost 0")
-                                             .arg(d.acqDates, formatAmount(d.shortfall))
-                                       : d.acqDates;
+                return d.shortfall > 0
+                           ? tr("%1\n%2 units had no lot: they count at cost 0")
+                                 .arg(taxAcquiredWords(d.acqDates), formatShownAmount(d.shortfall))
+                           : taxAcquiredWords(d.acqDates);
             }
             if (role == Qt::ToolTipRole && column == colWallet) {
                 return d.wallet;
@@ -436,7 +436,7 @@ void TfTaxes::fillSales() {
             case colWallet:
                 return d.wallet;
             case colUnits:
-                return formatAmount(d.units);
+                return formatShownAmount(d.units);
             case colAcquisition:
                 return gridMoney(d.acqValue);
             case colTransmission:
@@ -454,7 +454,7 @@ void TfTaxes::fillSales() {
             case colDiffSaleFee:
                 return explained(d.diffSaleFee);
             case colAcquired:
-                return d.acqDates;
+                return taxAcquiredWords(d.acqDates);
             case colBuyFees:
                 return gridMoney(d.acqFees);
             case colSaleFee:
@@ -516,11 +516,13 @@ bool TfTaxes::eventFilter(QObject* watched, QEvent* event) {
 
 void TfTaxes::fillMoved() {
     const TTaxYear* y = &shown_;
+    const QString entered = tr("entered");
+    const QString left = tr("left");
     movedModel_->reset(
-        {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Units"), QStringLiteral("Coin"),
-         QStringLiteral("Wallet"), QStringLiteral("Amount"), QStringLiteral("Cost"),
-         QStringLiteral("At cost 0"), QStringLiteral("Why")},
-        static_cast<int>(y->left.size() + y->in.size()), [y](int row, int column, int role) -> QVariant {
+        {tr("Date"), tr("Move"), tr("Units"), tr("Coin"), tr("Wallet"), tr("Amount"), tr("Cost"),
+         tr("At cost 0"), tr("Why")},
+        static_cast<int>(y->left.size() + y->in.size()),
+        [y, entered, left](int row, int column, int role) -> QVariant {
             const size_t r = static_cast<size_t>(row);
             const TTaxMovedRow& m = r < y->left.size() ? y->left[r] : y->in[r - y->left.size()];
             if (role == Qt::TextAlignmentRole) {
@@ -535,17 +537,17 @@ void TfTaxes::fillMoved() {
             case 1:
                 return m.moveId;
             case 2:
-                return m.in ? QStringLiteral("entered") : QStringLiteral("left");
+                return m.in ? entered : left;
             case 3:
                 return m.symbol;
             case 4:
                 return m.wallet;
             case 5:
-                return formatAmount(m.units);
+                return formatShownAmount(m.units);
             case 6:
                 return moneyText(m.cost);
             case 7:
-                return m.in ? formatAmount(m.zeroCostUnits) : QString();
+                return m.in ? formatShownAmount(m.zeroCostUnits) : QString();
             case 8:
                 return taxMovedReasonWords(m);
             default:
@@ -562,13 +564,12 @@ void TfTaxes::fillHoldings() {
     filling_ = true;
     std::vector<QStringList> rows;
     for (const TTaxHolding& h : shown_.holdings) {
-        rows.push_back({QString(), QString(), h.symbol, h.wallet, h.walletName, formatAmount(h.units),
-                        h.value ? moneyText(*h.value) : QStringLiteral("no price")});
+        rows.push_back({QString(), QString(), h.symbol, h.wallet, h.walletName, formatShownAmount(h.units),
+                        h.value ? moneyText(*h.value) : tr("no price")});
     }
     fillTable(ui->gridHoldings,
-              {QStringLiteral("Custodial abroad"), QStringLiteral("Custodian"), QStringLiteral("Coin"),
-               QStringLiteral("Wallet"), QStringLiteral("Name"), QStringLiteral("Units on 31 December"),
-               QStringLiteral("Value")},
+              {tr("Custodial abroad"), tr("Custodian"), tr("Coin"), tr("Wallet"), tr("Name"),
+               tr("Units on 31 December"), tr("Value")},
               rows, {5, 6});
     for (int r = 0; r < ui->gridHoldings->rowCount(); ++r) {
         const TTaxHolding& h = shown_.holdings[static_cast<size_t>(r)];
@@ -578,7 +579,7 @@ void TfTaxes::fillHoldings() {
         // The custodian is one of the user's list; choosing one marks the wallet too.
         auto* custodian = new QComboBox(ui->gridHoldings);
         custodian->setObjectName(QStringLiteral("cmbCustodian_%1").arg(r));
-        custodian->addItem(QStringLiteral("(none named)"), noCustodian);
+        custodian->addItem(tr("(none named)"), noCustodian);
         for (const auto& [name, details] : settings_.custodians) {
             custodian->addItem(name, name);
         }
@@ -590,15 +591,11 @@ void TfTaxes::fillHoldings() {
                 [this, key, custodian] { cmbCustodianChange(key, custodian->currentData().toString()); });
         ui->gridHoldings->setCellWidget(r, 1, custodian);
         if (std::abs(h.units - h.walletBalance) > 1e-9) {
-            ui->gridHoldings->item(r, 5)->setToolTip(
-                QStringLiteral("The per-wallet results hold %1: see the warnings.")
-                    .arg(formatAmount(h.walletBalance)));
+            ui->gridHoldings->item(r, 5)->setToolTip(tr("The per-wallet results hold %1: see the warnings.")
+                                                         .arg(formatShownAmount(h.walletBalance)));
         }
     }
-    const QList<int> holdingWidths = {120, 170, 55, 250, 170, 160};
-    for (int c = 0; c < holdingWidths.size(); ++c) {
-        ui->gridHoldings->horizontalHeader()->resizeSection(c, holdingWidths.at(c));
-    }
+    setColumnWidths(ui->gridHoldings, {120, 170, 55, 250, 170, 160});
 
     rows.clear();
     const QStringList symbols = priceSymbols();
@@ -606,36 +603,28 @@ void TfTaxes::fillHoldings() {
         const auto price = settings_.price(shown_.year, symbol);
         rows.push_back({symbol, price ? formatLocal(*price, QStringLiteral("##0.00")) : QString()});
     }
-    fillTable(ui->gridPrices, {QStringLiteral("Coin"), QStringLiteral("Price on 31 December")}, rows, {1});
+    fillTable(ui->gridPrices, {tr("Coin"), tr("Price on 31 December")}, rows, {1});
     for (int r = 0; r < ui->gridPrices->rowCount(); ++r) {
         ui->gridPrices->item(r, 1)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     }
-    ui->gridPrices->horizontalHeader()->resizeSection(0, 60);
+    setColumnWidths(ui->gridPrices, {60});
 
     rows.clear();
     for (const TTaxCustodianCoin& c : shown_.custodianCoins) {
-        rows.push_back({c.custodian == noCustodian ? QStringLiteral("(none named)") : c.custodian, c.symbol,
-                        formatAmount(c.units), c.value ? moneyText(*c.value) : QStringLiteral("no price")});
+        rows.push_back({c.custodian == noCustodian ? tr("(none named)") : c.custodian, c.symbol,
+                        formatShownAmount(c.units), c.value ? moneyText(*c.value) : tr("no price")});
     }
-    fillTable(ui->gridM721,
-              {QStringLiteral("Custodian"), QStringLiteral("Coin"), QStringLiteral("Units"),
-               QStringLiteral("Value")},
-              rows, {2, 3});
-    ui->gridM721->horizontalHeader()->resizeSection(0, 140);
-    ui->gridM721->horizontalHeader()->resizeSection(1, 55);
-    ui->gridM721->horizontalHeader()->resizeSection(2, 110);
+    fillTable(ui->gridM721, {tr("Custodian"), tr("Coin"), tr("Units"), tr("Value")}, rows, {2, 3});
+    setColumnWidths(ui->gridM721, {140, 55, 110});
 
     rows.clear();
     for (const TTaxPool& p : shown_.pools) {
-        rows.push_back({p.symbol, formatAmount(p.units), moneyText(p.cost), formatAmount(p.parked)});
+        rows.push_back(
+            {p.symbol, formatShownAmount(p.units), moneyText(p.cost), formatShownAmount(p.parked)});
     }
-    fillTable(ui->gridPools,
-              {QStringLiteral("Coin"), QStringLiteral("Units"), QStringLiteral("Acquisition value"),
-               QStringLiteral("Units off the books")},
+    fillTable(ui->gridPools, {tr("Coin"), tr("Units"), tr("Acquisition value"), tr("Units off the books")},
               rows, {1, 2, 3});
-    ui->gridPools->horizontalHeader()->resizeSection(0, 55);
-    ui->gridPools->horizontalHeader()->resizeSection(1, 110);
-    ui->gridPools->horizontalHeader()->resizeSection(2, 120);
+    setColumnWidths(ui->gridPools, {55, 110, 120});
 
     const TTaxM721Words m721 = taxM721Words(shown_);
     ui->lblM721->setText(m721.text);
@@ -652,32 +641,27 @@ void TfTaxes::fillSettingsLists() {
     for (const auto& [name, c] : settings_.custodians) {
         rows.push_back({c.name, c.taxId, c.country, c.address});
     }
-    fillTable(ui->gridCustodians,
-              {QStringLiteral("Name"), QStringLiteral("Tax id"), QStringLiteral("Country"),
-               QStringLiteral("Address")},
-              rows);
+    fillTable(ui->gridCustodians, {tr("Name"), tr("Tax id"), tr("Country"), tr("Address")}, rows);
     for (int r = 0; r < ui->gridCustodians->rowCount(); ++r) {
         for (int c = 0; c < 4; ++c) {
             ui->gridCustodians->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                                                      Qt::ItemIsEditable);
         }
     }
-    ui->gridCustodians->horizontalHeader()->resizeSection(0, 170);
-    ui->gridCustodians->horizontalHeader()->resizeSection(1, 120);
-    ui->gridCustodians->horizontalHeader()->resizeSection(2, 90);
+    setColumnWidths(ui->gridCustodians, {170, 120, 90});
 
     rows.clear();
     for (const auto& [year, value] : settings_.m721Filed) {
         rows.push_back({QString::number(year), formatLocal(value, QStringLiteral("##0.00"))});
     }
-    fillTable(ui->gridFilings, {QStringLiteral("Year"), QStringLiteral("Value declared")}, rows, {1});
+    fillTable(ui->gridFilings, {tr("Year"), tr("Value declared")}, rows, {1});
     for (int r = 0; r < ui->gridFilings->rowCount(); ++r) {
         for (int c = 0; c < 2; ++c) {
             ui->gridFilings->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                                                   Qt::ItemIsEditable);
         }
     }
-    ui->gridFilings->horizontalHeader()->resizeSection(0, 70);
+    setColumnWidths(ui->gridFilings, {70});
     filling_ = false;
 }
 
@@ -700,12 +684,13 @@ QStringList TfTaxes::priceSymbols() const {
 
 void TfTaxes::fillWarnings() {
     const std::vector<TTaxWarning>* rows = &shown_.warnings;
-    warningsModel_->reset({QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Code"),
-                           QStringLiteral("What happened")},
-                          static_cast<int>(rows->size()), [rows](int row, int column, int role) -> QVariant {
+    const QString ofYear = tr("the year");
+    warningsModel_->reset({tr("Date"), tr("Move"), tr("Code"), tr("What happened")},
+                          static_cast<int>(rows->size()),
+                          [rows, ofYear](int row, int column, int role) -> QVariant {
                               const TTaxWarning& w = (*rows)[static_cast<size_t>(row)];
                               if (role == Qt::ToolTipRole && column == 3) {
-                                  return w.text;
+                                  return taxWarningText(w);
                               }
                               if (role == Qt::TextAlignmentRole && column == 1) {
                                   return rightAligned();
@@ -715,21 +700,20 @@ void TfTaxes::fillWarnings() {
                               }
                               switch (column) {
                               case 0:
-                                  return w.ofMovement ? dateTimeText(w.datetime) : QStringLiteral("the year");
+                                  return w.ofMovement ? dateTimeText(w.datetime) : ofYear;
                               case 1:
                                   return w.ofMovement ? QVariant(w.moveId) : QVariant();
                               case 2:
                                   return w.code;
                               case 3:
-                                  return w.text;
+                                  return taxWarningText(w);
                               default:
                                   return {};
                               }
                           });
     setColumnWidths(ui->gridWarnings, {160, 50, 130});
     ui->tabs->setTabText(ui->tabs->indexOf(ui->tabWarnings),
-                         rows->empty() ? QStringLiteral("Warnings")
-                                       : QStringLiteral("Warnings (%1)").arg(rows->size()));
+                         rows->empty() ? tr("Warnings") : tr("Warnings (%1)").arg(rows->size()));
 }
 
 void TfTaxes::fillEstimate() {
@@ -760,35 +744,25 @@ void TfTaxes::fillEstimate() {
     for (const TTaxCoinTotals& c : shown_.coins) {
         coins.push_back({c.symbol, moneyText(c.transmValue), moneyText(c.acqValue), moneyText(c.net)});
     }
-    fillTable(ui->gridCoins,
-              {QStringLiteral("Coin"), QStringLiteral("Transmission"), QStringLiteral("Acquisition"),
-               QStringLiteral("Gain or loss")},
-              coins, {1, 2, 3});
+    fillTable(ui->gridCoins, {tr("Coin"), tr("Transmission"), tr("Acquisition"), tr("Gain or loss")}, coins,
+              {1, 2, 3});
     for (int r = 0; r < ui->gridCoins->rowCount(); ++r) {
         ui->gridCoins->item(r, 3)->setForeground(
             gainColor(shown_.coins[static_cast<size_t>(r)].net).value<QColor>());
     }
-    const QList<int> coinWidths = {55, 140, 140, 140};
-    for (int c = 0; c < coinWidths.size(); ++c) {
-        ui->gridCoins->horizontalHeader()->resizeSection(c, coinWidths.at(c));
-    }
+    setColumnWidths(ui->gridCoins, {55, 140, 140, 140});
 
     std::vector<QStringList> carry;
     for (const TPendingLoss& loss : s.pendingAfter) {
-        carry.push_back({QString::number(loss.originYear), QStringLiteral("losses"), moneyText(loss.amount),
+        carry.push_back({QString::number(loss.originYear), tr("losses"), moneyText(loss.amount),
                          QString::number(loss.lastYear())});
     }
     for (const TPendingLoss& loss : s.incomePendingAfter) {
-        carry.push_back({QString::number(loss.originYear), QStringLiteral("negative income"),
-                         moneyText(loss.amount), QString::number(loss.lastYear())});
+        carry.push_back({QString::number(loss.originYear), tr("negative income"), moneyText(loss.amount),
+                         QString::number(loss.lastYear())});
     }
-    fillTable(ui->gridCarry,
-              {QStringLiteral("Of"), QStringLiteral("Kind"), QStringLiteral("Still pending"),
-               QStringLiteral("Usable until")},
-              carry, {2});
-    ui->gridCarry->horizontalHeader()->resizeSection(0, 50);
-    ui->gridCarry->horizontalHeader()->resizeSection(1, 110);
-    ui->gridCarry->horizontalHeader()->resizeSection(2, 120);
+    fillTable(ui->gridCarry, {tr("Of"), tr("Kind"), tr("Still pending"), tr("Usable until")}, carry, {2});
+    setColumnWidths(ui->gridCarry, {50, 110, 120});
 }
 
 // The entries of the return, one per coin and type of consideration, as Renta Web asks for
@@ -800,26 +774,21 @@ void TfTaxes::fillEntries() {
                         moneyText(e.transmValue), moneyText(e.acqValue), moneyText(e.net)});
     }
     fillTable(ui->gridEntries,
-              {QStringLiteral("Coin"), QStringLiteral("Consideration"), QStringLiteral("Disposals"),
-               QStringLiteral("Transmission value"), QStringLiteral("Acquisition value"),
-               QStringLiteral("Gain or loss")},
+              {tr("Coin"), tr("Consideration"), tr("Disposals"), tr("Transmission value"),
+               tr("Acquisition value"), tr("Gain or loss")},
               rows, {2, 3, 4, 5});
     for (int r = 0; r < ui->gridEntries->rowCount(); ++r) {
         ui->gridEntries->item(r, 5)->setForeground(
             gainColor(shown_.entries[static_cast<size_t>(r)].net).value<QColor>());
     }
-    const QList<int> widths = {55, 200, 75, 140, 140, 140};
-    for (int c = 0; c < widths.size(); ++c) {
-        ui->gridEntries->horizontalHeader()->resizeSection(c, widths.at(c));
-    }
+    setColumnWidths(ui->gridEntries, {55, 200, 75, 140, 140, 140});
     ui->lblIncomeTotals->setText(taxIncomeWords(shown_));
 }
 
 void TfTaxes::fillIncome() {
     const std::vector<TTaxIncome>* rows = &shown_.incomes;
     incomeModel_->reset(
-        {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Coin"), QStringLiteral("Wallet"),
-         QStringLiteral("Units"), QStringLiteral("Value"), QStringLiteral("Base")},
+        {tr("Date"), tr("Move"), tr("Coin"), tr("Wallet"), tr("Units"), tr("Value"), tr("Base")},
         static_cast<int>(rows->size()), [rows](int row, int column, int role) -> QVariant {
             const TTaxIncome& i = (*rows)[static_cast<size_t>(row)];
             if (role == Qt::TextAlignmentRole) {
@@ -838,7 +807,7 @@ void TfTaxes::fillIncome() {
             case 3:
                 return i.wallet;
             case 4:
-                return formatAmount(i.units);
+                return formatShownAmount(i.units);
             case 5:
                 return moneyText(i.value);
             case 6:
@@ -849,8 +818,8 @@ void TfTaxes::fillIncome() {
         });
     setColumnWidths(ui->gridIncome, {160, 50, 55, 250, 120, 120});
     ui->tabs->setTabText(ui->tabs->indexOf(ui->tabIncome),
-                         rows->empty() ? QStringLiteral("Income in coins")
-                                       : QStringLiteral("Income in coins (%1)").arg(rows->size()));
+                         rows->empty() ? tr("Income in coins")
+                                       : tr("Income in coins (%1)").arg(rows->size()));
 }
 
 void TfTaxes::fillChart() {
@@ -862,8 +831,7 @@ void TfTaxes::fillChart() {
         years.insert(yc.year);
     }
     if (years.size() < 2) {
-        ui->lblChart->setText(
-            QStringLiteral("The chart shows when your records have disposals in more than one year."));
+        ui->lblChart->setText(tr("The chart shows when your records have disposals in more than one year."));
         ui->lblChart->show();
         return;
     }
@@ -936,7 +904,7 @@ void TfTaxes::amountEditingFinished(QLineEdit* edit) {
                 // Back to the stored amount first: the message box takes the focus, which
                 // finishes the editing once more.
                 recompute();
-                throw TConversionError(QStringLiteral("\"%1\" is not an amount of money.").arg(text));
+                throw TConversionError(tr("\"%1\" is not an amount of money.").arg(text));
             }
         }
         if (value == (stored == amounts.end() ? std::nullopt : std::optional<double>(stored->second))) {
@@ -966,7 +934,7 @@ void TfTaxes::btnSavePdfClick() {
         TQuestion saved;
         saved.icon = QMessageBox::Information;
         saved.title = windowTitle();
-        saved.text = QStringLiteral("The tax view of %1 is saved in \"%2\".").arg(shown_.year).arg(path);
+        saved.text = tr("The tax view of %1 is saved in \"%2\".").arg(QString::number(shown_.year), path);
         askUser(this, saved);
     });
 }
@@ -1019,8 +987,7 @@ void TfTaxes::gridCustodiansItemChanged(QTableWidgetItem* item) {
             }
             if (settings_.custodians.count(text) != 0) {
                 fillSettingsLists();
-                throw TError(
-                    QStringLiteral("There is a custodian named \"%1\" already.").arg(valueForMessage(text)));
+                throw TError(tr("There is a custodian named \"%1\" already.").arg(valueForMessage(text)));
             }
             // The wallets that name it follow the new name.
             const QString old = c.name;
@@ -1050,9 +1017,9 @@ void TfTaxes::gridCustodiansItemChanged(QTableWidgetItem* item) {
 
 void TfTaxes::btnAddCustodianClick() {
     guarded(this, [this] {
-        QString name = QStringLiteral("New custodian");
+        QString name = tr("New custodian");
         for (int n = 2; settings_.custodians.count(name) != 0; ++n) {
-            name = QStringLiteral("New custodian %1").arg(n);
+            name = tr("New custodian %1").arg(n);
         }
         TTaxCustodian c;
         c.name = name;
@@ -1083,10 +1050,9 @@ void TfTaxes::btnRemoveCustodianClick() {
         }
         const QString text =
             wallets.isEmpty()
-                ? QStringLiteral("Remove the custodian \"%1\"?").arg(name)
-                : QStringLiteral(
-                      "Remove the custodian \"%1\"? The wallets that name it (%2) stay marked custodial "
-                      "abroad, with no custodian named.")
+                ? tr("Remove the custodian \"%1\"?").arg(name)
+                : tr("Remove the custodian \"%1\"? The wallets that name it (%2) stay marked custodial "
+                     "abroad, with no custodian named.")
                       .arg(name, wallets.join(QStringLiteral(", ")));
         if (!confirmAction(this, windowTitle(), text)) {
             return;
@@ -1117,14 +1083,14 @@ void TfTaxes::gridFilingsItemChanged(QTableWidgetItem* item) {
             }
             if (newYear < 1900 || newYear > 9999) {
                 fillSettingsLists();
-                throw TConversionError(QStringLiteral("\"%1\" is not a year.").arg(valueForMessage(text)));
+                throw TConversionError(tr("\"%1\" is not a year.").arg(valueForMessage(text)));
             }
             if (newYear == year) {
                 return;
             }
             if (settings_.m721Filed.count(newYear) != 0) {
                 fillSettingsLists();
-                throw TError(QStringLiteral("A filing for %1 is listed already.").arg(newYear));
+                throw TError(tr("A filing for %1 is listed already.").arg(newYear));
             }
             settings_.m721Filed.erase(it);
             settings_.m721Filed[newYear] = value;
@@ -1134,8 +1100,7 @@ void TfTaxes::gridFilingsItemChanged(QTableWidgetItem* item) {
                 newValue = parseNumber(text);
             } catch (const TConversionError&) {
                 fillSettingsLists();
-                throw TConversionError(
-                    QStringLiteral("\"%1\" is not an amount of money.").arg(valueForMessage(text)));
+                throw TConversionError(tr("\"%1\" is not an amount of money.").arg(valueForMessage(text)));
             }
             it->second = newValue;
         }
@@ -1189,7 +1154,7 @@ void TfTaxes::gridPricesItemChanged(QTableWidgetItem* item) {
                 price = parseNumber(text);
             } catch (const TConversionError&) {
                 recompute();
-                throw TConversionError(QStringLiteral("\"%1\" is not a price.").arg(text));
+                throw TConversionError(tr("\"%1\" is not a price.").arg(text));
             }
             prices[symbol] = price;
         }

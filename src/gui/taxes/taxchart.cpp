@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -47,8 +48,8 @@ QChartView* createTaxChart(const std::vector<TTaxYearCoin>& history, QWidget* pa
     std::map<int, std::pair<double, double>> totals;
     size_t index = 0;
     for (const auto& [symbol, amounts] : byCoin) {
-        auto* gains = new QBarSet(symbol + QStringLiteral(" gains"));
-        auto* losses = new QBarSet(symbol + QStringLiteral(" losses"));
+        auto* gains = new QBarSet(QCoreApplication::translate("TaxChart", "%1 gains").arg(symbol));
+        auto* losses = new QBarSet(QCoreApplication::translate("TaxChart", "%1 losses").arg(symbol));
         for (int y = first; y <= last; ++y) {
             const auto found = amounts.find(y);
             const double g = found == amounts.end() ? 0 : found->second.first;
@@ -73,7 +74,7 @@ QChartView* createTaxChart(const std::vector<TTaxYearCoin>& history, QWidget* pa
 
     auto* chart = new QChart;
     chart->addSeries(series);
-    chart->setTitle(QStringLiteral("Gains and losses per year and coin"));
+    chart->setTitle(QCoreApplication::translate("TaxChart", "Gains and losses per year and coin"));
     chart->setTitleBrush(Qt::white);
     chart->setBackgroundBrush(toQColor(config.colorBackground()));
     chart->setPlotAreaBackgroundBrush(toQColor(config.colorAlternate()));

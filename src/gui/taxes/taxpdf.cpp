@@ -7,6 +7,7 @@
 #include "taxtexts.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -91,33 +92,42 @@ void paragraph(QString& out, const QString& text) {
 }
 
 QString scopeWords(TTaxScope scope) {
-    return scope == TTaxScope::Global ? QStringLiteral("global FIFO per coin (the tax agency's criterion)")
-                                      : QStringLiteral("FIFO per wallet (the Basque court's criterion)");
+    return scope == TTaxScope::Global
+               ? QCoreApplication::translate("TaxPdf", "global FIFO per coin (the tax agency's criterion)")
+               : QCoreApplication::translate("TaxPdf", "FIFO per wallet (the Basque court's criterion)");
 }
 
 QString feesWords(TTaxFees fees) {
-    return fees == TTaxFees::Leave ? QStringLiteral("network fees leave the books at their cost")
-                                   : QStringLiteral("network fees are disposals at the coin's last price");
+    return fees == TTaxFees::Leave
+               ? QCoreApplication::translate("TaxPdf", "network fees leave the books at their cost")
+               : QCoreApplication::translate("TaxPdf", "network fees are disposals at the coin's last price");
 }
 
 QString custodialWords(const TTaxHolding& h) {
     if (!h.custodial) {
-        return QStringLiteral("no");
+        return QCoreApplication::translate("TaxPdf", "no");
     }
-    return h.custodian == noCustodian ? QStringLiteral("yes") : QStringLiteral("yes: %1").arg(h.custodian);
+    return h.custodian == noCustodian ? QCoreApplication::translate("TaxPdf", "yes")
+                                      : QCoreApplication::translate("TaxPdf", "yes: %1").arg(h.custodian);
 }
 
 void writeEntries(QString& out, const TTaxYear& y) {
-    heading(out, QStringLiteral("1. For the return: Modelo 100, section F2"));
+    heading(out, QCoreApplication::translate("TaxPdf", "1. For the return: Modelo 100, section F2"));
     paragraph(out,
-              QStringLiteral("One entry per coin and type of consideration, as Renta Web asks for them. "
-                             "Acquisition values include the purchase commissions; transmission values are "
-                             "net of the sale commissions."));
+              QCoreApplication::translate(
+                  "TaxPdf", "One entry per coin and type of consideration, as Renta Web asks for them. "
+                            "Acquisition values include the purchase commissions; transmission values are "
+                            "net of the sale commissions."));
     {
         THtmlTable t(out,
-                     {QStringLiteral("Coin"), QStringLiteral("Consideration"), QStringLiteral("Disposals"),
-                      QStringLiteral("Transmission value"), QStringLiteral("Acquisition value"),
-                      QStringLiteral("Gains"), QStringLiteral("Losses"), QStringLiteral("Gain or loss")},
+                     {QCoreApplication::translate("TaxPdf", "Coin"),
+                      QCoreApplication::translate("TaxPdf", "Consideration"),
+                      QCoreApplication::translate("TaxPdf", "Disposals"),
+                      QCoreApplication::translate("TaxPdf", "Transmission value"),
+                      QCoreApplication::translate("TaxPdf", "Acquisition value"),
+                      QCoreApplication::translate("TaxPdf", "Gains"),
+                      QCoreApplication::translate("TaxPdf", "Losses"),
+                      QCoreApplication::translate("TaxPdf", "Gain or loss")},
                      {2, 3, 4, 5, 6, 7});
         for (const TTaxEntry& e : y.entries) {
             t.row({e.symbol, taxConsiderationWords(e.consideration), QString::number(e.rows),
@@ -125,100 +135,119 @@ void writeEntries(QString& out, const TTaxYear& y) {
                    taxMoneyText(e.losses), taxMoneyText(e.net)});
         }
         if (y.entries.empty()) {
-            t.row({QStringLiteral("No disposals in %1").arg(y.year)});
+            t.row({QCoreApplication::translate("TaxPdf", "No disposals in %1").arg(y.year)});
         }
     }
-    paragraph(out, QStringLiteral("Per coin, all types of consideration together:"));
+    paragraph(out, QCoreApplication::translate("TaxPdf", "Per coin, all types of consideration together:"));
     {
         THtmlTable t(out,
-                     {QStringLiteral("Coin"), QStringLiteral("Disposals"), QStringLiteral("Units"),
-                      QStringLiteral("Transmission value"), QStringLiteral("Acquisition value"),
-                      QStringLiteral("Gains"), QStringLiteral("Losses"), QStringLiteral("Gain or loss")},
+                     {QCoreApplication::translate("TaxPdf", "Coin"),
+                      QCoreApplication::translate("TaxPdf", "Disposals"),
+                      QCoreApplication::translate("TaxPdf", "Units"),
+                      QCoreApplication::translate("TaxPdf", "Transmission value"),
+                      QCoreApplication::translate("TaxPdf", "Acquisition value"),
+                      QCoreApplication::translate("TaxPdf", "Gains"),
+                      QCoreApplication::translate("TaxPdf", "Losses"),
+                      QCoreApplication::translate("TaxPdf", "Gain or loss")},
                      {1, 2, 3, 4, 5, 6, 7});
         for (const TTaxCoinTotals& c : y.coins) {
-            t.row({c.symbol, QString::number(c.rows), formatAmount(c.units), taxMoneyText(c.transmValue),
+            t.row({c.symbol, QString::number(c.rows), formatShownAmount(c.units), taxMoneyText(c.transmValue),
                    taxMoneyText(c.acqValue), taxMoneyText(c.gains), taxMoneyText(c.losses),
                    taxMoneyText(c.net)});
         }
         const TTaxCoinTotals& all = y.totals;
-        t.row({QStringLiteral("All"), QString::number(all.rows), QString(), taxMoneyText(all.transmValue),
-               taxMoneyText(all.acqValue), taxMoneyText(all.gains), taxMoneyText(all.losses),
-               taxMoneyText(all.net)},
+        t.row({QCoreApplication::translate("TaxPdf", "All"), QString::number(all.rows), QString(),
+               taxMoneyText(all.transmValue), taxMoneyText(all.acqValue), taxMoneyText(all.gains),
+               taxMoneyText(all.losses), taxMoneyText(all.net)},
               true);
     }
 }
 
 void writeIncome(QString& out, const TTaxYear& y) {
-    heading(out, QStringLiteral("3. Income in coins"));
+    heading(out, QCoreApplication::translate("TaxPdf", "3. Income in coins"));
     paragraph(out, taxIncomeWords(y));
     if (y.incomes.empty()) {
         return;
     }
-    THtmlTable t(out,
-                 {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Coin"),
-                  QStringLiteral("Wallet"), QStringLiteral("Units"), QStringLiteral("Value"),
-                  QStringLiteral("Base")},
-                 {1, 4, 5});
+    THtmlTable t(
+        out,
+        {QCoreApplication::translate("TaxPdf", "Date"), QCoreApplication::translate("TaxPdf", "Move"),
+         QCoreApplication::translate("TaxPdf", "Coin"), QCoreApplication::translate("TaxPdf", "Wallet"),
+         QCoreApplication::translate("TaxPdf", "Units"), QCoreApplication::translate("TaxPdf", "Value"),
+         QCoreApplication::translate("TaxPdf", "Base")},
+        {1, 4, 5});
     for (const TTaxIncome& i : y.incomes) {
-        t.row({dateTimeText(i.datetime), QString::number(i.moveId), i.symbol, i.wallet, formatAmount(i.units),
-               taxMoneyText(i.value), taxIncomeBaseWords(i.base)});
+        t.row({dateTimeText(i.datetime), QString::number(i.moveId), i.symbol, i.wallet,
+               formatShownAmount(i.units), taxMoneyText(i.value), taxIncomeBaseWords(i.base)});
     }
 }
 
 void writeSavings(QString& out, const TTaxYear& y) {
-    heading(out, QStringLiteral("2. Estimated tax on the savings base (estimate, not a tax return)"));
+    heading(out, QCoreApplication::translate(
+                     "TaxPdf", "2. Estimated tax on the savings base (estimate, not a tax return)"));
     {
-        THtmlTable t(out, {QStringLiteral("Step"), QStringLiteral("Amount")}, {1}, 55);
+        THtmlTable t(
+            out,
+            {QCoreApplication::translate("TaxPdf", "Step"), QCoreApplication::translate("TaxPdf", "Amount")},
+            {1}, 55);
         for (const TTaxStep& step : taxSavingsSteps(y)) {
             t.row({step.name, step.value}, step.estimate);
         }
     }
     const TSavingsYear& s = y.savings;
     if (s.pendingAfter.empty() && s.incomePendingAfter.empty()) {
-        paragraph(out, QStringLiteral("Nothing is left pending for later years."));
+        paragraph(out, QCoreApplication::translate("TaxPdf", "Nothing is left pending for later years."));
         return;
     }
-    paragraph(out, QStringLiteral("Pending for later years:"));
+    paragraph(out, QCoreApplication::translate("TaxPdf", "Pending for later years:"));
     THtmlTable t(out,
-                 {QStringLiteral("Of the year"), QStringLiteral("Kind"), QStringLiteral("Still pending"),
-                  QStringLiteral("Usable until")},
+                 {QCoreApplication::translate("TaxPdf", "Of the year"),
+                  QCoreApplication::translate("TaxPdf", "Kind"),
+                  QCoreApplication::translate("TaxPdf", "Still pending"),
+                  QCoreApplication::translate("TaxPdf", "Usable until")},
                  {2, 3});
     for (const TPendingLoss& loss : s.pendingAfter) {
-        t.row({QString::number(loss.originYear), QStringLiteral("losses"), taxMoneyText(loss.amount),
-               QString::number(loss.lastYear())});
+        t.row({QString::number(loss.originYear), QCoreApplication::translate("TaxPdf", "losses"),
+               taxMoneyText(loss.amount), QString::number(loss.lastYear())});
     }
     for (const TPendingLoss& loss : s.incomePendingAfter) {
-        t.row({QString::number(loss.originYear), QStringLiteral("income (negative capital income)"),
+        t.row({QString::number(loss.originYear),
+               QCoreApplication::translate("TaxPdf", "income (negative capital income)"),
                taxMoneyText(loss.amount), QString::number(loss.lastYear())});
     }
 }
 
 void writeHoldings(QString& out, const TTaxYear& y) {
-    heading(out, QStringLiteral("4. Holdings on 31 December %1").arg(y.year));
+    heading(out, QCoreApplication::translate("TaxPdf", "4. Holdings on 31 December %1").arg(y.year));
     {
-        THtmlTable t(out,
-                     {QStringLiteral("Coin"), QStringLiteral("Wallet"), QStringLiteral("Name"),
-                      QStringLiteral("Units"), QStringLiteral("Custodial abroad"), QStringLiteral("Value")},
-                     {3, 5});
+        THtmlTable t(
+            out,
+            {QCoreApplication::translate("TaxPdf", "Coin"), QCoreApplication::translate("TaxPdf", "Wallet"),
+             QCoreApplication::translate("TaxPdf", "Name"), QCoreApplication::translate("TaxPdf", "Units"),
+             QCoreApplication::translate("TaxPdf", "Custodial abroad"),
+             QCoreApplication::translate("TaxPdf", "Value")},
+            {3, 5});
         for (const TTaxHolding& h : y.holdings) {
-            t.row({h.symbol, h.wallet, h.walletName, formatAmount(h.units), custodialWords(h),
-                   h.value ? taxMoneyText(*h.value) : QStringLiteral("no price")});
+            t.row({h.symbol, h.wallet, h.walletName, formatShownAmount(h.units), custodialWords(h),
+                   h.value ? taxMoneyText(*h.value) : QCoreApplication::translate("TaxPdf", "no price")});
         }
         if (y.holdings.empty()) {
-            t.row({QStringLiteral("No wallet holds coins")});
+            t.row({QCoreApplication::translate("TaxPdf", "No wallet holds coins")});
         }
     }
-    paragraph(out, QStringLiteral("The tax view's own lots at the end of the year:"));
+    paragraph(out, QCoreApplication::translate("TaxPdf", "The tax view's own lots at the end of the year:"));
     {
         THtmlTable t(out,
-                     {QStringLiteral("Coin"), QStringLiteral("Units"), QStringLiteral("Acquisition value"),
-                      QStringLiteral("Units off the books")},
+                     {QCoreApplication::translate("TaxPdf", "Coin"),
+                      QCoreApplication::translate("TaxPdf", "Units"),
+                      QCoreApplication::translate("TaxPdf", "Acquisition value"),
+                      QCoreApplication::translate("TaxPdf", "Units off the books")},
                      {1, 2, 3});
         for (const TTaxPool& p : y.pools) {
-            t.row({p.symbol, formatAmount(p.units), taxMoneyText(p.cost), formatAmount(p.parked)});
+            t.row({p.symbol, formatShownAmount(p.units), taxMoneyText(p.cost), formatShownAmount(p.parked)});
         }
         if (y.pools.empty()) {
-            t.row({QStringLiteral("No lots left")});
+            t.row({QCoreApplication::translate("TaxPdf", "No lots left")});
         }
     }
     paragraph(out, taxWealthWords(y));
@@ -226,37 +255,49 @@ void writeHoldings(QString& out, const TTaxYear& y) {
 
 void writeM721(QString& out, const TTaxYear& y, const TTaxSettings& settings) {
     const TTaxM721& m = y.m721;
-    heading(out, QStringLiteral("5. Modelo 721: crypto-assets kept by third parties abroad"));
+    heading(out, QCoreApplication::translate("TaxPdf",
+                                             "5. Modelo 721: crypto-assets kept by third parties abroad"));
     {
-        THtmlTable t(out, {QStringLiteral("Check"), QStringLiteral("Figure")}, {1}, 75);
-        t.row({QStringLiteral("Value kept by third parties abroad"),
+        THtmlTable t(
+            out,
+            {QCoreApplication::translate("TaxPdf", "Check"), QCoreApplication::translate("TaxPdf", "Figure")},
+            {1}, 75);
+        t.row({QCoreApplication::translate("TaxPdf", "Value kept by third parties abroad"),
                m.custodialValue ? taxMoneyText(*m.custodialValue) : QStringLiteral("-")});
-        t.row({QStringLiteral("Threshold"), taxMoneyText(m.threshold)});
-        t.row({m.lastFiledYear ? QStringLiteral("Last filed (for %1)").arg(*m.lastFiledYear)
-                               : QStringLiteral("Last filed"),
+        t.row({QCoreApplication::translate("TaxPdf", "Threshold"), taxMoneyText(m.threshold)});
+        t.row({m.lastFiledYear
+                   ? QCoreApplication::translate("TaxPdf", "Last filed (for %1)").arg(*m.lastFiledYear)
+                   : QCoreApplication::translate("TaxPdf", "Last filed"),
                m.lastFiled ? taxMoneyText(*m.lastFiled) : QStringLiteral("-")});
-        t.row({QStringLiteral("Result"), m.result}, true);
+        t.row({QCoreApplication::translate("TaxPdf", "Result"), taxCheckResultWords(m.outcome)}, true);
     }
     paragraph(out, taxM721Words(y).text);
     if (!y.custodianCoins.empty()) {
-        paragraph(out, QStringLiteral("Per custodian and coin on 31 December:"));
-        THtmlTable t(out,
-                     {QStringLiteral("Custodian"), QStringLiteral("Tax id"), QStringLiteral("Country"),
-                      QStringLiteral("Address"), QStringLiteral("Coin"), QStringLiteral("Units"),
-                      QStringLiteral("Value")},
-                     {5, 6});
+        paragraph(out, QCoreApplication::translate("TaxPdf", "Per custodian and coin on 31 December:"));
+        THtmlTable t(
+            out,
+            {QCoreApplication::translate("TaxPdf", "Custodian"),
+             QCoreApplication::translate("TaxPdf", "Tax id"),
+             QCoreApplication::translate("TaxPdf", "Country"),
+             QCoreApplication::translate("TaxPdf", "Address"), QCoreApplication::translate("TaxPdf", "Coin"),
+             QCoreApplication::translate("TaxPdf", "Units"), QCoreApplication::translate("TaxPdf", "Value")},
+            {5, 6});
         for (const TTaxCustodianCoin& c : y.custodianCoins) {
             const auto found = settings.custodians.find(c.custodian);
             const TTaxCustodian details =
                 found != settings.custodians.end() ? found->second : TTaxCustodian{};
-            t.row({c.custodian == noCustodian ? QStringLiteral("- (none named)") : c.custodian, details.taxId,
-                   details.country, details.address, c.symbol, formatAmount(c.units),
-                   c.value ? taxMoneyText(*c.value) : QStringLiteral("no price")});
+            t.row({c.custodian == noCustodian ? QCoreApplication::translate("TaxPdf", "- (none named)")
+                                              : c.custodian,
+                   details.taxId, details.country, details.address, c.symbol, formatShownAmount(c.units),
+                   c.value ? taxMoneyText(*c.value) : QCoreApplication::translate("TaxPdf", "no price")});
         }
     }
     if (!settings.m721Filed.empty()) {
-        paragraph(out, QStringLiteral("Modelo 721 filed, as you listed them:"));
-        THtmlTable t(out, {QStringLiteral("Year"), QStringLiteral("Value declared")}, {1});
+        paragraph(out, QCoreApplication::translate("TaxPdf", "Modelo 721 filed, as you listed them:"));
+        THtmlTable t(out,
+                     {QCoreApplication::translate("TaxPdf", "Year"),
+                      QCoreApplication::translate("TaxPdf", "Value declared")},
+                     {1});
         for (const auto& [year, value] : settings.m721Filed) {
             t.row({QString::number(year), taxMoneyText(value)});
         }
@@ -264,18 +305,20 @@ void writeM721(QString& out, const TTaxYear& y, const TTaxSettings& settings) {
 }
 
 void writeWarnings(QString& out, const TTaxYear& y) {
-    heading(out, QStringLiteral("6. Warnings"));
+    heading(out, QCoreApplication::translate("TaxPdf", "6. Warnings"));
     if (y.warnings.empty()) {
-        paragraph(out, QStringLiteral("No warnings."));
+        paragraph(out, QCoreApplication::translate("TaxPdf", "No warnings."));
         return;
     }
     THtmlTable t(out,
-                 {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Code"),
-                  QStringLiteral("What happened")},
+                 {QCoreApplication::translate("TaxPdf", "Date"),
+                  QCoreApplication::translate("TaxPdf", "Move"),
+                  QCoreApplication::translate("TaxPdf", "Code"),
+                  QCoreApplication::translate("TaxPdf", "What happened")},
                  {1});
     for (const TTaxWarning& w : y.warnings) {
-        t.row({w.ofMovement ? dateTimeText(w.datetime) : QStringLiteral("the year"),
-               w.ofMovement ? QString::number(w.moveId) : QStringLiteral("-"), w.code, w.text});
+        t.row({w.ofMovement ? dateTimeText(w.datetime) : QCoreApplication::translate("TaxPdf", "the year"),
+               w.ofMovement ? QString::number(w.moveId) : QStringLiteral("-"), w.code, taxWarningText(w)});
     }
 }
 
@@ -296,34 +339,47 @@ QString annexDateTime(double datetime) {
 }
 
 void writeSales(QString& out, const TTaxYear& y) {
-    annexHeading(out, QStringLiteral("Annex A. Sales of %1").arg(y.year));
+    annexHeading(out, QCoreApplication::translate("TaxPdf", "Annex A. Sales of %1").arg(y.year));
     paragraph(out,
-              QStringLiteral("Amounts in%1. Type: F money, N another virtual currency, B goods or services. "
-                             "Difference = gain here − per-wallet profit = lots (the per-wallet book value "
-                             "taken − the prices of the lots taken here) − purchase commissions − sale "
-                             "commission.")
+              QCoreApplication::translate(
+                  "TaxPdf", "Amounts in%1. Type: F money, N another virtual currency, B goods or services. "
+                            "Difference = gain here − per-wallet profit = lots (the per-wallet book value "
+                            "taken − the prices of the lots taken here) − purchase commissions − sale "
+                            "commission.")
                   .arg(currencySymbol()));
+    // The eighteen narrow columns take short words: their headers are translated on their own.
     THtmlTable t(out,
-                 {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Kind"),
-                  QStringLiteral("Type"), QStringLiteral("Coin"), QStringLiteral("Wallet"),
-                  QStringLiteral("Units"), QStringLiteral("Acquisition"), QStringLiteral("Buy fees"),
-                  QStringLiteral("Transmission"), QStringLiteral("Sale fee"), QStringLiteral("Gain / loss"),
-                  QStringLiteral("Acquired on"), QStringLiteral("Per-wallet profit"),
-                  QStringLiteral("Difference"), QStringLiteral("= lots"), QStringLiteral("+ buy fees"),
-                  QStringLiteral("+ sale fee")},
+                 {QCoreApplication::translate("TaxPdfAnnex", "Date"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Move"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Kind"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Type"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Coin"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Wallet"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Units"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Acquisition"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Buy fees"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Transmission"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Sale fee"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Gain / loss"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Acquired on"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Per-wallet profit"),
+                  QCoreApplication::translate("TaxPdfAnnex", "Difference"),
+                  QCoreApplication::translate("TaxPdfAnnex", "= lots"),
+                  QCoreApplication::translate("TaxPdfAnnex", "+ buy fees"),
+                  QCoreApplication::translate("TaxPdfAnnex", "+ sale fee")},
                  {1, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17}, 100, {2},
                  {6, 4, 5, 4, 4, 5, 5, 7, 5, 8, 4, 7, 7, 7, 7, 4, 6, 5}, QStringLiteral("font-size: 6.5pt;"));
     for (const TTaxDisposal& d : y.disposals) {
         t.row({annexDateTime(d.datetime), QString::number(d.moveId), taxDisposalKindWords(d),
-               considerationLetter(d.consideration), d.symbol, d.wallet, formatAmount(d.units),
+               considerationLetter(d.consideration), d.symbol, d.wallet, formatShownAmount(d.units),
                annexMoney(d.acqValue), annexMoney(d.acqFees), annexMoney(d.transmValue),
                annexMoney(d.saleFee), annexMoney(d.gain),
-               QString(d.acqDates).replace(QLatin1Char(','), QLatin1Char('\n')),
+               taxAcquiredWords(d.acqDates).replace(QLatin1Char(','), QLatin1Char('\n')),
                annexExplained(d, d.walletProfit), annexExplained(d, d.diff), annexExplained(d, d.diffLots),
                annexExplained(d, d.diffBuyFees), annexExplained(d, d.diffSaleFee)});
     }
     if (y.disposals.empty()) {
-        t.row({QStringLiteral("No disposals")});
+        t.row({QCoreApplication::translate("TaxPdf", "No disposals")});
     }
 }
 
@@ -331,18 +387,23 @@ void writeMoved(QString& out, const TTaxYear& y) {
     if (y.left.empty() && y.in.empty()) {
         return;
     }
-    annexHeading(out, QStringLiteral("Annex B. Units that left or entered the books without a disposal"));
-    THtmlTable t(out,
-                 {QStringLiteral("Date"), QStringLiteral("Move"), QStringLiteral("Units"),
-                  QStringLiteral("Coin"), QStringLiteral("Wallet"), QStringLiteral("Amount"),
-                  QStringLiteral("Cost"), QStringLiteral("At cost 0"), QStringLiteral("Why")},
-                 {1, 5, 6, 7});
+    annexHeading(out, QCoreApplication::translate(
+                          "TaxPdf", "Annex B. Units that left or entered the books without a disposal"));
+    THtmlTable t(
+        out,
+        {QCoreApplication::translate("TaxPdf", "Date"), QCoreApplication::translate("TaxPdf", "Move"),
+         QCoreApplication::translate("TaxPdf", "Units"), QCoreApplication::translate("TaxPdf", "Coin"),
+         QCoreApplication::translate("TaxPdf", "Wallet"), QCoreApplication::translate("TaxPdf", "Amount"),
+         QCoreApplication::translate("TaxPdf", "Cost"), QCoreApplication::translate("TaxPdf", "At cost 0"),
+         QCoreApplication::translate("TaxPdf", "Why")},
+        {1, 5, 6, 7});
     for (const std::vector<TTaxMovedRow>* rows : {&y.left, &y.in}) {
         for (const TTaxMovedRow& m : *rows) {
             t.row({dateTimeText(m.datetime), QString::number(m.moveId),
-                   m.in ? QStringLiteral("entered") : QStringLiteral("left"), m.symbol, m.wallet,
-                   formatAmount(m.units), taxMoneyText(m.cost),
-                   m.in ? formatAmount(m.zeroCostUnits) : QString(), taxMovedReasonWords(m)});
+                   m.in ? QCoreApplication::translate("TaxPdf", "entered")
+                        : QCoreApplication::translate("TaxPdf", "left"),
+                   m.symbol, m.wallet, formatShownAmount(m.units), taxMoneyText(m.cost),
+                   m.in ? formatShownAmount(m.zeroCostUnits) : QString(), taxMovedReasonWords(m)});
         }
     }
 }
@@ -357,13 +418,17 @@ QString taxDocumentHtml(const TTaxYear& y, const TTaxSettings& settings) {
                           "h2 { font-size: 11pt; margin-top: 14px; margin-bottom: 4px; }"
                           "p { margin-top: 3px; margin-bottom: 3px; }"
                           "</style></head><body>");
-    out += QStringLiteral("<h1>Spanish tax view %1</h1>").arg(y.year);
+    out += QStringLiteral("<h1>%1</h1>")
+               .arg(esc(QCoreApplication::translate("TaxPdf", "Spanish tax view %1").arg(y.year)));
     out += QStringLiteral(
                "<table width=\"100%\" cellpadding=\"6\" cellspacing=\"0\"><tr><td bgcolor=\"#f0b429\">"
-               "<b>An estimate to prepare the income tax return (IRPF, common territory) of %1 — not "
-               "a tax return. Check every figure before you file.</b></td></tr></table>")
-               .arg(y.year);
-    paragraph(out, QStringLiteral("Lots: %1; %2. Written by Tallvex on %3.")
+               "<b>%1</b></td></tr></table>")
+               .arg(esc(QCoreApplication::translate(
+                            "TaxPdf", "An estimate to prepare the income tax return (IRPF, common "
+                                      "territory) of %1 — not a tax return. Check every figure "
+                                      "before you file.")
+                            .arg(y.year)));
+    paragraph(out, QCoreApplication::translate("TaxPdf", "Lots: %1; %2. Written by Tallvex on %3.")
                        .arg(scopeWords(y.scope), feesWords(y.fees),
                             dateTimeText(dateTimeToDayCount(currentDateTime()))));
     writeEntries(out, y);
@@ -396,7 +461,8 @@ QByteArray taxPdf(const TTaxYear& year, const TTaxSettings& settings) {
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                          QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter));
         writer.setResolution(300);
-        writer.setTitle(QStringLiteral("Spanish tax view %1 (estimate)").arg(year.year));
+        writer.setTitle(
+            QCoreApplication::translate("TaxPdf", "Spanish tax view %1 (estimate)").arg(year.year));
         writer.setCreator(QStringLiteral("Tallvex"));
         // Printed without a page size of its own, the document is laid out on the writer's
         // pages with margins and numbered.
@@ -407,11 +473,12 @@ QByteArray taxPdf(const TTaxYear& year, const TTaxSettings& settings) {
 
 void saveTaxPdf(const TTaxYear& year, const TTaxSettings& settings, const QString& path) {
     const QByteArray bytes = taxPdf(year, settings);
-    TFileWriter file(path, QStringLiteral("the tax document "));
+    TFileWriter file(path, QCoreApplication::translate("TaxPdf", "the tax document "));
     file.write(bytes);
     file.commit();
 }
 
 QString taxPdfFileName(int year) {
-    return QStringLiteral("tallvex-tax-%1.pdf").arg(year);
+    // the name offered in the save dialog, in the interface's language
+    return QCoreApplication::translate("TaxPdf", "tallvex-tax-%1.pdf").arg(year);
 }

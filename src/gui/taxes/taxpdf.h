@@ -24,5 +24,5 @@ QByteArray taxPdf(const TTaxYear& year, const TTaxSettings& settings);
 // Writes the PDF to `path` through a temporary file renamed into place, so a failure leaves
 // any earlier file as it was. Throws TFileError naming the file and the reason.
 void saveTaxPdf(const TTaxYear& year, const TTaxSettings& settings, const QString& path);
-// "tallvex-tax-2025.pdf".
+// "tallvex-tax-2025.pdf", in the interface's language.
 QString taxPdfFileName(int year);

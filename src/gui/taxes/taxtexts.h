@@ -6,11 +6,15 @@
 
 #include <vector>
 
-// The words and figures of the tax view as the window and the adviser's document show them:
-// money grouped with the user's separators and currency, reasons and outcomes in sentences.
+// The words and figures of the tax view as the window and the adviser's document show them, in
+// the interface's language: money grouped with the user's separators and currency, reasons and
+// outcomes in sentences.
 
 // Money grouped, with the locale's separators and the currency: "-1.136,01 €".
 QString taxMoneyText(double x);
+// The acquisition dates of a disposal (TTaxDisposal::acqDates) as the interface writes them:
+// as they are in English, day first and "none" in words in Spanish.
+QString taxAcquiredWords(const QString& dates);
 // Why units left or entered the books, in words.
 QString taxMovedReasonWords(const TTaxMovedRow& row);
 // "savings base", "general base".
