@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const usage =
+const char* const usage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--db FILE] import-csv FILE... [--format NAME] [--wallet SYMBOL=KEY]...\n"
     "                   [--deposits zero-cost|income|skip] [--from SYMBOL=KEY]...\n"
     "                   [--price SYMBOL@YYYY-MM-DD=PRICE]... [--dry-run]\n"
@@ -34,7 +35,7 @@ const char* const usage =
     "  --from SYMBOL=KEY    deposits of SYMBOL from outside came from your registered wallet KEY\n"
     "  --price SYMBOL@YYYY-MM-DD=PRICE  the money price of one SYMBOL that day, for rewards and\n"
     "                       swaps the file does not value and no stored close covers\n"
-    "  --dry-run            print the table and store nothing\n";
+    "  --dry-run            print the table and store nothing\n");
 
 const TCliUsage commandUsage{usage, "import-csv"};
 
@@ -83,7 +84,7 @@ int importCsvCommand(const QStringList& arguments, const QString& database) {
             return arguments[++i];
         };
         if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            std::fputs(usage, stdout);
+            printHelp(usage);
             return 0;
         } else if (a == QLatin1String("--dry-run")) {
             dryRun = true;

@@ -14,17 +14,21 @@
 
 namespace {
 
-const char* const undoUsage = "Usage: tallvex-cli [--db FILE] undo [N]\n"
-                              "Takes back the latest N changes (1 by default) and prints them.\n";
-const char* const redoUsage = "Usage: tallvex-cli [--db FILE] redo [N]\n"
-                              "Brings back the N changes undone last (1 by default) and prints them.\n";
-const char* const journalUsage =
+const char* const undoUsage =
+    QT_TRANSLATE_NOOP("tallvex-cli", "Usage: tallvex-cli [--db FILE] undo [N]\n"
+                                     "Takes back the latest N changes (1 by default) and prints them.\n");
+const char* const redoUsage = QT_TRANSLATE_NOOP(
+    "tallvex-cli", "Usage: tallvex-cli [--db FILE] redo [N]\n"
+                   "Brings back the N changes undone last (1 by default) and prints them.\n");
+const char* const journalUsage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--db FILE] journal [--since YYYY-MM-DD]\n"
-    "Every change, from the day given on: id, time, kind, description, state (tab-separated).\n";
-const char* const restoreUsage =
+    "Every change, from the day given on: id, time, kind, description, state (tab-separated).\n");
+const char* const restoreUsage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--db FILE] restore FILE\n"
     "Replaces the data by that of the backup FILE (the folder \"backups\" beside the database holds\n"
-    "them), after a backup of the current state; the restore is a change that undo takes back.\n";
+    "them), after a backup of the current state; the restore is a change that undo takes back.\n");
 
 // An optional count of changes, 1 when not given.
 int countArgument(const QStringList& arguments) {

@@ -6,6 +6,7 @@
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/format.h"
+#include "app/language.h"
 #include "engine/walletsummary.h"
 #include "storage/connector.h"
 
@@ -18,7 +19,8 @@
 
 namespace {
 
-const char* usageText =
+const char* usageText = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--data-dir DIR] [--db FILE] COMMAND [ARGUMENTS]\n"
     "\n"
     "Works on \"myfile.sql3\" in the current directory unless --db names another file.\n"
@@ -57,7 +59,7 @@ const char* usageText =
     "  --data-dir DIR  work in DIR, creating it when missing\n"
     "  --db FILE       the database file\n"
     "  -h, --help      this text\n"
-    "  -v, --version   the version\n";
+    "  -v, --version   the version\n");
 
 // On a terminal, long work shows one line that says it is still going.
 class TProgressLine {
@@ -106,32 +108,42 @@ void noArguments(const QStringList& arguments) {
     }
 }
 
-const char* const importUsage =
+const char* const importUsage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--db FILE] import PREFIX\n"
     "Replaces coins, wallets and movements by PREFIX_cryp.exp, PREFIX_wall.exp and PREFIX_movs.exp\n"
     "(all or nothing, after a backup of the database) and replays. Creates the database when it is\n"
-    "missing.\n";
-const char* const exportUsage = "Usage: tallvex-cli [--db FILE] export PREFIX\n"
-                                "Writes the coins, wallets and movements to PREFIX_cryp.exp, "
-                                "PREFIX_wall.exp and PREFIX_movs.exp.\n";
-const char* const recomputeUsage = "Usage: tallvex-cli [--db FILE] recompute\n"
-                                   "Replays every movement in date order: lots, history lines and "
-                                   "profits.\n";
-const char* const balancesUsage =
+    "missing.\n");
+const char* const exportUsage =
+    QT_TRANSLATE_NOOP("tallvex-cli", "Usage: tallvex-cli [--db FILE] export PREFIX\n"
+                                     "Writes the coins, wallets and movements to PREFIX_cryp.exp, "
+                                     "PREFIX_wall.exp and PREFIX_movs.exp.\n");
+const char* const recomputeUsage =
+    QT_TRANSLATE_NOOP("tallvex-cli", "Usage: tallvex-cli [--db FILE] recompute\n"
+                                     "Replays every movement in date order: lots, history lines and "
+                                     "profits.\n");
+const char* const balancesUsage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--db FILE] balances\n"
     "One line per wallet: key, name, coin, balance, book value (tab-separated, as the last replay\n"
-    "left them).\n";
+    "left them).\n");
 
 int runCommand(const QString& command, const QStringList& arguments, const QString& database);
 
 int run(QStringList arguments) {
+    // the language of the help texts, accepted anywhere on the line by every command
+    const QString language = takeValueOption(arguments, QStringLiteral("--lang"), "a language");
+    if (!language.isNull() && !languageNamed(language)) {
+        throw TCliUsageError(QStringLiteral("--lang takes \"es\" or \"en\""));
+    }
+    setHelpLanguage(language);
     const QString dataDir = takeValueOption(arguments, QStringLiteral("--data-dir"), "a folder");
     if (arguments.isEmpty()) {
         throw TCliUsageError(QStringLiteral("no command given"));
     }
     const QString& first = arguments[0];
     if (first == QLatin1String("-h") || first == QLatin1String("--help") || first == QLatin1String("help")) {
-        std::fputs(usageText, stdout);
+        printHelp(usageText);
         return 0;
     }
     if (first == QLatin1String("-v") || first == QLatin1String("--version")) {

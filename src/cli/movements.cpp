@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const addUsage =
+const char* const addUsage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--db FILE] add buy --wallet KEY --date \"YYYY-MM-DD hh:mm:ss\" --coins N --money M\n"
     "                                [--commission C] [--concept TEXT]\n"
     "       tallvex-cli [--db FILE] add sell --wallet KEY --date ... --coins N --money M\n"
@@ -55,11 +56,11 @@ const char* const addUsage =
     "create the database when it is missing: a new one holds a catalog of well-known coins\n"
     "(BTC, ETH, ...), so 'add wallet' can start a book of one of them.\n"
     "  --name NAME    the wallet's name\n"
-    "  --coin SYMBOL  the coin of the catalog the wallet holds, by its symbol (BTC)\n";
+    "  --coin SYMBOL  the coin of the catalog the wallet holds, by its symbol (BTC)\n");
 
-const char* const removeUsage =
-    "Usage: tallvex-cli [--db FILE] remove ID\n"
-    "Removes the movement ID (a whole transfer with its fee) and replays what it changes.\n";
+const char* const removeUsage = QT_TRANSLATE_NOOP(
+    "tallvex-cli", "Usage: tallvex-cli [--db FILE] remove ID\n"
+                   "Removes the movement ID (a whole transfer with its fee) and replays what it changes.\n");
 
 const TCliUsage addCommandUsage{addUsage};
 const TCliUsage removeCommandUsage{removeUsage};
@@ -328,7 +329,7 @@ int addCommand(const QString& database, const QStringList& arguments) {
 int removeCommand(const QString& database, const QStringList& arguments) {
     if (arguments.size() == 1 &&
         (arguments[0] == QLatin1String("-h") || arguments[0] == QLatin1String("--help"))) {
-        std::fputs(removeUsage, stdout);
+        printHelp(removeUsage);
         return 0;
     }
     bool ok = false;

@@ -1,7 +1,9 @@
 #include "options.h"
 
 #include "app/datafolder.h"
+#include "app/language.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -10,6 +12,8 @@ namespace {
 
 // Null while the program works in the folder it was started in.
 QString shellFolder;
+// What --lang named; null without it.
+QString helpLanguage;
 
 } // namespace
 
@@ -26,10 +30,20 @@ QString typedPath(const QString& name) {
     return QDir::cleanPath(QDir(shellFolder).filePath(name));
 }
 
+void setHelpLanguage(const QString& option) {
+    helpLanguage = option;
+}
+
+void printHelp(const char* usage) {
+    // installed only now, so that nothing else the program prints is ever translated
+    installLanguage(chooseLanguage(helpLanguage, QString()));
+    std::fputs(QCoreApplication::translate("tallvex-cli", usage).toUtf8().constData(), stdout);
+}
+
 bool printsHelp(const QStringList& arguments, const char* usage) {
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
-            std::fputs(usage, stdout);
+            printHelp(usage);
             return true;
         }
     }
@@ -96,7 +110,7 @@ bool TCliOptions::parse(const QStringList& arguments) {
         fail(parser_.errorText());
     }
     if (parser_.isSet(help_)) {
-        std::fputs(usage_.text, stdout);
+        printHelp(usage_.text);
         return false;
     }
     return true;

@@ -40,6 +40,14 @@ void enterDataFolderFromShell(const QString& dir);
 // An empty name stays empty.
 QString typedPath(const QString& name);
 
+// The language the help texts are printed in: the one --lang names ("es" or "en"), else the
+// system locale's. Only the help speaks it: every other output and every error stays English,
+// as scripts read them.
+void setHelpLanguage(const QString& option);
+// Prints a usage text (one of the texts marked for the context "tallvex-cli") on standard
+// output, in the help language.
+void printHelp(const char* usage);
+
 // True, after printing `usage` on standard output, when one of the arguments is -h or --help:
 // the command then ends with status 0 and opens no database.
 bool printsHelp(const QStringList& arguments, const char* usage);

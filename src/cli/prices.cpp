@@ -19,10 +19,11 @@
 
 namespace {
 
-const char* const usage = "Usage: tallvex-cli [--db FILE] prices [--refresh]\n"
-                          "One line per coin that takes market prices: symbol, euro price, dollar price,\n"
-                          "age of the older of the two, source (tab-separated; \"-\" when unknown).\n"
-                          "  --refresh   ask the market-data service first (progress on standard error)\n";
+const char* const usage = QT_TRANSLATE_NOOP(
+    "tallvex-cli", "Usage: tallvex-cli [--db FILE] prices [--refresh]\n"
+                   "One line per coin that takes market prices: symbol, euro price, dollar price,\n"
+                   "age of the older of the two, source (tab-separated; \"-\" when unknown).\n"
+                   "  --refresh   ask the market-data service first (progress on standard error)\n");
 
 // Asks for every coin's prices and waits for the answers; false when some failed. The book
 // stores what arrives.
@@ -60,7 +61,7 @@ int pricesCommand(const QString& database, const QStringList& arguments) {
         if (argument == QLatin1String("--refresh")) {
             refresh = true;
         } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
-            std::fputs(usage, stdout);
+            printHelp(usage);
             return 0;
         } else {
             throw TCliUsageError(QStringLiteral("unexpected argument \"%1\"").arg(argument),

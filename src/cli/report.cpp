@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const usage =
+const char* const usage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli report [--from DATE] [--to DATE] [--no-balances] [--moves] [--zero-balances]\n"
     "                          [--taxes] [--output FILE] [--db FILE]\n"
     "Writes the HTML report from the lots and history lines as the last change left them\n"
@@ -27,7 +28,7 @@ const char* const usage =
     "                    with the tax settings kept in the database\n"
     "  --output FILE     the report file (default report.html beside the program, or in the\n"
     "                    data folder when that folder is not writable or is the installed one)\n"
-    "  --db FILE         the database (default myfile.sql3 in the current directory)\n";
+    "  --db FILE         the database (default myfile.sql3 in the current directory)\n");
 
 const TCliUsage commandUsage{usage, "report"};
 

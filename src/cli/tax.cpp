@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const usage =
+const char* const usage = QT_TRANSLATE_NOOP(
+    "tallvex-cli",
     "Usage: tallvex-cli [--db FILE] tax --year YEAR [--scope global|wallet] [--fees leave|dispose]\n"
     "           [--other-gains YEAR=EUR]... [--other-income YEAR=EUR]... [--prior-loss YEAR=EUR]...\n"
     "           [--custodial WALLET_KEY]... [--custodian WALLET_KEY=NAME]... [--price SYMBOL=EUR]...\n"
@@ -34,7 +35,7 @@ const char* const usage =
     "  --m721-filed YEAR=EUR     the value declared in a Modelo 721 filed for a year\n"
     "Amounts and filings given more than once for the same year add up. The amounts, marks and prices kept "
     "by\n"
-    "the \"Taxes (Spain)\" window are not read: give them here.\n";
+    "the \"Taxes (Spain)\" window are not read: give them here.\n");
 
 const TCliUsage commandUsage{usage, "tax"};
 

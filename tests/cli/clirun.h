@@ -2,6 +2,8 @@
 
 #include "storage/connector.h"
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -20,13 +22,24 @@ struct TCliRun {
     QString outText() const { return QString::fromUtf8(out); }
 };
 
-inline TCliRun runProgram(const QString& workDir, const QString& program, const QStringList& arguments) {
+// Variables a run sets after LC_ALL=C.UTF-8, in order; an empty value removes the variable.
+using TCliEnvironment = QList<QPair<QString, QString>>;
+
+inline TCliRun runProgram(const QString& workDir, const QString& program, const QStringList& arguments,
+                          const TCliEnvironment& changes = {}) {
     QProcess p;
     p.setWorkingDirectory(workDir);
     // the English texts and number forms, whatever the machine's locale
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("LANGUAGE"));
+    for (const auto& [name, value] : changes) {
+        if (value.isEmpty()) {
+            environment.remove(name);
+        } else {
+            environment.insert(name, value);
+        }
+    }
     p.setProcessEnvironment(environment);
     p.start(program, arguments);
     EXPECT_TRUE(p.waitForFinished(60000));
@@ -34,8 +47,9 @@ inline TCliRun runProgram(const QString& workDir, const QString& program, const 
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-inline TCliRun runCli(const QString& workDir, const QStringList& arguments) {
-    return runProgram(workDir, QStringLiteral(TALLVEX_CLI), arguments);
+inline TCliRun runCli(const QString& workDir, const QStringList& arguments,
+                      const TCliEnvironment& changes = {}) {
+    return runProgram(workDir, QStringLiteral(TALLVEX_CLI), arguments, changes);
 }
 
 // A run that the permissions of files and folders bind as they bind their owner: as root (CI),

@@ -1,5 +1,6 @@
 #include "widgets/about.h"
 
+#include "app/language.h"
 #include "app/mainform.h"
 #include "settings/config.h"
 
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -79,10 +81,57 @@ TDecoded decodeQR(const QImage& image, const QString& fileName) {
 class AboutTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The box speaks the interface's language: the Spanish texts are those of the original box.
+    void showsItsTextsExactly_data() {
+        QTest::addColumn<bool>("spanish");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("texts"); // lblVersion, Label1, Label2, Label9
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("showAtStart");
+        QTest::newRow("English")
+            << false << QStringLiteral("About...")
+            << QStringList{QStringLiteral("Version " TALLVEX_VERSION),
+                           QStringLiteral(
+                               "An open source application made to make the income tax return easier\n"
+                               "where it concerns holding cryptocurrencies, before the Spanish tax "
+                               "office."),
+                           QStringLiteral(
+                               "While this software is entirely free to use, the developer will be "
+                               "forever\ngrateful for any voluntary donation that helps to fill the "
+                               "fridge, with food\nthat will be used to recharge energy and to go on "
+                               "improving the\napplication."),
+                           QStringLiteral("Donation accounts:")}
+            << QStringLiteral("(address not configured)") << QStringLiteral("Ok")
+            << QStringLiteral("Show at start");
+        QTest::newRow("Spanish")
+            << true << QStringLiteral("Acerca de...")
+            << QStringList{QStringLiteral("Versión " TALLVEX_VERSION),
+                           QStringLiteral(
+                               "Es una aplicación de código abierto creada para facilitar la declaración "
+                               "de  la  renta  \nen  lo  relativo  a la posesión de  crypto-divisas  "
+                               "frente  al fisco Español."),
+                           QStringLiteral(
+                               "Si bien el uso de este software es totalmente gratuito, el desarrollador "
+                               "le agradecerá  \neternamente   cualquier   donación  voluntaria  que  le  "
+                               "ayude  a  llenar  la  nevera,\nalimentos  que  se usarán para  recargar "
+                               "energía  y poder continuar  mejorando la \naplicación."),
+                           QStringLiteral("Cuentas de donativos:")}
+            << QStringLiteral("(dirección no configurada)") << QStringLiteral("Aceptar")
+            << QStringLiteral("Mostrar al iniciar");
+    }
     void showsItsTextsExactly() {
+        QFETCH(bool, spanish);
+        QFETCH(QString, title);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, placeholder);
+        QFETCH(QString, ok);
+        QFETCH(QString, showAtStart);
         TGuiTestDir dir;
+        installLanguage(spanish ? TLanguage::Spanish : TLanguage::English);
+        const auto english = qScopeGuard([] { installLanguage(TLanguage::English); });
         TfAbout about;
-        QCOMPARE(about.windowTitle(), QStringLiteral("Acerca de..."));
+        QCOMPARE(about.windowTitle(), title);
         QCOMPARE(about.size(), QSize(618, 676));
         QCOMPARE(about.minimumSize(), about.maximumSize());
         QCOMPARE(about.palette().color(QPalette::Window), QColor(38, 47, 75));
@@ -90,30 +139,26 @@ private Q_SLOTS:
         const struct {
             const char* name;
             QString text;
-        } texts[] = {
+        } labels[] = {
             {"Label10", QStringLiteral("Tallvex")},
-            {"lblVersion", QStringLiteral("Versión " TALLVEX_VERSION)},
-            {"Label1",
-             QStringLiteral("Es una aplicación de código abierto creada para facilitar la declaración "
-                            "de  la  renta  \nen  lo  relativo  a la posesión de  crypto-divisas  "
-                            "frente  al fisco Español.")},
-            {"Label2",
-             QStringLiteral("Si bien el uso de este software es totalmente gratuito, el desarrollador "
-                            "le agradecerá  \neternamente   cualquier   donación  voluntaria  que  le  "
-                            "ayude  a  llenar  la  nevera,\nalimentos  que  se usarán para  recargar "
-                            "energía  y poder continuar  mejorando la \naplicación.")},
-            {"Label9", QStringLiteral("Cuentas de donativos:")},
+            {"lblVersion", texts.value(0)},
+            {"Label1", texts.value(1)},
+            {"Label2", texts.value(2)},
+            {"Label9", texts.value(3)},
             {"Label3", QStringLiteral("Bitcoin:")},
             {"Label5", QStringLiteral("Ethereum:")},
             {"Label4", QStringLiteral("Bitcoin Cash:")},
+            {"Label6", placeholder},
         };
-        for (const auto& t : texts) {
+        for (const auto& t : labels) {
             QLabel* label = child<QLabel>(&about, t.name);
             QCOMPARE(label->text(), t.text);
             // Runs of blanks survive only as plain text.
             QCOMPARE(label->textFormat(), Qt::PlainText);
         }
-        QCOMPARE(child<QPushButton>(&about, "Button1")->text(), QStringLiteral("Ok"));
+        QCOMPARE(TfAbout::notConfiguredText(), placeholder);
+        QCOMPARE(child<QPushButton>(&about, "Button1")->text(), ok);
+        QCOMPARE(child<QCheckBox>(&about, "checkShowAtStart")->text(), showAtStart);
     }
 
     void qrCodesCarryTheConfiguredAddresses() {
@@ -157,8 +202,16 @@ private Q_SLOTS:
         }
     }
 
+    void paragraphsFitTheirLabels_data() {
+        QTest::addColumn<bool>("spanish");
+        QTest::newRow("English") << false;
+        QTest::newRow("Spanish") << true;
+    }
     void paragraphsFitTheirLabels() {
+        QFETCH(bool, spanish);
         TGuiTestDir dir;
+        installLanguage(spanish ? TLanguage::Spanish : TLanguage::English);
+        const auto english = qScopeGuard([] { installLanguage(TLanguage::English); });
         TfAbout about;
         for (const char* name : {"Label1", "Label2"}) {
             QLabel* label = child<QLabel>(&about, name);

@@ -8,11 +8,13 @@
 #include "settings/fsettings.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +34,23 @@ TMovement buy(double day, double coins, double money) {
 int movements(TBook& book) {
     return book.movements().List().Count();
 }
+
+// While it lives, the texts of the "Changes" window and of the descriptions it shows read
+// "[text]", as a translation would change them.
+class TMarkedTexts final : public QTranslator {
+public:
+    TMarkedTexts() { QCoreApplication::installTranslator(this); }
+    ~TMarkedTexts() override { QCoreApplication::removeTranslator(this); }
+    Q_DISABLE_COPY_MOVE(TMarkedTexts)
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "TfJournal") != 0 && qstrcmp(context, "JournalDescription") != 0) {
+            return {};
+        }
+        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+    }
+};
 
 } // namespace
 
@@ -119,6 +138,41 @@ private Q_SLOTS:
         QCOMPARE(redo->toolTip(), QStringLiteral("Redo: add movement 2"));
         redo->click();
         QCOMPARE(movements(book()), 2);
+        QVERIFY(boxes_->errors().isEmpty());
+    }
+
+    // The window shows the stored kinds, descriptions and states in the interface's words, finds
+    // rows by them, and still tells the changes in effect from the undone ones.
+    void theChangesWindowShowsTheInterfaceWords() {
+        const int id = book().saveMovement(buy(45000, 1, 100));
+        const TMarkedTexts marked;
+        TfJournal window(book());
+        window.show();
+        auto* grid = child<QTableView>(&window, "gridJournal");
+        const auto cells = [grid](int row) {
+            return QStringList{grid->model()->index(row, 1).data().toString(),
+                               grid->model()->index(row, 2).data().toString(),
+                               grid->model()->index(row, 3).data().toString()};
+        };
+        QCOMPARE(
+            cells(1),
+            (QStringList{QStringLiteral("[movement]"), QStringLiteral("[add movement %1]").arg(id), {}}));
+        grid->selectRow(1);
+        auto* undoUpTo = child<QPushButton>(&window, "btnUndoUpTo");
+        QVERIFY(undoUpTo->isEnabled());
+        undoUpTo->click();
+        QCOMPARE(movements(book()), 0);
+        QCOMPARE(cells(1).value(2), QStringLiteral("[undone]"));
+        grid->selectRow(1);
+        QVERIFY(!undoUpTo->isEnabled());
+        QCOMPARE(child<QPushButton>(&window, "btnRedo")->toolTip(),
+                 QStringLiteral("[Redo: %1]").arg(QStringLiteral("[add movement %1]").arg(id)));
+        QCOMPARE(child<QLabel>(&window, "labelStatus")->text(), QStringLiteral("[2 changes, 1 undone]"));
+        child<QLineEdit>(&window, "editFilter")->setText(QStringLiteral("[wallet]"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        // What is stored stays as the books wrote it.
+        QCOMPARE(book().journal().back().kind, QStringLiteral("movement"));
+        QCOMPARE(book().journal().back().description, QStringLiteral("add movement %1").arg(id));
         QVERIFY(boxes_->errors().isEmpty());
     }
 

@@ -1,3 +1,5 @@
+#include "app/journaltext.h"
+#include "app/language.h"
 #include "app/mainform.h"
 #include "app/mainmodels.h"
 #include "app/screenfit.h"
@@ -14,10 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 
@@ -142,6 +147,28 @@ const QStringList fifoHeaders = {QStringLiteral("Id"),           QStringLiteral(
                                  QStringLiteral("Value"),        QStringLiteral("Buy fee"),
                                  QStringLiteral("Market price"), QStringLiteral("Profit")};
 
+// Puts every text of the contexts given in brackets: a text shown in brackets went through the
+// translation, and its arguments were filled in after it.
+class TMarkingTranslator final : public QTranslator {
+public:
+    explicit TMarkingTranslator(QStringList contexts) : contexts_(std::move(contexts)) {
+        QCoreApplication::installTranslator(this);
+    }
+    ~TMarkingTranslator() override { QCoreApplication::removeTranslator(this); }
+    Q_DISABLE_COPY_MOVE(TMarkingTranslator)
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override {
+        if (!contexts_.contains(QLatin1String(context))) {
+            return {};
+        }
+        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+    }
+
+private:
+    QStringList contexts_;
+};
+
 } // namespace
 
 class MainformTest : public QObject {
@@ -223,6 +250,10 @@ private Q_SLOTS:
     void topButtonsWorkFromTheKeyboard();
     void aTopButtonIsNotLeftLitWhenItsWindowCloses();
     void enterEditsAndDeleteRemovesInTheLowerGrid();
+    void journalDescriptionsInTheInterfaceWords_data();
+    void journalDescriptionsInTheInterfaceWords();
+    void theUndoButtonsNameEveryChangeInTheInterfaceWords();
+    void inSpanishAmountsTakeTheDecimalComma();
 };
 
 void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
@@ -1110,6 +1141,161 @@ void MainformTest::enterEditsAndDeleteRemovesInTheLowerGrid() {
     QCOMPARE(boxes.texts().size(), 1);
     QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Remove movement 4,")));
     QCOMPARE(movementCount(dir.book()), 4);
+}
+
+void MainformTest::journalDescriptionsInTheInterfaceWords_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("translated"); // with every text in brackets
+    const struct {
+        const char* stored;
+        const char* translated;
+    } rows[] = {
+        {"add movement 412", "[add movement 412]"},
+        {"edit movement 9", "[edit movement 9]"},
+        {"add movements 7, 8", "[add movements 7, 8]"},
+        {"edit movements 7, 8, 10", "[edit movements 7, 8, 10]"},
+        {"remove movement 3", "[remove movement 3]"},
+        {"add coin ZEC", "[add coin ZEC]"},
+        {"edit coin B%1C", "[edit coin B%1C]"}, // what the user typed is no placeholder
+        {"take market prices of coin ETH", "[take market prices of coin ETH]"},
+        {"stop market prices of coin ETH", "[stop market prices of coin ETH]"},
+        {"add wallet bc1 with blanks", "[add wallet bc1 with blanks]"},
+        {"edit wallet 0xeth", "[edit wallet 0xeth]"},
+        {"remove wallet t1-zcash", "[remove wallet t1-zcash]"},
+        {"import data from saved", "[import data from saved]"},
+        {"import 12 exchange rows", "[import 12 exchange rows]"},
+        {"restore backup myfile-20240501-daily.sql3", "[restore backup myfile-20240501-daily.sql3]"},
+        {"clear database", "[clear database]"},
+        {"change tax settings", "[change tax settings]"},
+        // not a form the program writes: shown as stored
+        {"add movement twelve", "add movement twelve"},
+        {"clear database now", "clear database now"},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.stored) << QString::fromUtf8(row.stored) << QString::fromUtf8(row.translated);
+    }
+}
+
+void MainformTest::journalDescriptionsInTheInterfaceWords() {
+    QFETCH(QString, stored);
+    QFETCH(QString, translated);
+    QCOMPARE(journalDescriptionText(stored), stored); // English: as stored, byte for byte
+    const TMarkingTranslator marking({QStringLiteral("JournalDescription")});
+    QCOMPARE(journalDescriptionText(stored), translated);
+}
+
+// Every change the books make is named on the buttons in the interface's words, while the journal
+// keeps its English description.
+void MainformTest::theUndoButtonsNameEveryChangeInTheInterfaceWords() {
+    TGuiTestDir dir(euroConfig);
+    TBook& book = dir.book();
+    const TMarkingTranslator marking({QStringLiteral("JournalDescription"), QStringLiteral("Tmainform")});
+    Tmainform form(book);
+    form.show();
+    auto* undo = child<QPushButton>(&form, "btnUndo");
+    auto* redo = child<QPushButton>(&form, "btnRedo");
+    QCOMPARE(undo->text(), QStringLiteral("[Nothing to undo]"));
+    QCOMPARE(redo->text(), QStringLiteral("[Nothing to redo]"));
+
+    TCrypto coin;
+    coin.crypto_name = QStringLiteral("Testcoin");
+    coin.crypto_short = QStringLiteral("T%1C"); // what the user typed is no placeholder
+    TWallet wallet;
+    wallet.wallet_pk = QStringLiteral("t1 zcash");
+    wallet.wallet_name = QStringLiteral("Shielded");
+    const auto buy = [&wallet](double day) {
+        TMovement m;
+        m.move_type = TMovement::Buy;
+        m.move_datetime = day;
+        m.move_wallet_input = wallet.wallet_pk;
+        m.move_input_cryptos = 1;
+        m.move_cefi_output = 10;
+        return m;
+    };
+    int id = 0;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"add coin T%1C", [&] { coin.crypto_id = book.saveCrypto(coin); }},
+        {"edit coin T%1C",
+         [&] {
+             coin.crypto_name = QStringLiteral("Testcoin Two");
+             book.saveCrypto(coin);
+         }},
+        {"stop market prices of coin T%1C", [&] { book.setCryptoUseSync(coin.crypto_id, false); }},
+        {"add wallet t1 zcash",
+         [&] {
+             wallet.wallet_crypto = coin.crypto_id;
+             book.saveWallet(wallet);
+         }},
+        {"edit wallet t1 zcash",
+         [&] {
+             wallet.wallet_name = QStringLiteral("Shielded Two");
+             book.saveWallet(wallet, wallet.wallet_pk);
+         }},
+        {"add movement 1", [&] { id = book.saveMovement(buy(45000)); }},
+        {"add movements 2, 3",
+         [&] {
+             book.saveMovements({buy(45001), buy(45002)});
+         }},
+        {"edit movement 1",
+         [&] {
+             TMovement m = book.movements().Load(id);
+             m.move_input_cryptos = 2;
+             book.saveMovement(m);
+         }},
+        {"remove movement 1", [&] { book.removeMovement(id); }},
+        {"change tax settings",
+         [&] {
+             TTaxSettings settings = book.taxSettings();
+             settings.otherGains[2024] = 100;
+             book.setTaxSettings(settings);
+         }},
+        {"import data from saved",
+         [&] {
+             book.exportFiles(QStringLiteral("saved"));
+             book.importFiles(QStringLiteral("saved"));
+         }},
+        {"clear database", [&] { book.clear(); }},
+    };
+    for (const auto& [description, change] : changes) {
+        change();
+        const QString stored = QString::fromUtf8(description);
+        QCOMPARE(book.nextUndo()->description, stored);
+        QCOMPARE(undo->text(), QStringLiteral("[Undo: %1]").arg(QStringLiteral("[%1]").arg(stored)));
+    }
+    book.undo();
+    QCOMPARE(redo->text(), QStringLiteral("[Redo: %1]").arg(QStringLiteral("[clear database]")));
+    QCOMPARE(redo->toolTip(), redo->text() + QStringLiteral(" (Ctrl+Shift+Z)"));
+}
+
+// The Spanish interface writes amounts of coins with its decimal comma in both grids; money has
+// its own form (formatLocalMoney) in every language.
+void MainformTest::inSpanishAmountsTakeTheDecimalComma() {
+    TGuiTestDir dir(euroConfig);
+    loadFixture(dir.book());
+    installLanguage(TLanguage::Spanish);
+    const auto english = qScopeGuard([] { installLanguage(TLanguage::English); });
+    Tmainform form(dir.book());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QStringList balances = {QStringLiteral("2,00"), QStringLiteral("0,50"), QStringLiteral("0,50"),
+                                  QString()};
+    for (int row = 0; row < balances.size(); ++row) {
+        QCOMPARE(rowTexts(gridWallets(&form), row).value(TWalletGridModel::colBalance), balances.at(row));
+    }
+    clickCell(gridWallets(&form), 0, 3);
+    QTableView* grid = gridMovements(&form);
+    QStringList amounts;
+    for (const QStringList& row : allRows(grid)) {
+        amounts << row.value(2) + QLatin1Char(' ') + row.value(3) + QLatin1Char(' ') + row.value(4);
+    }
+    QCOMPARE(amounts,
+             QStringList({QStringLiteral("2,00 2,00 150,00 €"), QStringLiteral("-0,01 1,99 149,25 €"),
+                          QStringLiteral("-0,50 1,49 111,75 €"), QStringLiteral("-0,49 1,00 75,00 €"),
+                          QStringLiteral("1,00 2,00 155,00 €")}));
+    clickButton(&form, "btnShowFifo");
+    QCOMPARE(rowTexts(grid, 0).value(1), QStringLiteral("1,00"));
+    QCOMPARE(rowTexts(grid, 1).value(1), QStringLiteral("1,00"));
 }
 
 QTEST_MAIN(MainformTest)

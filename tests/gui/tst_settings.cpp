@@ -1,12 +1,16 @@
 #include "helpers/guitest.h"
+#include "settings/config.h"
 #include "settings/fsettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -258,6 +262,99 @@ private Q_SLOTS:
         QTRY_COMPARE(frameDots(), 0);
     }
 
+    // The language is written to config.cfg at once and read back from there by the next window
+    // (and the next start); every other line of the file stays.
+    void languageChoiceIsKeptForTheNextStart_data() {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("shownFirst");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QStringList>("lines");  // config.cfg afterwards
+        QTest::addColumn<QString>("shownAfter"); // by a window opened after a new reading
+        const QString system = QStringLiteral("The system's");
+        const QString spanish = QStringLiteral("Español");
+        const QString english = QStringLiteral("English");
+        QTest::newRow("no file: Spanish") << QByteArray() << system << spanish << true
+                                          << QStringList{QStringLiteral("language=es")} << spanish;
+        QTest::newRow("Spanish to English")
+            << QByteArray("useMarketSync=false\nlanguage=es\n") << spanish << english << true
+            << QStringList{QStringLiteral("useMarketSync=false"), QStringLiteral("language=en")} << english;
+        QTest::newRow("back to the system's")
+            << QByteArray("language=en\nuseMarketSync=false\n") << english << system << true
+            << QStringList{QStringLiteral("language="), QStringLiteral("useMarketSync=false")} << system;
+        QTest::newRow("an empty line is replaced, not repeated")
+            << QByteArray("language=\n") << system << spanish << true
+            << QStringList{QStringLiteral("language=es")} << spanish;
+        QTest::newRow("a value the program does not know follows the system")
+            << QByteArray("language=fr\n") << system << english << true
+            << QStringList{QStringLiteral("language=en")} << english;
+        QTest::newRow("config.cfg cannot be written: nothing is chosen")
+            << QByteArray("language=en\n") << english << spanish << false << QStringList() << english;
+    }
+    void languageChoiceIsKeptForTheNextStart() {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, shownFirst);
+        QFETCH(QString, choice);
+        QFETCH(bool, writable);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, shownAfter);
+        if (!config.isEmpty()) {
+            writeFile(QStringLiteral("config.cfg"), config);
+        }
+        resetConfig();
+        {
+            TfSettings window(book());
+            window.show();
+            auto* combo = child<QComboBox>(&window, "comboLanguage");
+            auto* note = child<QLabel>(&window, "labelLanguageNote");
+            QCOMPARE(child<QLabel>(&window, "labelLanguage")->text(), QStringLiteral("Language:"));
+            QCOMPARE(combo->count(), 3);
+            QCOMPARE(combo->currentText(), shownFirst);
+            QVERIFY(note->isHidden());
+            if (!writable) {
+                // a folder where the file should be: it can be neither read nor replaced
+                QVERIFY(QFile::remove(QStringLiteral("config.cfg")));
+                QVERIFY(QDir().mkdir(QStringLiteral("config.cfg")));
+            }
+            // chosen from the keyboard, one step at a time
+            combo->setFocus(Qt::TabFocusReason);
+            const int target = combo->findText(choice);
+            QVERIFY(target >= 0);
+            const int steps = target - combo->currentIndex();
+            for (int i = 0; i < std::abs(steps); ++i) {
+                QTest::keyClick(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+            }
+            if (writable) {
+                QVERIFY(errors_->errors().isEmpty());
+                QCOMPARE(combo->currentText(), choice);
+                QCOMPARE(note->text(), QStringLiteral("The change takes effect at the next start."));
+                QVERIFY(note->isVisible());
+                QCOMPARE(QString::fromUtf8(readFile(QStringLiteral("config.cfg")))
+                             .split(u'\n', Qt::SkipEmptyParts),
+                         lines);
+            } else {
+                QCOMPARE(errors_->errors().size(), 1);
+                QVERIFY2(errors_->errors().first().contains(QStringLiteral("config.cfg")),
+                         qPrintable(errors_->errors().first()));
+                // the window does not claim a choice that was not kept
+                QCOMPARE(combo->currentText(), shownFirst);
+                QVERIFY(note->isHidden());
+                QVERIFY(QDir().rmdir(QStringLiteral("config.cfg")));
+                writeFile(QStringLiteral("config.cfg"), config);
+            }
+        }
+        {
+            // the same run reads it back as well
+            TfSettings window(book());
+            QCOMPARE(child<QComboBox>(&window, "comboLanguage")->currentText(), shownAfter);
+        }
+        resetConfig(); // as the next start reads it
+        TfSettings window(book());
+        window.show();
+        QCOMPARE(child<QComboBox>(&window, "comboLanguage")->currentText(), shownAfter);
+        QVERIFY(child<QLabel>(&window, "labelLanguageNote")->isHidden());
+    }
+
     void showSettingsWindowShowsModallyAndFrees() {
         QString title;
         bool modal = false;
@@ -271,7 +368,8 @@ private Q_SLOTS:
         QVERIFY(lastModalAnswered());
         QCOMPARE(title, QStringLiteral("Settings"));
         QVERIFY(modal);
-        QCOMPARE(size, QSize(610, 57)); // with the buttons that import from an exchange and restore a backup
+        // with the buttons that import from an exchange and restore a backup, and the language below
+        QCOMPARE(size, QSize(610, 94));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             QVERIFY(qobject_cast<TfSettings*>(w) == nullptr);

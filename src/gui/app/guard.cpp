@@ -2,6 +2,8 @@
 
 #include "messageboxes.h"
 
+#include <QCoreApplication>
+
 void showError(QWidget* parent, const QString& message) {
     askUser(parent, {QMessageBox::Critical, QStringLiteral("Tallvex"), message, QMessageBox::Ok});
 }
@@ -13,7 +15,7 @@ bool guarded(QWidget* parent, const std::function<void()>& body) {
     } catch (const std::exception& e) {
         showError(parent, QString::fromUtf8(e.what()));
     } catch (...) {
-        showError(parent, QStringLiteral("Unknown error"));
+        showError(parent, QCoreApplication::translate("TGuard", "Unknown error"));
     }
     return false;
 }

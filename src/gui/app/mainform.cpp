@@ -20,6 +20,7 @@
 #include "engine/descriptions.h"
 #include "engine/walletsummary.h"
 #include "guard.h"
+#include "journaltext.h"
 #include "mainicons.h"
 #include "mainmodels.h"
 #include "messageboxes.h"
@@ -170,12 +171,12 @@ void Tmainform::setupControls() {
 
     movementMenu_ = new QMenu(ui->gridMovements);
     movementMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-    removeMovementAction_ = movementMenu_->addAction(QStringLiteral("Remove this movement"));
+    removeMovementAction_ = movementMenu_->addAction(tr("Remove this movement"));
     removeMovementAction_->setObjectName(QStringLiteral("MenuItem1"));
     ui->gridMovements->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    ui->edit_filter_name->setPlaceholderText(QStringLiteral("Filter by wallet name"));
-    ui->edit_filter_pk->setPlaceholderText(QStringLiteral("Filter by key"));
+    ui->edit_filter_name->setPlaceholderText(tr("Filter by wallet name"));
+    ui->edit_filter_pk->setPlaceholderText(tr("Filter by key"));
     for (QLineEdit* edit : {ui->edit_filter_name, ui->edit_filter_pk}) {
         edit->setFont(pixelFont(edit->font(), filterPixels));
         QPalette pal = edit->palette();
@@ -190,11 +191,11 @@ void Tmainform::setupControls() {
     ui->gridWallets->raise(); // the label shows only while the grid is hidden
 
     // Over the empty wallets grid of a new book: what to do first.
-    firstSteps_ = new QLabel(
-        QStringLiteral("No wallets yet. Start with \u201CWallets\u201D to register one (its public key and "
-                       "its coin), then enter what you bought, moved and sold with \u201CMovements\u201D; "
-                       "or bring in an exchange's history file with \u201CImport\u201D."),
-        ui->gridWallets->viewport());
+    firstSteps_ =
+        new QLabel(tr("No wallets yet. Start with “Wallets” to register one (its public key and its coin), "
+                      "then enter what you bought, moved and sold with “Movements”; or bring in an "
+                      "exchange's history file with “Import”."),
+                   ui->gridWallets->viewport());
     firstSteps_->setObjectName(QStringLiteral("labelFirstSteps"));
     firstSteps_->setWordWrap(true);
     firstSteps_->setAlignment(Qt::AlignCenter);
@@ -493,40 +494,39 @@ void Tmainform::setupMarketPrices() {
     lblPriceStatus->setObjectName(QStringLiteral("lblPriceStatus"));
     lblPriceStatus->setGeometry(262, 99, 500, 33);
     whiteCaption(lblPriceStatus, viewButtonPixels);
-    btnRefreshPrices = new QPushButton(QStringLiteral("Refresh prices"), ui->Panel1);
+    btnRefreshPrices = new QPushButton(tr("Refresh prices"), ui->Panel1);
     btnRefreshPrices->setObjectName(QStringLiteral("btnRefreshPrices"));
     btnRefreshPrices->setGeometry(768, 101, 118, 29);
-    btnRefreshPrices->setToolTip(QStringLiteral("Ask the market for the prices now (F5)"));
+    btnRefreshPrices->setToolTip(tr("Ask the market for the prices now (F5)"));
     connect(btnRefreshPrices, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { refreshPrices(true); }); });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, btnRefreshPrices, &QPushButton::click);
 
-    btnValueChart =
-        addTopButton(QStringLiteral("btnValueChart"), 903, QStringLiteral("Value over time"), chartIcon(60));
+    btnValueChart = addTopButton(QStringLiteral("btnValueChart"), 903, tr("Value over time"), chartIcon(60));
     connect(btnValueChart, &QToolButton::clicked, this, [this] { btnValueChartClick(); });
 }
 
 void Tmainform::refreshPrices(bool force) {
     if (prices_->refresh(force)) {
-        lblPriceStatus->setText(QStringLiteral("Updating prices..."));
+        lblPriceStatus->setText(tr("Updating prices..."));
         lblPriceStatus->setToolTip({});
     } else if (force && !getConfig().useMarketSync()) {
-        lblPriceStatus->setText(QStringLiteral("Market prices are turned off (useMarketSync)"));
+        lblPriceStatus->setText(tr("Market prices are turned off (useMarketSync)"));
     } else if (force && !prices_->refreshing()) {
-        lblPriceStatus->setText(QStringLiteral("No coin takes market prices"));
+        lblPriceStatus->setText(tr("No coin takes market prices"));
     }
 }
 
 void Tmainform::showPriceOutcome(const TRefreshOutcome& outcome) {
     const QString time = outcome.finishedAt.toString(QStringLiteral("HH:mm"));
     if (outcome.ok()) {
-        lblPriceStatus->setText(QStringLiteral("Prices updated ") + time);
+        lblPriceStatus->setText(tr("Prices updated %1").arg(time));
     } else if (outcome.received > 0) {
         lblPriceStatus->setText(
-            QStringLiteral("Prices updated %1; %2 not received").arg(time).arg(outcome.failures.size()));
+            tr("Prices updated %1; %2 not received").arg(time, QString::number(outcome.failures.size())));
     } else {
-        lblPriceStatus->setText(QStringLiteral("Prices not updated: ") + outcome.failures.value(0));
+        lblPriceStatus->setText(tr("Prices not updated: %1").arg(outcome.failures.value(0)));
     }
     lblPriceStatus->setToolTip(outcome.failures.join(QLatin1Char('\n')));
 }
@@ -843,12 +843,13 @@ void Tmainform::removeSelectedMovement() {
         if (id == 0) {
             return;
         }
-        QString question = QStringLiteral("Remove movement %1, \"%2\"?")
+        QString question = tr("Remove movement %1, \"%2\"?")
                                .arg(QString::number(id), detailModel_->cell(selectedMoveRow - 1, 1));
         if (book_.movements().Load(id).TypeCode() == TMovement::Transfer) {
             question +=
-                QStringLiteral("\n\nThis line is part of a transfer: the whole transfer goes, its fee, the "
-                               "coins sent and the coins received.");
+                QStringLiteral("\n\n") +
+                tr("This line is part of a transfer: the whole transfer goes, its fee, the coins sent "
+                   "and the coins received.");
         }
         if (!confirmAction(this, removeMovementAction_->text(), question)) {
             return;
@@ -877,14 +878,14 @@ TMetroButton* Tmainform::addTopButton(const QString& objectName, int x, const QS
 }
 
 void Tmainform::setupTaxButton() {
-    taxButton_ = addTopButton(QStringLiteral("MetroButton6"), 645, QStringLiteral("Taxes"),
-                              mainIcon(TMainIcon::Taxes, 60));
+    taxButton_ =
+        addTopButton(QStringLiteral("MetroButton6"), 645, tr("Taxes"), mainIcon(TMainIcon::Taxes, 60));
     connect(taxButton_, &QToolButton::clicked, this, [this] { btn_taxesClick(); });
 }
 
 void Tmainform::setupJournal() {
-    TMetroButton* changes = addTopButton(QStringLiteral("btnChanges"), 1032, QStringLiteral("Changes"),
-                                         mainIcon(TMainIcon::Changes, 60));
+    TMetroButton* changes =
+        addTopButton(QStringLiteral("btnChanges"), 1032, tr("Changes"), mainIcon(TMainIcon::Changes, 60));
     connect(changes, &QToolButton::clicked, this, [this] {
         guarded(this, [this] {
             if (journalWindow_ == nullptr) {
@@ -918,11 +919,14 @@ void Tmainform::setupJournal() {
 void Tmainform::updateUndoButtons() {
     const std::optional<TJournalEntry> undo = book_.nextUndo();
     btnUndo->setEnabled(undo.has_value());
-    btnUndo->setText(undo ? QStringLiteral("Undo: ") + undo->description : QStringLiteral("Nothing to undo"));
+    // the journal keeps its descriptions in English; the button says them in the interface's words
+    btnUndo->setText(undo ? tr("Undo: %1").arg(journalDescriptionText(undo->description))
+                          : tr("Nothing to undo"));
     btnUndo->setToolTip(undo ? btnUndo->text() + QStringLiteral(" (Ctrl+Z)") : QString());
     const std::optional<TJournalEntry> redo = book_.nextRedo();
     btnRedo->setEnabled(redo.has_value());
-    btnRedo->setText(redo ? QStringLiteral("Redo: ") + redo->description : QStringLiteral("Nothing to redo"));
+    btnRedo->setText(redo ? tr("Redo: %1").arg(journalDescriptionText(redo->description))
+                          : tr("Nothing to redo"));
     btnRedo->setToolTip(redo ? btnRedo->text() + QStringLiteral(" (Ctrl+Shift+Z)") : QString());
 }
 
@@ -937,8 +941,8 @@ void Tmainform::redoClick() {
 }
 
 void Tmainform::setupImportButton() {
-    TMetroButton* button = addTopButton(QStringLiteral("btnImportExchange"), 774, QStringLiteral("Import"),
-                                        mainIcon(TMainIcon::Import, 60));
+    TMetroButton* button =
+        addTopButton(QStringLiteral("btnImportExchange"), 774, tr("Import"), mainIcon(TMainIcon::Import, 60));
     connect(button, &QToolButton::clicked, this, [this] { btn_importExchangeClick(); });
 }
 

@@ -6,17 +6,31 @@
 #include "prices/marketprices.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <utility>
 
 // --- TWalletGridModel ---
 
-const QStringList& TWalletGridModel::headers() {
-    static const QStringList h = {
-        QStringLiteral("Wallet"),      QStringLiteral("Balance"),      QStringLiteral("Value"),
-        QStringLiteral("Market Prc."), QStringLiteral("Market value"), QStringLiteral("Profit"),
-        QStringLiteral("PK")};
+namespace {
+
+const char* const walletHeaders[TWalletGridModel::ColumnCount] = {
+    QT_TRANSLATE_NOOP("TWalletGridModel", "Wallet"),
+    QT_TRANSLATE_NOOP("TWalletGridModel", "Balance"),
+    QT_TRANSLATE_NOOP("TWalletGridModel", "Value"),
+    QT_TRANSLATE_NOOP("TWalletGridModel", "Market Prc."),
+    QT_TRANSLATE_NOOP("TWalletGridModel", "Market value"),
+    QT_TRANSLATE_NOOP("TWalletGridModel", "Profit"),
+    QT_TRANSLATE_NOOP("TWalletGridModel", "PK")};
+
+} // namespace
+
+QStringList TWalletGridModel::headers() {
+    QStringList h;
+    for (const char* text : walletHeaders) {
+        h << QCoreApplication::translate("TWalletGridModel", text);
+    }
     return h;
 }
 
@@ -36,7 +50,7 @@ QString moneyText(double x, const QString& symbol) {
 TWalletGridModel::TRow TWalletGridModel::rowOf(const TWalletSummaryLine& line, const QString& symbol) {
     TRow row;
     row[colWallet] = line.wallet_name;
-    row[colBalance] = formatAmount(line.balance);
+    row[colBalance] = formatShownAmount(line.balance);
     row[colValue] = moneyText(line.value, symbol);
     if (line.hasMarketPrice) {
         row[colMarketPrice] = moneyText(line.marketPrice, symbol);
@@ -70,10 +84,10 @@ TWalletGridModel::TPriceNote TWalletGridModel::noteOf(const TWalletSummaryLine& 
         return {};
     }
     if (!line.priceReceived) {
-        return {true, QStringLiteral("No market price received yet")};
+        return {true, tr("No market price received yet")};
     }
     return {line.priceStale(now),
-            QStringLiteral("Price from %1, %2 old").arg(line.priceSource, priceAgeText(line.pricedate, now))};
+            tr("Price from %1, %2 old").arg(line.priceSource, priceAgeText(line.pricedate, now))};
 }
 
 void TWalletGridModel::setSummary(const TWalletSummary& summary, const QString& symbol) {
@@ -208,30 +222,55 @@ QVariant TWalletGridModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    return headers().at(section);
+    return QCoreApplication::translate("TWalletGridModel", walletHeaders[section]);
 }
 
 // --- TDetailGridModel ---
 
-const QStringList& TDetailGridModel::headers(TView view) {
-    static const QStringList design = {QStringLiteral("Date/Time"), QStringLiteral("Action"),
-                                       QStringLiteral("Amount"),    QStringLiteral("Balance"),
-                                       QStringLiteral("Value"),     QString()};
-    static const QStringList movements = {QStringLiteral("Date/Time"), QStringLiteral("Action"),
-                                          QStringLiteral("Amount"),    QStringLiteral("Balance"),
-                                          QStringLiteral("Value"),     QStringLiteral("Id")};
-    static const QStringList fifo = {QStringLiteral("Id"),           QStringLiteral("Amount"),
-                                     QStringLiteral("Value"),        QStringLiteral("Buy fee"),
-                                     QStringLiteral("Market price"), QStringLiteral("Profit")};
+namespace {
+
+using TDetailHeaders = const char* const[TDetailGridModel::ColumnCount];
+
+// The view's header texts, to be translated where shown; the design's last column has none.
+TDetailHeaders& detailHeaders(TDetailGridModel::TView view) {
+    static TDetailHeaders design = {
+        QT_TRANSLATE_NOOP("TDetailGridModel", "Date/Time"), QT_TRANSLATE_NOOP("TDetailGridModel", "Action"),
+        QT_TRANSLATE_NOOP("TDetailGridModel", "Amount"),    QT_TRANSLATE_NOOP("TDetailGridModel", "Balance"),
+        QT_TRANSLATE_NOOP("TDetailGridModel", "Value"),     nullptr};
+    static TDetailHeaders movements = {
+        QT_TRANSLATE_NOOP("TDetailGridModel", "Date/Time"), QT_TRANSLATE_NOOP("TDetailGridModel", "Action"),
+        QT_TRANSLATE_NOOP("TDetailGridModel", "Amount"),    QT_TRANSLATE_NOOP("TDetailGridModel", "Balance"),
+        QT_TRANSLATE_NOOP("TDetailGridModel", "Value"),     QT_TRANSLATE_NOOP("TDetailGridModel", "Id")};
+    static TDetailHeaders fifo = {QT_TRANSLATE_NOOP("TDetailGridModel", "Id"),
+                                  QT_TRANSLATE_NOOP("TDetailGridModel", "Amount"),
+                                  QT_TRANSLATE_NOOP("TDetailGridModel", "Value"),
+                                  QT_TRANSLATE_NOOP("TDetailGridModel", "Buy fee"),
+                                  QT_TRANSLATE_NOOP("TDetailGridModel", "Market price"),
+                                  QT_TRANSLATE_NOOP("TDetailGridModel", "Profit")};
     switch (view) {
-    case TView::Movements:
+    case TDetailGridModel::TView::Movements:
         return movements;
-    case TView::Fifo:
+    case TDetailGridModel::TView::Fifo:
         return fifo;
-    case TView::Design:
+    case TDetailGridModel::TView::Design:
         break;
     }
     return design;
+}
+
+QString detailHeader(TDetailGridModel::TView view, int section) {
+    const char* text = detailHeaders(view)[section];
+    return text != nullptr ? QCoreApplication::translate("TDetailGridModel", text) : QString();
+}
+
+} // namespace
+
+QStringList TDetailGridModel::headers(TView view) {
+    QStringList h;
+    for (int section = 0; section < ColumnCount; ++section) {
+        h << detailHeader(view, section);
+    }
+    return h;
 }
 
 const QList<int>& TDetailGridModel::columnWidths(TView view) {
@@ -277,9 +316,9 @@ QString TDetailGridModel::historyCell(const THistoryLine& line, int column) cons
     case 1:
         return historyDescriptionText(line.hist_description);
     case 2:
-        return formatAmount(line.hist_import);
+        return formatShownAmount(line.hist_import);
     case 3:
-        return formatAmount(line.hist_balance);
+        return formatShownAmount(line.hist_balance);
     case 4:
         return formatLocalMoney(line.hist_value) + symbol_;
     case 5:
@@ -296,7 +335,7 @@ QString TDetailGridModel::lotCell(const TFifo& lot, int column) const {
     case 0:
         return QString::number(lot.fifo_id);
     case 1:
-        return formatAmount(lot.fifo_amount);
+        return formatShownAmount(lot.fifo_amount);
     case 2:
         return formatLocalMoney(lot.fifo_value) + money;
     case 3:
@@ -364,5 +403,5 @@ QVariant TDetailGridModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    return headers(view_).at(section);
+    return detailHeader(view_, section);
 }

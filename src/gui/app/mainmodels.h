@@ -24,7 +24,8 @@ public:
 
     explicit TWalletGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    static const QStringList& headers();
+    // The headers in the interface's language.
+    static QStringList headers();
     static const QList<int>& columnWidths();
 
     // Replaces every row: one per wallet of the summary, then the totals row. Money reads
@@ -79,7 +80,8 @@ public:
 
     explicit TDetailGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    static const QStringList& headers(TView view);
+    // The view's headers in the interface's language.
+    static QStringList headers(TView view);
     static const QList<int>& columnWidths(TView view);
 
     TView view() const { return view_; }

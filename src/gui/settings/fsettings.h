@@ -12,7 +12,8 @@ class TfSettings;
 }
 
 // Exports the coins, wallets and movements to "saved_*.exp" in the current directory,
-// imports them back, or empties the three tables, each through one operation of the book.
+// imports them back, or empties the three tables, each through one operation of the book; and
+// keeps the interface's language for the next start.
 class TfSettings final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfSettings)
@@ -33,9 +34,15 @@ private:
     void importClick();
     void clearClick();
     void restoreClick(); // "Restore backup..."
+    // The "Language" choice: "" (the system's), "es" or "en", as the configuration reads.
+    void languageChosen();
+    static QString configuredLanguage();
+    // Selects the choice of that code and says whether it differs from the one at opening.
+    void showLanguage(const QString& code);
 
     TBook& book_;
     std::unique_ptr<Ui::TfSettings> ui;
+    QString languageAtOpening_;
 };
 
 // Creates the settings window, shows it modally and frees it.

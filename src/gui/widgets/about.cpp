@@ -44,7 +44,7 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfA
     setPalette(pal);
     setAutoFillBackground(true);
 
-    ui->lblVersion->setText(QStringLiteral("Versión %1").arg(QStringLiteral(TALLVEX_VERSION)));
+    ui->lblVersion->setText(tr("Version %1").arg(QStringLiteral(TALLVEX_VERSION)));
     shrinkToFit(ui->Label1, ui->Label1->width());
     shrinkToFit(ui->Label2, ui->Label2->width());
     for (QLabel* label : {ui->Label9, ui->Label3, ui->Label5, ui->Label4}) {
@@ -73,7 +73,7 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfA
 TfAbout::~TfAbout() = default;
 
 QString TfAbout::notConfiguredText() {
-    return QStringLiteral("(dirección no configurada)");
+    return tr("(address not configured)");
 }
 
 void TfAbout::showAddress(QLabel* label, TQRCode* code, const QString& address, int columnLeft,

@@ -74,5 +74,5 @@ void TQRCode::paintEvent(QPaintEvent*) {
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(square, Qt::AlignCenter, QStringLiteral("Sin\nconfigurar"));
+    p.drawText(square, Qt::AlignCenter, tr("Not\nconfigured"));
 }
