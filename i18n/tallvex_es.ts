@@ -407,6 +407,18 @@
         <source>Pay with %1 (value: %2) for %3 (Profit: %4), Fee: %5</source>
         <translation>Pago con %1 (valor: %2) por %3 (beneficio: %4), comisión: %5</translation>
     </message>
+    <message>
+        <source>Pay Fee %1</source>
+        <translation>Tarifa de red de %1</translation>
+    </message>
+    <message>
+        <source>Send %1 to %2</source>
+        <translation>Envío de %1 a %2</translation>
+    </message>
+    <message>
+        <source>Input %1 from %2</source>
+        <translation>Recepción de %1 desde %2</translation>
+    </message>
 </context>
 <context>
     <name>TImport</name>
@@ -3489,6 +3501,10 @@ de los libros</translation>
         <source>Total paid: %1</source>
         <translation>Total pagado: %1</translation>
     </message>
+    <message>
+        <source>0.00000</source>
+        <translation>0,00000</translation>
+    </message>
 </context>
 <context>
     <name>Tfcryptomanager</name>
@@ -3586,6 +3602,10 @@ de los libros</translation>
     <message>
         <source>Value at the stored close of that day: 1 %1 = %2</source>
         <translation>Valor al cierre guardado de ese día: 1 %1 = %2</translation>
+    </message>
+    <message>
+        <source>0.00000</source>
+        <translation>0,00000</translation>
     </message>
 </context>
 <context>
@@ -3712,6 +3732,10 @@ Change the coin?</source>
         <source>The market value of the goods or services received.</source>
         <translation>El valor de mercado de los bienes o servicios recibidos.</translation>
     </message>
+    <message>
+        <source>0.00000</source>
+        <translation>0,00000</translation>
+    </message>
 </context>
 <context>
     <name>Tfshellcryptos</name>
@@ -3787,6 +3811,10 @@ Change the coin?</source>
         <source>The purchase of the coins received was not found: only the coins given are edited.</source>
         <translation>No se encontró la compra de las monedas recibidas: solo se editan las monedas entregadas.</translation>
     </message>
+    <message>
+        <source>0.00000</source>
+        <translation>0,00000</translation>
+    </message>
 </context>
 <context>
     <name>Tftransfercrytps</name>
@@ -3833,6 +3861,14 @@ Change the coin?</source>
     <message>
         <source>Save</source>
         <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>0.00000</source>
+        <translation>0,00000</translation>
+    </message>
+    <message>
+        <source>0.00</source>
+        <translation>0,00</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "app/datetime.h"
 #include "app/errors.h"
 #include "app/format.h"
+#include "app/language.h"
 #include "engine/descriptions.h"
 
 #include <QLocale>
@@ -143,6 +144,29 @@ TEST(Format, HistoryTextsShowTheirMoneyInTheLocaleForm) {
                 << historyDescriptionText(stored).toStdString() << " for " << c.stored;
         }
     }
+}
+
+// In Spanish the lines speak Spanish, with its amounts and money; keys stay as typed.
+TEST(Format, HistoryTextsInSpanish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Buy 2.00 coins by 4000.00 \u20AC", "Compra de 2,00 monedas por 4.000,00 \u20AC"},
+        {"Shell 1.00 (value: 2.000.00 \u20AC) for 1500.00 \u20AC (Profit: -500.00 \u20AC), Fee: 1.50  \u20AC",
+         "Venta de 1,00 (valor: 2.000,00 \u20AC) por 1.500,00 \u20AC (beneficio: -500,00 \u20AC), "
+         "comisi\u00F3n: "
+         "1,50  \u20AC"},
+        {"Income (general base) 3.00 coins worth 90.50 $",
+         "Ingreso (base general) de 3,00 monedas valoradas en 90,50 $"},
+        {"Send 0.50 to k%1 %2", "Env\u00EDo de 0,50 a k%1 %2"},
+        {"Input 0.25 from 0xab.cd", "Recepci\u00F3n de 0,25 desde 0xab.cd"},
+        {"Pay Fee 0.001", "Tarifa de red de 0,001"},
+        {"Imported by hand 1.000.00 \u20AC", "Imported by hand 1.000.00 \u20AC"}};
+    installLanguage(TLanguage::Spanish);
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_TRUE(historyDescriptionText(QString::fromUtf8(stored)) == QString::fromUtf8(shown))
+            << historyDescriptionText(QString::fromUtf8(stored)).toStdString();
+    }
+    installLanguage(TLanguage::English);
+    EXPECT_TRUE(historyDescriptionText(QStringLiteral("Pay Fee 0.001")) == QStringLiteral("Pay Fee 0.001"));
 }
 
 TEST(Format, PrecisionHelpersGiveTheNumberOfTheirText) {
@@ -382,6 +406,11 @@ TEST(Format, NumericKeys) {
     for (char c : std::string(",- eE+a")) {
         EXPECT_FALSE(isNumericKey(QLatin1Char(c))) << c;
     }
+    installLanguage(TLanguage::Spanish);
+    EXPECT_TRUE(isNumericKey(QLatin1Char(',')));
+    EXPECT_FALSE(isNumericKey(QLatin1Char('-')));
+    installLanguage(TLanguage::English);
+    EXPECT_FALSE(isNumericKey(QLatin1Char(',')));
 }
 
 TEST(Format, SplitFields) {

@@ -574,7 +574,9 @@ QString withTrailingBackslash(const QString& s) {
 
 bool isNumericKey(QChar c) {
     const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || u == '.' || u == 13 || u == 8;
+    // Spanish writes the decimal point as a comma, and its fields show one
+    return (u >= '0' && u <= '9') || u == '.' || u == 13 || u == 8 ||
+           (u == ',' && interfaceLanguage() == TLanguage::Spanish);
 }
 
 QString trimControl(const QString& s) {

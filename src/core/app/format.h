@@ -89,7 +89,8 @@ QString getAppFolder();
 // An empty text stays empty; a text ending in the path separator stays; otherwise one is added.
 QString withTrailingBackslash(const QString& s);
 
-// Keys that amount fields accept: digits, ".", Enter (13) and Backspace (8).
+// Keys that amount fields accept: digits, ".", Enter (13) and Backspace (8); in the Spanish
+// interface "," too, its decimal point.
 bool isNumericKey(QChar c);
 
 // Leading and trailing characters of code 32 or below removed.

@@ -158,7 +158,7 @@ bool allShown(std::initializer_list<const QString*> pieces) {
     return std::all_of(pieces.begin(), pieces.end(), [](const QString* piece) { return !piece->isEmpty(); });
 }
 
-QString tr(const char* text) {
+QString translated(const char* text) {
     return QCoreApplication::translate("THistoryText", text);
 }
 
@@ -187,11 +187,13 @@ std::optional<QString> shownText(QStringView text) {
                            : general
                                ? QT_TRANSLATE_NOOP("THistoryText", "Income (general base) %1 coins worth %2")
                                : QT_TRANSLATE_NOOP("THistoryText", "Income %1 coins worth %2");
-        return tr(form).arg(coins, money);
+        return translated(form).arg(coins, money);
     }
     if (text.startsWith(QLatin1StringView("Pay Fee "))) {
         const QString coins = shownAmount(text.mid(8));
-        return coins.isEmpty() ? std::nullopt : std::optional<QString>(tr("Pay Fee %1").arg(coins));
+        return coins.isEmpty() ? std::nullopt
+                               : std::optional<QString>(
+                                     QCoreApplication::translate("THistoryText", "Pay Fee %1").arg(coins));
     }
     if (text.startsWith(QLatin1StringView("Send ")) || text.startsWith(QLatin1StringView("Input "))) {
         const bool send = text.startsWith(QLatin1StringView("Send "));
@@ -204,7 +206,9 @@ std::optional<QString> shownText(QStringView text) {
             return std::nullopt;
         }
         // the key as stored: it may hold anything, "%1" too, and is filled in with the amount
-        return (send ? tr("Send %1 to %2") : tr("Input %1 from %2")).arg(coins, pieces.rest().toString());
+        return (send ? QCoreApplication::translate("THistoryText", "Send %1 to %2")
+                     : QCoreApplication::translate("THistoryText", "Input %1 from %2"))
+            .arg(coins, pieces.rest().toString());
     }
     const char* form = nullptr;
     QLatin1StringView head;
@@ -235,7 +239,7 @@ std::optional<QString> shownText(QStringView text) {
     if (!allShown({&shown[0], &shown[1], &shown[2], &shown[3], &shown[4]})) {
         return std::nullopt;
     }
-    return tr(form).arg(shown[0], shown[1], shown[2], shown[3], shown[4]);
+    return translated(form).arg(shown[0], shown[1], shown[2], shown[3], shown[4]);
 }
 
 } // namespace
