@@ -985,6 +985,10 @@
         <source>Value (%1)</source>
         <translation>Valor (%1)</translation>
     </message>
+    <message>
+        <source>yyyy-MM-dd hh:mm:ss</source>
+        <translation>dd/MM/yyyy HH:mm:ss</translation>
+    </message>
 </context>
 <context>
     <name>TJournal</name>
@@ -2618,6 +2622,10 @@ Add them to the catalog and import?</source>
 
 ¿Añadirlas al catálogo e importar?</translation>
     </message>
+    <message>
+        <source>yyyy-MM-dd hh:mm:ss</source>
+        <translation>dd/MM/yyyy HH:mm:ss</translation>
+    </message>
 </context>
 <context>
     <name>TfJournal</name>
@@ -2716,6 +2724,10 @@ Add them to the catalog and import?</source>
     <message>
         <source>%1 changes, %2 undone</source>
         <translation>%1 cambios, %2 deshechos</translation>
+    </message>
+    <message>
+        <source>yyyy-MM-dd HH:mm:ss</source>
+        <translation>dd/MM/yyyy HH:mm:ss</translation>
     </message>
 </context>
 <context>

@@ -65,7 +65,7 @@ public:
         // One call fills every place: a "%1" in a file's name stays as it is.
         auto* what = new QLabel(TfImportExchange::tr("The %1 deposited at %2 on %3 (%4, line %5).")
                                     .arg(row.symbol, exchangeTitle(row.exchange),
-                                         arrived_.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                         arrived_.toString(TfImportExchange::tr("yyyy-MM-dd hh:mm:ss")),
                                          QFileInfo(row.file).fileName(), QString::number(row.line)));
         what->setTextFormat(Qt::PlainText);
         what->setWordWrap(true);
@@ -83,7 +83,7 @@ public:
 
         dtBoughtAt_ = new QDateTimeEdit;
         dtBoughtAt_->setObjectName(QStringLiteral("dtBoughtAt"));
-        dtBoughtAt_->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        dtBoughtAt_->setDisplayFormat(TfImportExchange::tr("yyyy-MM-dd hh:mm:ss"));
         dtBoughtAt_->setCalendarPopup(true);
         dtBoughtAt_->setDateTime(current.boughtAt.isValid() ? current.boughtAt : arrived_);
         form->addRow(TfImportExchange::tr("Bought on"), dtBoughtAt_);

@@ -73,7 +73,7 @@ QVariant TImportRowsModel::data(const QModelIndex& index, int role) const {
     case colLine:
         return r->line;
     case colDate:
-        return dayCountToDateTime(r->datetime).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return dayCountToDateTime(r->datetime).toString(tr("yyyy-MM-dd hh:mm:ss"));
     case colKind:
         return r->kind;
     case colCoins:

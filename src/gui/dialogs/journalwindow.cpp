@@ -68,7 +68,7 @@ void TfJournal::reload() {
         // The kind and the description in the interface's words; a kind the list above does not
         // know is shown as stored.
         QList<QStandardItem*> row = {
-            new QStandardItem(dayCountToDateTime(e.datetime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+            new QStandardItem(dayCountToDateTime(e.datetime).toString(tr("yyyy-MM-dd HH:mm:ss"))),
             new QStandardItem(tr(e.kind.toUtf8().constData())),
             new QStandardItem(journalDescriptionText(e.description)),
             new QStandardItem(e.undone ? undoneText : QString())};
