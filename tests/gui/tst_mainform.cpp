@@ -253,7 +253,7 @@ private Q_SLOTS:
     void journalDescriptionsInTheInterfaceWords_data();
     void journalDescriptionsInTheInterfaceWords();
     void theUndoButtonsNameEveryChangeInTheInterfaceWords();
-    void inSpanishAmountsTakeTheDecimalComma();
+    void inSpanishTheGridsSpeakSpanishWithTheDecimalComma();
 };
 
 void MainformTest::startsWithTheDesignLookAndAnEmptyDatabase() {
@@ -1268,9 +1268,9 @@ void MainformTest::theUndoButtonsNameEveryChangeInTheInterfaceWords() {
     QCOMPARE(redo->toolTip(), redo->text() + QStringLiteral(" (Ctrl+Shift+Z)"));
 }
 
-// The Spanish interface writes amounts of coins with its decimal comma in both grids; money has
-// its own form (formatLocalMoney) in every language.
-void MainformTest::inSpanishAmountsTakeTheDecimalComma() {
+// The Spanish interface speaks Spanish, its history lines too, and writes amounts of coins with
+// its decimal comma in both grids; money has its own form (formatLocalMoney) in every language.
+void MainformTest::inSpanishTheGridsSpeakSpanishWithTheDecimalComma() {
     TGuiTestDir dir(euroConfig);
     loadFixture(dir.book());
     installLanguage(TLanguage::Spanish);
@@ -1283,8 +1283,14 @@ void MainformTest::inSpanishAmountsTakeTheDecimalComma() {
     for (int row = 0; row < balances.size(); ++row) {
         QCOMPARE(rowTexts(gridWallets(&form), row).value(TWalletGridModel::colBalance), balances.at(row));
     }
+    QCOMPARE(gridWallets(&form)->model()->headerData(TWalletGridModel::colBalance, Qt::Horizontal).toString(),
+             QStringLiteral("Saldo"));
     clickCell(gridWallets(&form), 0, 3);
     QTableView* grid = gridMovements(&form);
+    QCOMPARE(rowTexts(grid, 0).value(1), QStringLiteral("Compra de 2,00 monedas por 150,00 €"));
+    QCOMPARE(rowTexts(grid, 3).value(1),
+             QStringLiteral("Venta de 0,49 (valor: 36,75 €) por 60,00 € (beneficio: "
+                            "23,25 €), comisión: 0,50  €"));
     QStringList amounts;
     for (const QStringList& row : allRows(grid)) {
         amounts << row.value(2) + QLatin1Char(' ') + row.value(3) + QLatin1Char(' ') + row.value(4);

@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "app/modal.h"
 #include "dialogs/buycrypto.h"
 #include "dialogs/incomecrypto.h"
@@ -340,6 +341,7 @@ private Q_SLOTS:
     void aClickInTheDateSelectsTheSectionThatTypingReplaces_data();
     void aClickInTheDateSelectsTheSectionThatTypingReplaces();
     void whatPurchaseAndSaleShowIsWhatTheTaxViewCounts();
+    void inSpanishThePurchaseAndSaleDialogsSpeakSpanish();
     void enterSavesAndEscapeCancels_data();
     void enterSavesAndEscapeCancels();
     void textsStopAtWhatTheirColumnKeeps_data();
@@ -700,6 +702,39 @@ void MovementDialogsTest::whatPurchaseAndSaleShowIsWhatTheTaxViewCounts() {
     QCOMPARE(year.disposals.front().acqValue, 30030.0);
     QCOMPARE(year.disposals.front().transmValue, 34965.0);
     QCOMPARE(year.disposals.front().gain, 4935.0);
+}
+
+// In Spanish the dialogs speak Spanish, start their fields at 0,00000, take a decimal comma and
+// write money as Spanish does.
+void MovementDialogsTest::inSpanishThePurchaseAndSaleDialogsSpeakSpanish() {
+    installLanguage(TLanguage::Spanish);
+    const auto english = qScopeGuard([] { installLanguage(TLanguage::English); });
+    Tfbuycrypto buy(book());
+    buy.show();
+    QCOMPARE(buy.windowTitle(), QStringLiteral("Compra de criptomonedas"));
+    QCOMPARE(child<QPushButton>(&buy, "btnOk")->text(), QStringLiteral("Guardar"));
+    QCOMPARE(child<QPushButton>(&buy, "btnCancel")->text(), QStringLiteral("Cancelar"));
+    QCOMPARE(labelText(&buy, "lblSaveHint"), QStringLiteral("Elija una cartera."));
+    QCOMPARE(child<QLineEdit>(&buy, "editCefiImport")->text(), QStringLiteral("0,00000"));
+    child<QComboBox>(&buy, "walletlist")->setCurrentIndex(0);
+    QLineEdit* coins = child<QLineEdit>(&buy, "editCryptoEarned");
+    coins->setFocus();
+    coins->selectAll();
+    QTest::keyClicks(coins, QStringLiteral("0,5"));
+    QCOMPARE(coins->text(), QStringLiteral("0,5"));
+    setText(&buy, "editCefiImport", QStringLiteral("15000"));
+    setText(&buy, "editCefiComision", QStringLiteral("15"));
+    QCOMPARE(labelText(&buy, "lbConversion"), QStringLiteral("1 BTC = 30.000,00$/€"));
+    QCOMPARE(labelText(&buy, "lbContableValue"), QStringLiteral("Total pagado: 15.015,00$/€"));
+
+    Tfshellcryptos sell(book());
+    sell.show();
+    child<QComboBox>(&sell, "walletorigin")->setCurrentIndex(0);
+    setText(&sell, "editCrypto", QStringLiteral("0,5"));
+    setText(&sell, "editTotalCefi", QStringLiteral("17500"));
+    setText(&sell, "editComision", QStringLiteral("17,5"));
+    QCOMPARE(labelText(&sell, "lblPrice"), QStringLiteral("Precio: 1 BTC = 35.000,00 €"));
+    QCOMPARE(labelText(&sell, "lblTotal"), QStringLiteral("Recibido tras la comisión: 17.482,50 €"));
 }
 
 void MovementDialogsTest::enterSavesAndEscapeCancels_data() {
