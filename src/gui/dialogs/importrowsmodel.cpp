@@ -75,7 +75,7 @@ QVariant TImportRowsModel::data(const QModelIndex& index, int role) const {
     case colDate:
         return dayCountToDateTime(r->datetime).toString(tr("yyyy-MM-dd hh:mm:ss"));
     case colKind:
-        return r->kind;
+        return kindText(*r);
     case colCoins:
         return r->coins;
     case colAmounts:
