@@ -52,22 +52,6 @@ void save(QDialog* dialog) {
 
 const QString noClose = QStringLiteral("No stored price for that day: type the value.");
 
-// While it lives, the texts of the income dialog read "[text]", as a translation would change them.
-class TMarkedTexts final : public QTranslator {
-public:
-    TMarkedTexts() { QCoreApplication::installTranslator(this); }
-    ~TMarkedTexts() override { QCoreApplication::removeTranslator(this); }
-    Q_DISABLE_COPY_MOVE(TMarkedTexts)
-
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, "Tfincomecrypto") != 0) {
-            return {};
-        }
-        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
-    }
-};
-
 } // namespace
 
 class IncomePaymentTest : public QObject {
@@ -208,7 +192,7 @@ private Q_SLOTS:
     // The list shows the kinds' names in the interface's language; the concept stored for a
     // blank one stays the kind's own name, and reads back as the default when edited.
     void shownKindNamesLeaveTheStoredConceptAlone() {
-        const TMarkedTexts marked;
+        const TMarkingTranslator marked({QStringLiteral("Tfincomecrypto")});
         TIncomeInput input;
         input.wallet = QStringLiteral("a-btc");
         input.dateTime = QDateTime(closedDay, QTime(8, 0));

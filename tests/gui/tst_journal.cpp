@@ -35,23 +35,6 @@ int movements(TBook& book) {
     return book.movements().List().Count();
 }
 
-// While it lives, the texts of the "Changes" window and of the descriptions it shows read
-// "[text]", as a translation would change them.
-class TMarkedTexts final : public QTranslator {
-public:
-    TMarkedTexts() { QCoreApplication::installTranslator(this); }
-    ~TMarkedTexts() override { QCoreApplication::removeTranslator(this); }
-    Q_DISABLE_COPY_MOVE(TMarkedTexts)
-
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, "TfJournal") != 0 && qstrcmp(context, "JournalDescription") != 0) {
-            return {};
-        }
-        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
-    }
-};
-
 } // namespace
 
 class JournalTest : public QObject {
@@ -145,7 +128,7 @@ private Q_SLOTS:
     // rows by them, and still tells the changes in effect from the undone ones.
     void theChangesWindowShowsTheInterfaceWords() {
         const int id = book().saveMovement(buy(45000, 1, 100));
-        const TMarkedTexts marked;
+        const TMarkingTranslator marked({QStringLiteral("TfJournal"), QStringLiteral("JournalDescription")});
         TfJournal window(book());
         window.show();
         auto* grid = child<QTableView>(&window, "gridJournal");

@@ -147,28 +147,6 @@ const QStringList fifoHeaders = {QStringLiteral("Id"),           QStringLiteral(
                                  QStringLiteral("Value"),        QStringLiteral("Buy fee"),
                                  QStringLiteral("Market price"), QStringLiteral("Profit")};
 
-// Puts every text of the contexts given in brackets: a text shown in brackets went through the
-// translation, and its arguments were filled in after it.
-class TMarkingTranslator final : public QTranslator {
-public:
-    explicit TMarkingTranslator(QStringList contexts) : contexts_(std::move(contexts)) {
-        QCoreApplication::installTranslator(this);
-    }
-    ~TMarkingTranslator() override { QCoreApplication::removeTranslator(this); }
-    Q_DISABLE_COPY_MOVE(TMarkingTranslator)
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char* = nullptr,
-                      int = -1) const override {
-        if (!contexts_.contains(QLatin1String(context))) {
-            return {};
-        }
-        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
-    }
-
-private:
-    QStringList contexts_;
-};
-
 } // namespace
 
 class MainformTest : public QObject {

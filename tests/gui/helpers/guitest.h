@@ -3,14 +3,18 @@
 #include "app/book.h"
 #include "app/messageboxes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A fresh working directory with its own "myfile.sql3" (and optional "config.cfg"), the
 // locale set to Spanish/Spain, and the books open on that file; everything undone at
@@ -69,3 +73,25 @@ template <typename T> T* child(QWidget* parent, const char* name) {
     }
     return w;
 }
+
+// Puts every text of the contexts given in brackets: a text shown in brackets went through the
+// translation, and its arguments were filled in after it.
+class TMarkingTranslator final : public QTranslator {
+public:
+    explicit TMarkingTranslator(QStringList contexts) : contexts_(std::move(contexts)) {
+        QCoreApplication::installTranslator(this);
+    }
+    ~TMarkingTranslator() override { QCoreApplication::removeTranslator(this); }
+    Q_DISABLE_COPY_MOVE(TMarkingTranslator)
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* = nullptr,
+                      int = -1) const override {
+        if (!contexts_.contains(QLatin1String(context))) {
+            return {};
+        }
+        return QLatin1Char('[') + QString::fromUtf8(source) + QLatin1Char(']');
+    }
+
+private:
+    QStringList contexts_;
+};
