@@ -4211,6 +4211,7 @@ Commands:
 Options:
   --data-dir DIR  work in DIR, creating it when missing
   --db FILE       the database file
+  --lang LANGUAGE the language of the help texts, es or en (else the system&apos;s)
   -h, --help      this text
   -v, --version   the version
 </source>
@@ -4252,6 +4253,7 @@ carpeta actual. &apos;tallvex-cli ORDEN --help&apos; indica lo que admite cada o
 Opciones:
   --data-dir CARPETA  trabajar en CARPETA, creándola si no existe
   --db ARCHIVO    el archivo de la base de datos
+  --lang IDIOMA   el idioma de los textos de ayuda, es o en (si no, el del sistema)
   -h, --help      este texto
   -v, --version   la versión
 </translation>

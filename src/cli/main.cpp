@@ -58,6 +58,7 @@ const char* usageText = QT_TRANSLATE_NOOP(
     "Options:\n"
     "  --data-dir DIR  work in DIR, creating it when missing\n"
     "  --db FILE       the database file\n"
+    "  --lang LANGUAGE the language of the help texts, es or en (else the system's)\n"
     "  -h, --help      this text\n"
     "  -v, --version   the version\n");
 
