@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 // The descriptions the books write for each change, with their one variable part (a number, a
@@ -34,12 +37,25 @@ const TForm forms[] = {
     {"change tax settings", QT_TRANSLATE_NOOP("JournalDescription", "change tax settings")},
 };
 
+// The forms' patterns, compiled once: the list of changes asks for every row it shows.
+const std::vector<QRegularExpression>& patterns() {
+    static const std::vector<QRegularExpression> compiled = [] {
+        std::vector<QRegularExpression> list;
+        for (const TForm& form : forms) {
+            list.emplace_back(QRegularExpression::anchoredPattern(QLatin1String(form.pattern)),
+                              QRegularExpression::DotMatchesEverythingOption);
+        }
+        return list;
+    }();
+    return compiled;
+}
+
 } // namespace
 
 QString journalDescriptionText(const QString& stored) {
-    for (const TForm& form : forms) {
-        const QRegularExpression pattern(QRegularExpression::anchoredPattern(QLatin1String(form.pattern)),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    for (size_t i = 0; i < std::size(forms); ++i) {
+        const TForm& form = forms[i];
+        const QRegularExpression& pattern = patterns()[i];
         const QRegularExpressionMatch match = pattern.match(stored);
         if (!match.hasMatch()) {
             continue;
