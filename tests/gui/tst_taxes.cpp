@@ -59,6 +59,17 @@ void chooseYear(TfTaxes& form, int year) {
     years->setCurrentIndex(years->findData(year));
 }
 
+// "Save as PDF" into `path`; the name the window offered.
+QString savePdf(TfTaxes& form, const QString& path) {
+    QString offered;
+    TfTaxes::choosePdfFile = [&](QWidget*, const QString& name) {
+        offered = name;
+        return path;
+    };
+    QTest::mouseClick(child<QPushButton>(&form, "btnSavePdf"), Qt::LeftButton);
+    return offered;
+}
+
 void enterAmount(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->setText(text);
@@ -373,12 +384,7 @@ private Q_SLOTS:
         TfTaxes form(book());
         chooseYear(form, 2025);
         const QString path = dir_->path() + QStringLiteral("/taxes 2025.pdf");
-        QString suggested;
-        TfTaxes::choosePdfFile = [&](QWidget*, const QString& offered) {
-            suggested = offered;
-            return path;
-        };
-        QTest::mouseClick(child<QPushButton>(&form, "btnSavePdf"), Qt::LeftButton);
+        const QString suggested = savePdf(form, path);
         QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join(QLatin1Char('\n'))));
         QVERIFY(suggested.endsWith(QStringLiteral("tallvex-tax-2025.pdf")));
         QCOMPARE(boxes.texts().size(), 1);
@@ -456,12 +462,7 @@ private Q_SLOTS:
                  QStringLiteral("N: otra moneda virtual"));
 
         const QString path = dir_->path() + QStringLiteral("/impuestos.pdf");
-        QString suggested;
-        TfTaxes::choosePdfFile = [&](QWidget*, const QString& offered) {
-            suggested = offered;
-            return path;
-        };
-        QTest::mouseClick(child<QPushButton>(&form, "btnSavePdf"), Qt::LeftButton);
+        const QString suggested = savePdf(form, path);
         QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join(QLatin1Char('\n'))));
         QVERIFY(suggested.endsWith(QStringLiteral("tallvex-impuestos-2025.pdf")));
         const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
