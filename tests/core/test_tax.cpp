@@ -1444,6 +1444,19 @@ TEST_F(TaxSettingsTest, CustodiansAndFilingsThatCannotBeKeptAreRefused) {
 
 // --- The report's section ---
 
+namespace {
+
+// The report of 2025 with its "Taxes to pay" box, as one text.
+QString taxReportOf2025(TStores& stores) {
+    TReportOptions options;
+    options.from = QDate(2025, 1, 1);
+    options.to = QDate(2025, 12, 31);
+    options.showTaxes = true;
+    return buildReport(stores, options).join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 TEST_F(TaxViewTest, ReportSectionFollowsTheTotalsWithOneBlockPerYear) {
     workedExample(stores());
     wallet(stores(), QStringLiteral("<b>"), BTC);
@@ -1491,11 +1504,7 @@ TEST_F(TaxViewTest, ReportSectionShowsEntriesIncomeCustodiansAndWealth) {
     stored.prices[2025] = {{QStringLiteral("BTC"), 100000}};
     stored.m721Filed = {{2024, 10000}};
     saveTaxSettings(db(), stored);
-    TReportOptions options;
-    options.from = QDate(2025, 1, 1);
-    options.to = QDate(2025, 12, 31);
-    options.showTaxes = true;
-    const QString text = buildReport(stores(), options).join(QLatin1Char('\n'));
+    const QString text = taxReportOf2025(stores());
     for (const QString& expected : {
              QStringLiteral("<td>BTC</td><td>B: goods or services</td><td>1</td><td>700,00  \u20AC</td>"),
              QStringLiteral(
@@ -1541,11 +1550,7 @@ TEST_F(TaxViewTest, InSpanishTheSectionAndWarningsSpeakSpanishAndTheTsvStaysAsPr
     EXPECT_TRUE(taxWarningText(y.warnings[0]).startsWith(shortfall))
         << taxWarningText(y.warnings[0]).toStdString();
 
-    TReportOptions options;
-    options.from = QDate(2025, 1, 1);
-    options.to = QDate(2025, 12, 31);
-    options.showTaxes = true;
-    const QString text = buildReport(stores(), options).join(QLatin1Char('\n'));
+    const QString text = taxReportOf2025(stores());
     for (const QString& expected : {
              QStringLiteral("<h1>Vista fiscal española (estimación)</h1>"),
              QStringLiteral("<td>Permuta</td><td>BTC</td><td>A</td><td>0,50</td>"),

@@ -52,6 +52,17 @@ void save(QDialog* dialog) {
 
 const QString noClose = QStringLiteral("No stored price for that day: type the value.");
 
+// 0.1 coins of an airdrop worth 250, typed for a day that has a close.
+TIncomeInput airdropOfTheClosedDay() {
+    TIncomeInput input;
+    input.wallet = QStringLiteral("a-btc");
+    input.dateTime = QDateTime(closedDay, QTime(8, 0));
+    input.kind = TIncomeKind::Airdrop;
+    input.receivedCryptos = QStringLiteral("0.1");
+    input.value = QStringLiteral("250");
+    return input;
+}
+
 } // namespace
 
 class IncomePaymentTest : public QObject {
@@ -159,12 +170,7 @@ private Q_SLOTS:
 
     // An edited income keeps its id and its stored value, though the day has a close.
     void editsAStoredIncomeUnderItsId() {
-        TIncomeInput input;
-        input.wallet = QStringLiteral("a-btc");
-        input.dateTime = QDateTime(closedDay, QTime(8, 0));
-        input.kind = TIncomeKind::Airdrop;
-        input.receivedCryptos = QStringLiteral("0.1");
-        input.value = QStringLiteral("250");
+        const TIncomeInput input = airdropOfTheClosedDay();
         const int id = book().saveMovement(buildIncome(input).movement);
         book().saveMovement(buildIncome(input).movement);
 
@@ -193,12 +199,7 @@ private Q_SLOTS:
     // blank one stays the kind's own name, and reads back as the default when edited.
     void shownKindNamesLeaveTheStoredConceptAlone() {
         const TMarkingTranslator marked({QStringLiteral("Tfincomecrypto")});
-        TIncomeInput input;
-        input.wallet = QStringLiteral("a-btc");
-        input.dateTime = QDateTime(closedDay, QTime(8, 0));
-        input.kind = TIncomeKind::Airdrop;
-        input.receivedCryptos = QStringLiteral("0.1");
-        input.value = QStringLiteral("250");
+        const TIncomeInput input = airdropOfTheClosedDay();
         const int id = book().saveMovement(buildIncome(input).movement);
         QCOMPARE(book().movements().Load(id).move_concept, QStringLiteral("Airdrop"));
 

@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace taxfixture;
 
@@ -57,6 +58,24 @@ QString valueOf(QTableWidget* grid, const QString& name) {
 void chooseYear(TfTaxes& form, int year) {
     auto* years = child<QComboBox>(&form, "cmbYear");
     years->setCurrentIndex(years->findData(year));
+}
+
+// The text a PDF reader finds in the file, where poppler's pdftotext is installed: lines as the
+// reader lays them out, blanks and breaks as single spaces, the typeface's ligatures ("fi") as
+// their letters.
+std::optional<QString> pdfText(const QString& path) {
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (reader.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess run;
+    run.start(reader, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!run.waitForFinished(30000)) {
+        return QString();
+    }
+    return QString::fromUtf8(run.readAllStandardOutput())
+        .normalized(QString::NormalizationForm_KC)
+        .simplified();
 }
 
 // "Save as PDF" into `path`; the name the window offered.
@@ -414,18 +433,9 @@ private Q_SLOTS:
             !taxDocumentHtml(form.shownYear(), book().taxSettings()).contains(QStringLiteral("<b>&</b>")));
 
         // The text a PDF reader finds, where poppler's reader is installed.
-        const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (!reader.isEmpty()) {
-            QProcess run;
-            run.start(reader, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-            QVERIFY(run.waitForFinished(30000));
-            // Lines as the reader lays them out, blanks and breaks as single spaces, the
-            // typeface's ligatures ("fi") as their letters.
-            const QString read = QString::fromUtf8(run.readAllStandardOutput())
-                                     .normalized(QString::NormalizationForm_KC)
-                                     .simplified();
+        if (const auto read = pdfText(path)) {
             for (const QString& figure : figures) {
-                QVERIFY2(read.contains(figure), qPrintable(figure));
+                QVERIFY2(read->contains(figure), qPrintable(figure));
             }
         }
 
@@ -465,16 +475,11 @@ private Q_SLOTS:
         const QString suggested = savePdf(form, path);
         QVERIFY2(boxes.errors().isEmpty(), qPrintable(boxes.errors().join(QLatin1Char('\n'))));
         QVERIFY(suggested.endsWith(QStringLiteral("tallvex-impuestos-2025.pdf")));
-        const QString reader = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        if (reader.isEmpty()) {
+        const auto pdf = pdfText(path);
+        if (!pdf) {
             QSKIP("pdftotext (poppler-utils) reads the PDF's text");
         }
-        QProcess run;
-        run.start(reader, {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        QVERIFY(run.waitForFinished(30000));
-        const QString read = QString::fromUtf8(run.readAllStandardOutput())
-                                 .normalized(QString::NormalizationForm_KC)
-                                 .simplified();
+        const QString& read = *pdf;
         for (const QString& words :
              {QStringLiteral("Vista fiscal espa\u00F1ola 2025"), QStringLiteral("Contraprestaci\u00F3n"),
               QStringLiteral("N: otra moneda virtual"),
