@@ -47,6 +47,9 @@ TLanguage chooseLanguage(const QString& option, const QString& configured) {
 
 void installLanguage(TLanguage language) {
     TInstalled& state = installed();
+    if (language == state.language && (language == TLanguage::English || state.own)) {
+        return; // the start asks again once the configuration is read
+    }
     for (auto* translator : {&state.own, &state.qt}) {
         if (*translator) {
             QCoreApplication::removeTranslator(translator->get());
