@@ -105,7 +105,7 @@ std::optional<double> storedNumber(QStringView text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-// The pieces of a stored text as shown: each is empty when the text does not hold it.
+// A stored text taken apart from the front, one fixed separator after another.
 class TShownPieces {
 public:
     explicit TShownPieces(QStringView text) : rest_(text) {}
